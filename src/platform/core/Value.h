@@ -1,0 +1,233 @@
+// The dynamic value that story state, reflection, the evaluator and the serialiser share.
+//
+// Sections: Value (kinds, construction, access), conversions and equality (ECMA-262), the
+// reference kinds Array, Map, Date, XmlDocument and Function. Object lives in Object.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class Array;
+class Map;
+class Date;
+class XmlDocument;
+class Function;
+class Object;
+
+using ArrayPtr = std::shared_ptr<Array>;
+using MapPtr = std::shared_ptr<Map>;
+using DatePtr = std::shared_ptr<Date>;
+using XmlDocumentPtr = std::shared_ptr<XmlDocument>;
+using FunctionPtr = std::shared_ptr<Function>;
+using ObjectPtr = std::shared_ptr<Object>;
+
+enum class ValueType : uint8_t {
+    Undefined,
+    Null,
+    Bool,
+    Int,     // a number stored as a 32-bit integer
+    Double,  // a number stored as a 64-bit real
+    String,  // UTF-8 (a lone UTF-16 surrogate is kept as WTF-8)
+    Array,
+    Map,
+    Date,
+    Xml,
+    Function,
+    Object,
+};
+
+// A value. Null, undefined, booleans, numbers and texts are held by value; arrays, maps, dates,
+// XML documents, functions and objects are shared references, as in the story's language, so
+// copying a Value never copies what it refers to.
+class Value {
+public:
+    Value() = default;  // undefined
+    Value(std::nullptr_t) : _type(ValueType::Null) {}
+    Value(bool b) : _type(ValueType::Bool), _bool(b) {}
+    Value(int32_t i) : _type(ValueType::Int), _int(i) {}
+    Value(double d) : _type(ValueType::Double), _double(d) {}
+    Value(const char* s) : _type(ValueType::String), _string(std::make_shared<const std::string>(s)) {}
+    Value(std::string s) : _type(ValueType::String), _string(std::make_shared<const std::string>(std::move(s))) {}
+    Value(std::string_view s) : Value(std::string(s)) {}
+    Value(ArrayPtr a);
+    Value(MapPtr m);
+    Value(DatePtr d);
+    Value(XmlDocumentPtr x);
+    Value(FunctionPtr f);
+    Value(ObjectPtr o);
+    template <class T>
+        requires std::is_base_of_v<Object, T>
+    Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<Object>(std::move(o))) {}
+
+    // Other integer types would be ambiguous; these keep 32-bit integers as Int and the rest as
+    // Double, so a number keeps the form it was stored in.
+    static Value number(double d) { return Value(d); }
+    static Value integer(int64_t i);  // Int when it fits in 32 bits, else Double
+    static Value undefined() { return Value(); }
+    static Value null() { return Value(nullptr); }
+
+    ValueType type() const { return _type; }
+    bool isUndefined() const { return _type == ValueType::Undefined; }
+    bool isNull() const { return _type == ValueType::Null; }
+    bool isNullish() const { return _type == ValueType::Undefined || _type == ValueType::Null; }
+    bool isBool() const { return _type == ValueType::Bool; }
+    bool isInt() const { return _type == ValueType::Int; }
+    bool isDouble() const { return _type == ValueType::Double; }
+    bool isNumber() const { return _type == ValueType::Int || _type == ValueType::Double; }
+    bool isString() const { return _type == ValueType::String; }
+    bool isArray() const { return _type == ValueType::Array; }
+    bool isMap() const { return _type == ValueType::Map; }
+    bool isDate() const { return _type == ValueType::Date; }
+    bool isXml() const { return _type == ValueType::Xml; }
+    bool isFunction() const { return _type == ValueType::Function; }
+    bool isObject() const { return _type == ValueType::Object; }
+    // Arrays, maps, dates, XML, functions and objects: the kinds compared by identity.
+    bool isReference() const { return _type >= ValueType::Array; }
+
+    // Direct access; each throws std::logic_error naming both kinds when the value is another kind.
+    bool asBool() const;
+    int32_t asInt() const;
+    double asNumber() const;  // Int or Double
+    const std::string& asString() const;
+    const ArrayPtr& asArray() const;
+    const MapPtr& asMap() const;
+    const DatePtr& asDate() const;
+    const XmlDocumentPtr& asXml() const;
+    const FunctionPtr& asFunction() const;
+    const ObjectPtr& asObject() const;
+    // The object cast to T, or null when the value is not an object of T (or of a class derived from T).
+    template <class T>
+    std::shared_ptr<T> asObjectOf() const {
+        return isObject() ? std::dynamic_pointer_cast<T>(_ref_object()) : nullptr;
+    }
+
+    // ECMA-262 conversions (ToBoolean, ToNumber, ToString, ToInt32, ToUint32). ToString of an
+    // array joins its elements with ","; of a map or object gives "[object ClassName]"; of a date
+    // its local-time text; of XML its markup.
+    bool toBoolean() const;
+    double toNumber() const;
+    std::string toString() const;
+    int32_t toInt32() const;
+    uint32_t toUint32() const;
+
+    // The name of the value's kind as the story's `typeof` would say it.
+    const char* typeOf() const;
+
+    // ECMA-262 strict (===) and loose (==) equality. References are equal only when identical.
+    bool strictEquals(const Value& other) const;
+    bool looseEquals(const Value& other) const;
+    // Identity for references, strict equality otherwise; NaN is the same as NaN here (SameValueZero).
+    bool sameValueZero(const Value& other) const;
+
+    // Member access on arrays (index or named member), maps and objects (reflected properties,
+    // then run-time members). Reading what is not there gives undefined; writing to a kind that
+    // has no members does nothing.
+    Value get(std::string_view key) const;
+    void set(std::string_view key, const Value& value) const;
+    bool has(std::string_view key) const;
+    // The enumerable keys: map keys, array indices then named members, an object's run-time members.
+    std::vector<std::string> keys() const;
+
+    // A JSON text for diagnostics and state dumps. Cycles print as "[Circular]"; undefined as
+    // null; dates as their ISO text; objects as maps of their readable properties.
+    std::string toJson() const;
+
+private:
+    const ObjectPtr& _ref_object() const { return *reinterpret_cast<const ObjectPtr*>(&_ref); }
+
+    ValueType _type = ValueType::Undefined;
+    union {
+        bool _bool;
+        int32_t _int;
+        double _double = 0;
+    };
+    std::shared_ptr<const std::string> _string;
+    // One shared reference for every reference kind; its dynamic type follows _type.
+    std::shared_ptr<void> _ref;
+    friend struct ValueAccess;
+};
+
+using ValueList = std::vector<Value>;
+
+// Number to text as ECMA-262 Number::toString(10) says (shortest round trip, "1e+21", "NaN").
+std::string numberToString(double d);
+// Text to number as ECMA-262 StringToNumber says ("" and white space give 0, "0x1F", "Infinity").
+double stringToNumber(std::string_view s);
+
+// Insertion-ordered map from text keys to values.
+class Map {
+public:
+    static MapPtr make() { return std::make_shared<Map>(); }
+    static MapPtr make(std::initializer_list<std::pair<std::string, Value>> entries);
+
+    size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    bool has(std::string_view key) const;
+    Value get(std::string_view key) const;  // undefined when missing
+    void set(std::string_view key, Value value);  // a new key goes last; an existing key keeps its place
+    bool remove(std::string_view key);
+    void clear();
+    const std::vector<std::pair<std::string, Value>>& entries() const { return _entries; }
+    std::vector<std::string> keys() const;
+
+private:
+    std::vector<std::pair<std::string, Value>> _entries;
+    std::unordered_map<std::string, size_t> _index;
+};
+
+// An array: dense indexed elements plus named members (kept in insertion order).
+class Array {
+public:
+    static ArrayPtr make() { return std::make_shared<Array>(); }
+    static ArrayPtr make(ValueList elements);
+
+    ValueList elements;
+    Map members;
+
+    size_t length() const { return elements.size(); }
+    Value at(size_t i) const { return i < elements.size() ? elements[i] : Value(); }
+    void push(Value v) { elements.push_back(std::move(v)); }
+};
+
+// A date: a time value in milliseconds since 1970-01-01 UTC, NaN for an invalid date.
+class Date {
+public:
+    static DatePtr make(double timeMs) { return std::make_shared<Date>(timeMs); }
+    static DatePtr now();  // from the event loop's clock when one runs, else the system clock
+    explicit Date(double timeMs) : time(timeMs) {}
+    double time;
+};
+
+// A parsed XML document, kept as its markup text; the story runner parses it with its own reader.
+class XmlDocument {
+public:
+    static XmlDocumentPtr make(std::string markup) { return std::make_shared<XmlDocument>(std::move(markup)); }
+    explicit XmlDocument(std::string m) : markup(std::move(m)) {}
+    std::string markup;
+};
+
+// A callable value: a registered command, a callback handed to a utility. `arity` is the number
+// of declared parameters (-1 for any), used where a caller must refuse extra arguments.
+class Function {
+public:
+    using Body = std::function<Value(const Value& thisValue, const ValueList& args)>;
+    static FunctionPtr make(std::string name, Body body, int arity = -1) {
+        return std::make_shared<Function>(std::move(name), std::move(body), arity);
+    }
+    Function(std::string n, Body b, int a) : name(std::move(n)), body(std::move(b)), arity(a) {}
+    Value call(const ValueList& args, const Value& thisValue = Value()) const { return body(thisValue, args); }
+
+    std::string name;
+    Body body;
+    int arity;
+};
+
+}  // namespace platform
