@@ -11,7 +11,12 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
+
+namespace pugi {
+class xml_document;
+}
 
 namespace platform {
 
@@ -91,6 +96,8 @@ public:
     bool isObject() const { return _type == ValueType::Object; }
     // Arrays, maps, dates, XML, functions and objects: the kinds compared by identity.
     bool isReference() const { return _type >= ValueType::Array; }
+    // The address of what a reference refers to, for identity tables; null for other kinds.
+    const void* referenceId() const;
 
     // Direct access; each throws std::logic_error naming both kinds when the value is another kind.
     bool asBool() const;
@@ -110,8 +117,9 @@ public:
     }
 
     // ECMA-262 conversions (ToBoolean, ToNumber, ToString, ToInt32, ToUint32). ToString of an
-    // array joins its elements with ","; of a map or object gives "[object ClassName]"; of a date
-    // its local-time text; of XML its markup.
+    // array joins its elements with ","; of a map or object gives "[object ClassName]" (or what
+    // the class's reflected toString method without arguments returns); of a date its local-time
+    // text; of XML its markup. ToNumber of a date is its time value.
     bool toBoolean() const;
     double toNumber() const;
     std::string toString() const;
@@ -129,7 +137,8 @@ public:
 
     // Member access on arrays (index or named member), maps and objects (reflected properties,
     // then run-time members). Reading what is not there gives undefined; writing to a kind that
-    // has no members does nothing.
+    // has no members does nothing. Writing an array index more than 65536 past the end, or an
+    // invalid "length", throws std::range_error.
     Value get(std::string_view key) const;
     void set(std::string_view key, const Value& value) const;
     bool has(std::string_view key) const;
@@ -140,8 +149,11 @@ public:
     // null; dates as their ISO text; objects as maps of their readable properties.
     std::string toJson() const;
 
+    // The name of a kind, as error messages print it ("Int", "String", ...).
+    static const char* typeName(ValueType type);
+
 private:
-    const ObjectPtr& _ref_object() const { return *reinterpret_cast<const ObjectPtr*>(&_ref); }
+    const ObjectPtr& _ref_object() const { return std::get<ObjectPtr>(_ref); }
 
     ValueType _type = ValueType::Undefined;
     union {
@@ -150,8 +162,9 @@ private:
         double _double = 0;
     };
     std::shared_ptr<const std::string> _string;
-    // One shared reference for every reference kind; its dynamic type follows _type.
-    std::shared_ptr<void> _ref;
+    // The reference of a reference kind, held as its own pointer type so that the accessors
+    // hand out real typed pointers; empty for every other kind.
+    std::variant<std::monostate, ArrayPtr, MapPtr, DatePtr, XmlDocumentPtr, FunctionPtr, ObjectPtr> _ref;
     friend struct ValueAccess;
 };
 
@@ -164,6 +177,12 @@ double stringToNumber(std::string_view s);
 
 // Insertion-ordered map from text keys to values.
 class Map {
+    // Lets the index be searched with a string_view without building a std::string.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
 public:
     static MapPtr make() { return std::make_shared<Map>(); }
     static MapPtr make(std::initializer_list<std::pair<std::string, Value>> entries);
@@ -180,7 +199,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, Value>> _entries;
-    std::unordered_map<std::string, size_t> _index;
+    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> _index;
 };
 
 // An array: dense indexed elements plus named members (kept in insertion order).
@@ -206,12 +225,24 @@ public:
     double time;
 };
 
-// A parsed XML document, kept as its markup text; the story runner parses it with its own reader.
+// An XML document, kept as its markup text. parse() checks the text and keeps the parsed tree,
+// so the story runner and the loader read elements without parsing twice.
 class XmlDocument {
 public:
     static XmlDocumentPtr make(std::string markup) { return std::make_shared<XmlDocument>(std::move(markup)); }
+    // Throws std::runtime_error("XML parse error at offset N: <description>") for text that is
+    // not well-formed XML.
+    static XmlDocumentPtr parse(std::string markup);
     explicit XmlDocument(std::string m) : markup(std::move(m)) {}
     std::string markup;
+
+    // The tree of `markup`, parsed on first use and again after `markup` changed; throws as
+    // parse() does.
+    const pugi::xml_document& document() const;
+
+private:
+    mutable std::shared_ptr<pugi::xml_document> _document;
+    mutable std::string _parsedMarkup;  // the text _document was parsed from
 };
 
 // A callable value: a registered command, a callback handed to a utility. `arity` is the number
