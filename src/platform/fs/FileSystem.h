@@ -1,0 +1,71 @@
+// The file system as the program sees it: its well-known directories, directory listings, paths
+// relative to the application directory, and reading and atomically replacing whole files.
+//
+// Everything is class-wide. The directory overrides are meant for the host (its --data and asset
+// options) and for tests; setting an empty path brings the default back. They are kept behind a
+// lock so that worker threads may read them.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A file operation that failed; the message names the path and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DirectoryEntry {
+    std::string name;  // the entry's own name
+    std::string path;  // the listed directory's path, "/", the name
+    bool isDirectory;  // a symbolic link counts as what it points to
+};
+
+class FileSystem {
+public:
+    FileSystem() = delete;
+
+    // The directory that holds the program's assets/: set by the host, else the executable's
+    // directory when it has an assets/ directory, else the source tree the program was built from.
+    static std::string applicationDirectory();
+    static void setApplicationDirectory(const std::string& path);
+
+    // The user's desktop as xdg-user-dir DESKTOP finds it: XDG_DESKTOP_DIR from
+    // $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset), else from the environment, else
+    // $HOME/Desktop. Read afresh at each call unless a test has set it.
+    static std::string desktopDirectory();
+    static void setDesktopDirectory(const std::string& path);
+
+    // The program's private, writable directory: $XDG_DATA_HOME/huaben (~/.local/share/huaben
+    // when unset or not absolute), or what the host set. Created, with its parents, when asked for.
+    static std::string storageDirectory();
+    static void setStorageDirectory(const std::string& path);
+
+    // $TMPDIR when it names a directory, else /tmp.
+    static std::string temporaryDirectory();
+
+    // The entries of one directory in the order the file system lists them, without "." and "..".
+    static std::vector<DirectoryEntry> listDirectory(const std::string& path);
+
+    // `path` relative to the application directory with its parts joined by "/", as in
+    // "assets/MenuBg.jpg". Throws FileError when `path` is not inside the application directory.
+    static std::string relativeToApplication(const std::string& path);
+
+    static bool exists(const std::string& path);
+    // Creates the directory and every missing one above it; directories that exist are left alone.
+    static void createDirectories(const std::string& path);
+    // Creates a new empty file with a name no other file has in the temporary directory.
+    static std::string createTemporaryFile();
+
+    static std::vector<uint8_t> readFile(const std::string& path);
+    // Replaces the file's content as one step: the bytes go to a new file in the same directory,
+    // which is synced and renamed over `path`. A failure leaves `path` as it was (absent, or with
+    // its old content) and removes the new file.
+    static void writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+};
+
+}  // namespace platform

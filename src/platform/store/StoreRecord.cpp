@@ -1,0 +1,101 @@
+#include "platform/store/StoreRecord.h"
+
+#include "platform/core/Amf3.h"
+#include "platform/store/Store.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+StoreRecord::StoreRecord(Token, std::shared_ptr<Store> store, std::string name, MapPtr data,
+                         std::optional<std::vector<uint8_t>> stored)
+    : _store(std::move(store)), _name(std::move(name)), _data(std::move(data)), _stored(std::move(stored)) {}
+
+StoreRecord::~StoreRecord() {
+    if (_store) _store->forget(_name, this);
+}
+
+const MapPtr& StoreRecord::data() const {
+    requireOpen();
+    return _data;
+}
+
+Value StoreRecord::get(const std::string& key) const {
+    requireOpen();
+    return _data->get(key);
+}
+
+void StoreRecord::set(const std::string& key, const Value& value) {
+    requireOpen();
+    auto before = _data->entries();
+    _data->set(key, value);
+    try {
+        flush();
+    } catch (...) {
+        restore(before);
+        throw;
+    }
+}
+
+bool StoreRecord::remove(const std::string& key) {
+    requireOpen();
+    auto before = _data->entries();
+    bool had = _data->remove(key);
+    try {
+        flush();
+    } catch (...) {
+        restore(before);
+        throw;
+    }
+    return had;
+}
+
+void StoreRecord::flush() {
+    requireOpen();
+    write(encode());
+}
+
+void StoreRecord::clear() {
+    requireOpen();
+    _store->deleteRow(_name);
+    _data->clear();
+    _stored.reset();
+}
+
+void StoreRecord::close() {
+    if (_closed) return;
+    std::vector<uint8_t> bytes = encode();
+    bool changed = _stored ? bytes != *_stored : !_data->empty();
+    if (changed) write(std::move(bytes));
+    _store->forget(_name, this);
+    detach();
+}
+
+void StoreRecord::requireOpen() const {
+    if (_closed) throw std::logic_error("store record '" + _name + "' is closed");
+}
+
+std::vector<uint8_t> StoreRecord::encode() const {
+    try {
+        return encodeAmf3(Value(_data));
+    } catch (const Amf3Error& error) {
+        throw StoreError("store record '" + _name + "': cannot encode its values: " + error.what());
+    }
+}
+
+void StoreRecord::write(std::vector<uint8_t> bytes) {
+    _store->writeRow(_name, bytes);
+    _stored = std::move(bytes);
+}
+
+void StoreRecord::restore(const std::vector<std::pair<std::string, Value>>& entries) {
+    _data->clear();
+    for (const auto& [key, value] : entries) _data->set(key, value);
+}
+
+void StoreRecord::detach() {
+    _closed = true;
+    _store.reset();
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// One named record of the persistent store: a live map of values and the operations that bring
+// it to disk.
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Store;
+
+class StoreRecord {
+    struct Token {};
+
+public:
+    StoreRecord(Token, std::shared_ptr<Store> store, std::string name, MapPtr data,
+                std::optional<std::vector<uint8_t>> stored);
+    ~StoreRecord();
+    StoreRecord(const StoreRecord&) = delete;
+    StoreRecord& operator=(const StoreRecord&) = delete;
+
+    const std::string& name() const { return _name; }
+    bool isClosed() const { return _closed; }
+
+    // The record's live map. Changes made through it reach the disk at the next flush() or close().
+    const MapPtr& data() const;
+
+    // The value under `key`; undefined when there is none.
+    Value get(const std::string& key) const;
+    // Change the map and write the whole record before returning. When the write fails they throw
+    // StoreError and leave both the disk and the map as they were.
+    void set(const std::string& key, const Value& value);
+    bool remove(const std::string& key);  // whether the key was there
+
+    // Writes the whole record, in one transaction. Throws StoreError when the write fails (the
+    // disk keeps what it had) and when a value cannot be encoded.
+    void flush();
+    // Empties the map and deletes the record from disk.
+    void clear();
+    // Writes what changed since the last write, then releases the record: later use throws
+    // std::logic_error, and Store::record() loads a new instance. Dropping the last reference
+    // without close() or flush() discards changes made through data().
+    void close();
+
+private:
+    friend class Store;
+
+    void requireOpen() const;
+    std::vector<uint8_t> encode() const;
+    void write(std::vector<uint8_t> bytes);
+    void restore(const std::vector<std::pair<std::string, Value>>& entries);
+    void detach();  // the store closes: no more writes, no more use
+
+    std::shared_ptr<Store> _store;
+    std::string _name;
+    MapPtr _data;
+    // The bytes the database holds for this record; none when it holds no row.
+    std::optional<std::vector<uint8_t>> _stored;
+    bool _closed = false;
+};
+
+}  // namespace platform
