@@ -1,0 +1,340 @@
+// Sections: the painter registry; cairo handles; the walk of one tree (content, bitmaps,
+// offscreen groups and their colour effects); the public entry points.
+#include "platform/render/Renderer.h"
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/DisplayContainer.h"
+#include "platform/display/DisplayNode.h"
+#include "platform/display/PixelData.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
+#include "platform/render/GraphicsPainter.h"
+#include "platform/render/NineSlice.h"
+#include "platform/render/PixelEffects.h"
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Painter registry, shared by every renderer.
+
+struct PainterEntry {
+    std::type_index type;
+    std::shared_ptr<const Renderer::Painter> painter;
+    bool (*matches)(const DisplayNode&);
+};
+
+struct PainterRegistry {
+    std::mutex mutex;
+    std::vector<PainterEntry> entries;
+    // Resolved painters by concrete node type; null where none applies.
+    std::unordered_map<std::type_index, std::shared_ptr<const Renderer::Painter>> resolved;
+    std::atomic<bool> any{false};
+
+    static PainterRegistry& instance() {
+        static PainterRegistry registry;
+        return registry;
+    }
+
+    std::shared_ptr<const Renderer::Painter> find(const DisplayNode& node) {
+        if (!any.load(std::memory_order_acquire)) return nullptr;
+        std::type_index type(typeid(node));
+        std::lock_guard lock(mutex);
+        auto hit = resolved.find(type);
+        if (hit != resolved.end()) return hit->second;
+        std::shared_ptr<const Renderer::Painter> found;
+        for (const PainterEntry& e : entries)
+            if (e.type == type) found = e.painter;
+        if (!found)
+            for (const PainterEntry& e : entries)
+                if (e.matches(node)) {
+                    found = e.painter;
+                    break;
+                }
+        resolved.emplace(type, found);
+        return found;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// cairo handles that are released on every path out, exceptions from painters included.
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct PatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextHandle = std::unique_ptr<cairo_t, ContextDeleter>;
+using PatternHandle = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+
+// A cairo surface over pixel data, without copying. The source of a bitmap is only read.
+SurfaceHandle surfaceFor(const PixelData& pixels) {
+    SurfaceHandle surface(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, pixels.width(),
+        pixels.height(), pixels.stride()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("Renderer: cannot wrap pixel data in a cairo surface: ") +
+                                 cairo_status_to_string(cairo_surface_status(surface.get())));
+    return surface;
+}
+
+cairo_matrix_t toCairo(const Matrix& m) {
+    cairo_matrix_t c;
+    cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return c;
+}
+
+// cairo refuses a singular matrix by putting the whole context in an error state, so a node
+// scaled to nothing is skipped before it gets there.
+bool drawable(const Matrix& m) {
+    double det = m.a * m.d - m.b * m.c;
+    return std::isfinite(det) && det != 0 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+const Graphics* graphicsOf(const DisplayNode& node) {
+    if (auto* shape = dynamic_cast<const Shape*>(&node)) return &shape->graphics();
+    if (auto* container = dynamic_cast<const DisplayContainer*>(&node)) return &container->graphics();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk of one tree into one cairo context.
+
+class TreeWalk {
+public:
+    explicit TreeWalk(cairo_t* cr) : _cr(cr) {}
+
+    // `ownTransform` false draws the node in its own space (its position, scale and rotation
+    // left out), as for the root of drawToPixels and for the stage.
+    void drawNode(const DisplayNode& node, const Matrix& parent, bool ownTransform) {
+        if (!node.visible() || !(node.alpha() > 0)) return;
+        Matrix world = ownTransform ? parent.multiply(node.localMatrix()) : parent;
+        if (!drawable(world)) return;
+
+        Content content;
+        content.painter = PainterRegistry::instance().find(node);
+        if (!content.painter) {
+            content.bitmap = dynamic_cast<const Bitmap*>(&node);
+            content.graphics = graphicsOf(node);
+        }
+        content.matrix = world;
+        if (content.graphics && ownTransform) applyGrid(node, parent, content);
+
+        const auto* container = dynamic_cast<const DisplayContainer*>(&node);
+        bool hasChildren = container && container->numChildren() > 0;
+        bool effects = !node.colorTransform().isIdentity() || !node.filters().empty();
+        bool overlapping = hasChildren || content.painter ||
+                           (content.graphics && GraphicsPainter::paintOperations(*content.graphics) > 1);
+        double alpha = node.alpha();
+
+        if (effects || (alpha < 1 && overlapping)) {
+            drawGrouped(node, container, world, content, alpha);
+            return;
+        }
+        drawContent(node, content, alpha);
+        if (hasChildren) drawChildren(*container, world);
+    }
+
+private:
+    struct Content {
+        std::shared_ptr<const Renderer::Painter> painter;
+        const Bitmap* bitmap = nullptr;
+        const Graphics* graphics = nullptr;
+        Matrix matrix;                  // the content's user space
+        std::optional<NineSlice> grid;  // set when the content is scaled through a grid
+    };
+
+    // A scaled node with a grid draws its Graphics unscaled in a space that keeps only the
+    // scale's sign, the rotation and the position; the grid mapping supplies the scale.
+    static void applyGrid(const DisplayNode& node, const Matrix& parent, Content& content) {
+        if (!node.scale9Grid()) return;
+        double sx = std::abs(node.scaleX());
+        double sy = std::abs(node.scaleY());
+        if (sx == 1 && sy == 1) return;
+        content.grid = NineSlice::make(content.graphics->bounds(), *node.scale9Grid(), sx, sy);
+        if (!content.grid) return;
+        content.matrix = parent.multiply(Matrix::compose(node.scaleX() < 0 ? -1 : 1, node.scaleY() < 0 ? -1 : 1,
+                                                         node.rotation(), node.x(), node.y()));
+    }
+
+    void drawChildren(const DisplayContainer& container, const Matrix& world) {
+        for (const DisplayNodePtr& child : container.children()) drawNode(*child, world, true);
+    }
+
+    void drawContent(const DisplayNode& node, const Content& content, double alpha) {
+        cairo_matrix_t m = toCairo(content.matrix);
+        if (content.painter) {
+            cairo_save(_cr);
+            cairo_set_matrix(_cr, &m);
+            (*content.painter)(_cr, node);
+            cairo_restore(_cr);
+        } else if (content.bitmap) {
+            drawBitmap(*content.bitmap, m, alpha);
+        } else if (content.graphics) {
+            cairo_save(_cr);
+            cairo_set_matrix(_cr, &m);
+            GraphicsPainter::paint(_cr, *content.graphics, alpha, content.grid ? &*content.grid : nullptr);
+            cairo_restore(_cr);
+        }
+    }
+
+    void drawBitmap(const Bitmap& bitmap, const cairo_matrix_t& m, double alpha) {
+        const std::shared_ptr<PixelData>& pixels = bitmap.pixelData();
+        if (!pixels || pixels->empty()) return;
+        SurfaceHandle surface = surfaceFor(*pixels);
+        PatternHandle pattern(cairo_pattern_create_for_surface(surface.get()));
+        cairo_pattern_set_filter(pattern.get(), bitmap.smoothing() ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        // Padding, with the picture's rectangle as the clip, keeps pixman on its fast paths for
+        // scaled pictures and stops the filter from fading the edges into transparency.
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        cairo_save(_cr);
+        cairo_set_matrix(_cr, &m);
+        cairo_set_source(_cr, pattern.get());
+        cairo_rectangle(_cr, 0, 0, pixels->width(), pixels->height());
+        if (alpha >= 1) {
+            cairo_fill(_cr);
+        } else {
+            cairo_clip(_cr);
+            cairo_paint_with_alpha(_cr, alpha);
+        }
+        cairo_restore(_cr);
+    }
+
+    // Draws the node at full opacity into a group limited to its device bounds, runs the colour
+    // effects over the group's pixels and composites the result with the node's opacity.
+    void drawGrouped(const DisplayNode& node, const DisplayContainer* container, const Matrix& world,
+                     const Content& content, double alpha) {
+        Rect bounds = world.transformRect(node.getBounds(nullptr));
+        if (bounds.isEmpty()) return;
+        double x0 = std::floor(bounds.left()), y0 = std::floor(bounds.top());
+        double x1 = std::ceil(bounds.right()), y1 = std::ceil(bounds.bottom());
+
+        cairo_save(_cr);
+        cairo_identity_matrix(_cr);
+        cairo_rectangle(_cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(_cr);
+        double cx0, cy0, cx1, cy1;
+        cairo_clip_extents(_cr, &cx0, &cy0, &cx1, &cy1);
+        if (cx1 <= cx0 || cy1 <= cy0) {
+            cairo_restore(_cr);
+            return;
+        }
+
+        cairo_push_group(_cr);
+        drawContent(node, content, 1);
+        if (container) drawChildren(*container, world);
+        PatternHandle group(cairo_pop_group(_cr));
+
+        applyEffects(node, group.get());
+        cairo_set_source(_cr, group.get());
+        cairo_paint_with_alpha(_cr, alpha);
+        cairo_restore(_cr);
+    }
+
+    static void applyEffects(const DisplayNode& node, cairo_pattern_t* group) {
+        const ColorTransform& ct = node.colorTransform();
+        if (ct.isIdentity() && node.filters().empty()) return;
+        cairo_surface_t* surface = nullptr;
+        if (cairo_pattern_get_surface(group, &surface) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+            throw std::logic_error("Renderer: an offscreen group is not an ARGB32 image surface");
+        cairo_surface_flush(surface);
+        auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+        int width = cairo_image_surface_get_width(surface);
+        int height = cairo_image_surface_get_height(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        if (!ct.isIdentity()) PixelEffects::applyColorTransform(pixels, width, height, stride, ct);
+        for (const auto& filter : node.filters())
+            if (filter) PixelEffects::applyFilter(pixels, width, height, stride, *filter);
+        cairo_surface_mark_dirty(surface);
+    }
+
+    cairo_t* _cr;
+};
+
+// Runs `draw` with a cairo context on `target`, after replacing every pixel by `background`
+// when there is one, then tells the pixel data it changed.
+template <class Draw>
+void drawInto(PixelData& target, std::optional<uint32_t> background, Draw draw) {
+    if (target.empty()) return;
+    // Whatever happens (a painter may throw halfway), the pixels may have changed.
+    struct ChangeMark {
+        PixelData& pixels;
+        ~ChangeMark() { pixels.markChanged(); }
+    } mark{target};
+    SurfaceHandle surface = surfaceFor(target);
+    ContextHandle cr(cairo_create(surface.get()));
+    if (background) {
+        uint32_t argb = *background;
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr.get(), (argb >> 16 & 0xFF) / 255.0, (argb >> 8 & 0xFF) / 255.0,
+                              (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+        cairo_paint(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    }
+    TreeWalk walk(cr.get());
+    draw(walk);
+    cairo_status_t status = cairo_status(cr.get());
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("Renderer: cairo failed while drawing: ") +
+                                 cairo_status_to_string(status));
+}
+
+}  // namespace
+
+void Renderer::addPainter(std::type_index type, Painter painter, Matcher matches) {
+    PainterRegistry& registry = PainterRegistry::instance();
+    std::lock_guard lock(registry.mutex);
+    auto shared = std::make_shared<const Painter>(std::move(painter));
+    bool replaced = false;
+    for (PainterEntry& e : registry.entries)
+        if (e.type == type) {
+            e.painter = shared;
+            replaced = true;
+        }
+    if (!replaced) registry.entries.push_back({type, shared, matches});
+    registry.resolved.clear();
+    registry.any.store(true, std::memory_order_release);
+}
+
+void Renderer::render(const DisplayNode& root, PixelData& target, const Matrix& base,
+                      std::optional<uint32_t> background) {
+    drawInto(target, background, [&](TreeWalk& walk) { walk.drawNode(root, base, true); });
+}
+
+std::shared_ptr<PixelData> Renderer::drawToPixels(const DisplayNode& node, int width, int height,
+                                                  uint32_t background) {
+    auto pixels = PixelData::make(width, height, background);
+    drawInto(*pixels, std::nullopt, [&](TreeWalk& walk) { walk.drawNode(node, Matrix{}, false); });
+    return pixels;
+}
+
+bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
+    if (when == Redraw::IfChanged && !stage.changed() && _lastTarget == &target &&
+        _lastTargetVersion == target.version())
+        return false;
+    drawInto(target, 0xFF000000 | stage.color(), [&](TreeWalk& walk) { walk.drawNode(stage, Matrix{}, false); });
+    stage.clearChanged();
+    _lastTarget = &target;
+    _lastTargetVersion = target.version();
+    return true;
+}
+
+}  // namespace platform

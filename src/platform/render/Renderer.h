@@ -1,0 +1,84 @@
+// The one renderer of the display tree: draws a node and its subtree with cairo into pixel data,
+// for the window, for screenshots and for tests.
+//
+// What is drawn: transforms, opacity, visibility, Graphics command lists (with the node's
+// nine-slice grid when the node is scaled), bitmaps, and the content of node types that register
+// a painter (text fields). A node goes through an offscreen group only where it must: when it has
+// a colour transform or filters (applied per pixel to the group, transform first, then filters
+// in order), or when its opacity is below 1 and it draws more than one thing that could overlap
+// (children, several fills or outlines, or a registered painter). Otherwise its opacity is
+// multiplied into what it draws.
+#pragma once
+
+#include "platform/display/Matrix.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+
+namespace platform {
+
+class DisplayNode;
+class PixelData;
+class Stage;
+
+class Renderer {
+public:
+    // Draws a node's own content. It is called with cairo's user space set to the node's own
+    // space and must leave cairo's state as it found it (cairo_save/cairo_restore).
+    using Painter = std::function<void(cairo_t*, const DisplayNode&)>;
+
+    enum class Redraw { IfChanged, Always };
+
+    Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Registers how nodes of type T, and of its subclasses, draw their own content; the painter
+    // takes the place of the built-in drawing of Graphics and bitmaps, and a container's children
+    // are still drawn above it. A painter registered for the exact type of a node wins over one
+    // for a base class; among base classes, the first registered wins. Registering a type again
+    // replaces its painter. Applies to every Renderer.
+    template <class T>
+    static void registerPainter(std::function<void(cairo_t*, const T&)> painter) {
+        static_assert(std::is_base_of_v<DisplayNode, T>, "painters draw display nodes");
+        addPainter(
+            typeid(T), [painter = std::move(painter)](cairo_t* cr, const DisplayNode& n) {
+                painter(cr, static_cast<const T&>(n));
+            },
+            [](const DisplayNode& n) { return dynamic_cast<const T*>(&n) != nullptr; });
+    }
+
+    // Draws `root`, its own transform included and then mapped by `base`, over what `target`
+    // holds (or over `background`, unpremultiplied 0xAARRGGBB, which first replaces every pixel).
+    void render(const DisplayNode& root, PixelData& target, const Matrix& base = {},
+                std::optional<uint32_t> background = {});
+
+    // A new picture of `width` × `height` filled with `background` with `node` drawn in its own
+    // coordinates: the node's position, scale and rotation are left out; its opacity, colour
+    // transform and filters apply. Throws std::invalid_argument for a size PixelData refuses.
+    std::shared_ptr<PixelData> drawToPixels(const DisplayNode& node, int width, int height,
+                                            uint32_t background = 0xFFFFFFFF);
+
+    // One frame of the stage: the stage's colour, then its tree, at one pixel per stage unit.
+    // With Redraw::IfChanged nothing is drawn (and false returned) when the stage reports no change
+    // and `target` still holds the last frame this renderer drew into it. Clears the stage's
+    // changed flag after drawing.
+    bool renderStage(Stage& stage, PixelData& target, Redraw when = Redraw::IfChanged);
+
+private:
+    using Matcher = bool (*)(const DisplayNode&);
+    static void addPainter(std::type_index type, Painter painter, Matcher matches);
+
+    // Whatever renderStage last drew into, to know whether that frame is still there.
+    const PixelData* _lastTarget = nullptr;
+    uint64_t _lastTargetVersion = 0;
+};
+
+}  // namespace platform
