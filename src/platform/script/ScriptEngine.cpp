@@ -1,0 +1,43 @@
+#include "platform/script/ScriptEngine.h"
+
+#include "platform/script/ScriptRuntime.h"
+
+#include <utility>
+
+namespace platform {
+
+ScriptEngine::ScriptEngine() : _runtime(std::make_shared<ScriptRuntime>(DEFAULT_STEP_LIMIT)) {}
+
+ScriptEngine::~ScriptEngine() = default;
+
+void ScriptEngine::evaluate(const std::string& program, const Value& context, const Value& thisObject,
+                            const ScriptSource& where) {
+    _runtime->evaluate(program, context, thisObject, where);
+}
+
+void ScriptEngine::registerFunction(const std::string& name, FunctionPtr fn) {
+    _runtime->registerFunction(name, fn);
+}
+
+void ScriptEngine::setStepLimit(int hookCalls) {
+    _runtime->setStepLimit(hookCalls);
+}
+
+int ScriptEngine::stepLimit() const {
+    return _runtime->stepLimit();
+}
+
+FunctionPtr ScriptEngine::makeCommand(const std::string& name, std::vector<ParamSpec> params, CommandBody body) {
+    int arity = static_cast<int>(params.size());
+    auto call = [name, params = std::move(params), body = std::move(body)](const Value&, const ValueList& args) {
+        checkArgumentCount(name, static_cast<int>(params.size()), args.size());
+        ValueList converted;
+        converted.reserve(params.size());
+        for (size_t i = 0; i < params.size(); ++i)
+            converted.push_back(params[i].accept(i < args.size() ? &args[i] : nullptr));
+        return body(converted);
+    };
+    return Function::make(name, std::move(call), arity);
+}
+
+}  // namespace platform

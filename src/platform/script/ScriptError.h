@@ -1,0 +1,44 @@
+// The error an evaluation reports to its C++ caller.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// what() reads like "assets/Main.xml motion 12, line 3: TypeError: x is not a function": the
+// document and motion when they are known, the line within the motion's text when it is known,
+// then the message. message() is the text after the location; an exception thrown by a host
+// function keeps its own text there.
+class ScriptError : public std::runtime_error {
+public:
+    enum class Kind {
+        Syntax,     // the program was rejected before any of it ran
+        Runtime,    // raised while the program ran
+        StepLimit,  // the program ran past the step limit
+    };
+
+    ScriptError(Kind kind, std::string message, std::string document = {}, int motion = -1, int line = 0);
+
+    Kind kind() const { return _kind; }
+    bool isSyntaxError() const { return _kind == Kind::Syntax; }
+    bool isStepLimit() const { return _kind == Kind::StepLimit; }
+    const std::string& message() const { return _message; }
+    const std::string& document() const { return _document; }
+    int motion() const { return _motion; }  // -1 when not known
+    int line() const { return _line; }      // 1-based within the motion's text; 0 when not known
+
+    // The same error placed in a document and motion (for errors found before the place was known).
+    ScriptError locatedAt(const std::string& document, int motion) const;
+
+private:
+    static std::string describe(const std::string& message, const std::string& document, int motion, int line);
+
+    Kind _kind;
+    std::string _message;
+    std::string _document;
+    int _motion;
+    int _line;
+};
+
+}  // namespace platform

@@ -1,0 +1,650 @@
+// Sections: tokens and the lexer; the analysis of blocks, switches and declarations; assembling
+// the two sources.
+#include "platform/script/ScriptPrepass.h"
+
+#include "platform/script/ScriptError.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+namespace platform {
+
+namespace {
+
+// ---- Tokens and the lexer ----------------------------------------------------------------------
+
+enum class TokenKind { Identifier, Number, String, Template, Regex, Punct };
+
+struct Token {
+    TokenKind kind;
+    size_t begin;
+    size_t end;
+    int line;
+    bool newlineBefore;  // a line terminator lies between this token and the previous one
+    std::string_view text;
+
+    bool is(std::string_view s) const {
+        return (kind == TokenKind::Punct || kind == TokenKind::Identifier) && text == s;
+    }
+};
+
+const std::unordered_set<std::string_view>& keywords() {
+    static const std::unordered_set<std::string_view> set = {
+        "break", "case",   "catch",   "class",   "const",  "continue", "debugger", "default", "delete", "do",
+        "else",  "export", "extends", "finally", "for",    "function", "if",       "import",  "in",     "instanceof",
+        "new",   "return", "super",   "switch",  "this",   "throw",    "try",      "typeof",  "var",    "void",
+        "while", "with",   "yield",   "let",     "static", "null",     "true",     "false"};
+    return set;
+}
+
+bool isKeyword(std::string_view s) {
+    return keywords().count(s) != 0;
+}
+
+// Keywords after which an expression starts (so a "/" there begins a regular expression).
+bool keywordStartsExpression(std::string_view s) {
+    static const std::unordered_set<std::string_view> set = {
+        "return", "typeof", "instanceof", "in", "of", "new", "delete", "void", "throw", "case", "do", "else", "yield"};
+    return set.count(s) != 0;
+}
+
+bool isIdentifierByte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c == '\\' || c >= 0x80;
+}
+
+// Length of the line terminator at s[i], 0 when there is none (\r\n counts as one).
+size_t lineTerminatorAt(std::string_view s, size_t i) {
+    char c = s[i];
+    if (c == '\n') return 1;
+    if (c == '\r') return (i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
+    if (c == '\xE2' && i + 2 < s.size() && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')) return 3;
+    return 0;
+}
+
+// Length of the white space (other than line terminators) at s[i], 0 when there is none.
+size_t whiteSpaceAt(std::string_view s, size_t i) {
+    char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') return 1;
+    auto at = [&](std::string_view seq) { return s.substr(i, seq.size()) == seq; };
+    if (at("\xC2\xA0")) return 2;                            // no-break space
+    if (at("\xEF\xBB\xBF") || at("\xE3\x80\x80")) return 3;  // byte order mark, ideographic space
+    if (c == '\xE2' && i + 2 < s.size()) {
+        auto b1 = static_cast<unsigned char>(s[i + 1]);
+        auto b2 = static_cast<unsigned char>(s[i + 2]);
+        if (b1 == 0x80 && (b2 <= 0x8A || b2 == 0xAF)) return 3;  // U+2000..U+200A, U+202F
+        if (b1 == 0x81 && b2 == 0x9F) return 3;                  // U+205F
+    }
+    return 0;
+}
+
+int countLines(std::string_view s) {
+    int lines = 0;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = lineTerminatorAt(s, i);
+        if (n) {
+            ++lines;
+            i += n;
+        } else {
+            ++i;
+        }
+    }
+    return lines;
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view src) : _src(src) {}
+
+    std::vector<Token> run() {
+        while (_pos < _src.size()) {
+            if (skipSpaceAndComments()) continue;
+            char c = _src[_pos];
+            size_t begin = _pos;
+            if (c == '"' || c == '\'') {
+                scanString(c);
+                emit(TokenKind::String, begin);
+            } else if (c == '`') {
+                ++_pos;
+                scanTemplate(begin);
+            } else if (c == '}' && !_templateBraces.empty() && _templateBraces.back() == _braceDepth) {
+                _templateBraces.pop_back();
+                ++_pos;
+                scanTemplate(begin);
+            } else if (isDigit(c) || (c == '.' && _pos + 1 < _src.size() && isDigit(_src[_pos + 1]))) {
+                scanNumber();
+                emit(TokenKind::Number, begin);
+            } else if (isIdentifierByte(static_cast<unsigned char>(c))) {
+                while (_pos < _src.size() && isIdentifierByte(static_cast<unsigned char>(_src[_pos])) &&
+                       !whiteSpaceAt(_src, _pos) && !lineTerminatorAt(_src, _pos)) {
+                    ++_pos;
+                }
+                emit(TokenKind::Identifier, begin);
+            } else if (c == '/' && regexAllowed()) {
+                scanRegex();
+                emit(TokenKind::Regex, begin);
+            } else {
+                scanPunct();
+                emit(TokenKind::Punct, begin);
+            }
+        }
+        return std::move(_tokens);
+    }
+
+private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void emit(TokenKind kind, size_t begin) {
+        _tokens.push_back({kind, begin, _pos, _tokenLine, _newline, _src.substr(begin, _pos - begin)});
+        _newline = false;
+        _lineStart = false;
+        _tokenLine = _line;
+    }
+
+    // Advances over one line terminator if there is one at the position.
+    bool takeLineTerminator() {
+        size_t n = lineTerminatorAt(_src, _pos);
+        if (!n) return false;
+        _pos += n;
+        ++_line;
+        return true;
+    }
+
+    void skipToLineEnd() {
+        while (_pos < _src.size() && !lineTerminatorAt(_src, _pos)) ++_pos;
+    }
+
+    bool skipSpaceAndComments() {
+        if (takeLineTerminator()) {
+            _newline = true;
+            _lineStart = true;
+            _tokenLine = _line;
+            return true;
+        }
+        if (size_t n = whiteSpaceAt(_src, _pos)) {
+            _pos += n;
+            return true;
+        }
+        std::string_view rest = _src.substr(_pos);
+        if (rest.starts_with("//") || rest.starts_with("<!--") || (_lineStart && rest.starts_with("-->"))) {
+            skipToLineEnd();
+            return true;
+        }
+        if (rest.starts_with("/*")) {
+            _pos += 2;
+            while (_pos < _src.size() && !_src.substr(_pos).starts_with("*/")) {
+                if (takeLineTerminator()) {
+                    _newline = true;
+                } else {
+                    ++_pos;
+                }
+            }
+            _pos = std::min(_pos + 2, _src.size());
+            _tokenLine = _line;
+            return true;
+        }
+        return false;
+    }
+
+    // An unterminated literal ends at the line end; the engine reports it.
+    void scanString(char quote) {
+        ++_pos;
+        while (_pos < _src.size() && _src[_pos] != quote) {
+            if (lineTerminatorAt(_src, _pos)) return;
+            if (_src[_pos] == '\\' && _pos + 1 < _src.size()) {
+                ++_pos;
+                if (takeLineTerminator()) continue;
+            }
+            ++_pos;
+        }
+        if (_pos < _src.size()) ++_pos;
+    }
+
+    // From just after "`" or after the "}" that closes a substitution, to the closing "`" or the
+    // next "${".
+    void scanTemplate(size_t begin) {
+        while (_pos < _src.size()) {
+            char c = _src[_pos];
+            if (c == '`') {
+                ++_pos;
+                break;
+            }
+            if (c == '$' && _pos + 1 < _src.size() && _src[_pos + 1] == '{') {
+                _pos += 2;
+                _templateBraces.push_back(_braceDepth);
+                break;
+            }
+            if (c == '\\' && _pos + 1 < _src.size()) ++_pos;
+            if (!takeLineTerminator()) ++_pos;
+        }
+        emit(TokenKind::Template, begin);
+    }
+
+    void scanNumber() {
+        bool hex = _src.substr(_pos, 2) == "0x" || _src.substr(_pos, 2) == "0X";
+        while (_pos < _src.size()) {
+            char c = _src[_pos];
+            bool exponentSign = (c == '+' || c == '-') && !hex && (_src[_pos - 1] == 'e' || _src[_pos - 1] == 'E');
+            if (!(exponentSign || isDigit(c) || c == '.' || c == '_' || (c >= 'a' && c <= 'z') ||
+                  (c >= 'A' && c <= 'Z'))) {
+                break;
+            }
+            ++_pos;
+        }
+    }
+
+    bool regexAllowed() const {
+        if (_tokens.empty()) return true;
+        const Token& prev = _tokens.back();
+        switch (prev.kind) {
+            case TokenKind::Identifier:
+                return keywordStartsExpression(prev.text);
+            case TokenKind::Punct:
+                return !(prev.text == ")" || prev.text == "]" || prev.text == "++" || prev.text == "--");
+            default:
+                return false;
+        }
+    }
+
+    void scanRegex() {
+        ++_pos;
+        bool inClass = false;
+        while (_pos < _src.size() && !lineTerminatorAt(_src, _pos)) {
+            char c = _src[_pos];
+            if (c == '\\') {
+                _pos += 2;
+                continue;
+            }
+            ++_pos;
+            if (c == '[')
+                inClass = true;
+            else if (c == ']')
+                inClass = false;
+            else if (c == '/' && !inClass)
+                break;
+        }
+        while (_pos < _src.size() && isIdentifierByte(static_cast<unsigned char>(_src[_pos]))) ++_pos;
+        _pos = std::min(_pos, _src.size());
+    }
+
+    void scanPunct() {
+        std::string_view rest = _src.substr(_pos);
+        bool afterOperator = _pos > 0 && std::string_view("=!<>").find(_src[_pos - 1]) != std::string_view::npos;
+        if ((rest.starts_with("=>") && !afterOperator) || rest.starts_with("++") || rest.starts_with("--")) {
+            _pos += 2;
+            return;
+        }
+        char c = _src[_pos++];
+        if (c == '{') ++_braceDepth;
+        if (c == '}') --_braceDepth;
+    }
+
+    std::string_view _src;
+    size_t _pos = 0;
+    int _line = 1;
+    int _tokenLine = 1;
+    bool _newline = false;
+    bool _lineStart = true;
+    int _braceDepth = 0;
+    std::vector<int> _templateBraces;  // brace depth at each open "${"
+    std::vector<Token> _tokens;
+};
+
+// ---- Analysis ----------------------------------------------------------------------------------
+
+enum class ParenRole { Other, Control, Switch, FunctionParams };
+enum class FrameKind { Paren, Bracket, Block, Object, FunctionBody, SwitchBody };
+
+struct Frame {
+    explicit Frame(FrameKind k) : kind(k) {}
+    FrameKind kind;
+    ParenRole role = ParenRole::Other;
+    int switchId = -1;       // Paren with role Switch, SwitchBody
+    int declaration = -1;    // FunctionParams, FunctionBody: index into the declarations
+    size_t bodyStart = 0;    // FunctionBody: offset just after its "{"
+    std::vector<int> temps;  // FunctionBody: the switch temporaries to declare in it
+};
+
+struct Declaration {
+    std::string name;
+    size_t begin;
+    size_t end = 0;
+    int line;
+};
+
+struct Edit {
+    size_t pos;  // the text is inserted before the original character at pos
+    std::string text;
+};
+
+std::string tempName(int id) {
+    return std::string(ScriptPrepass::RESERVED_PREFIX) + "sw" + std::to_string(id);
+}
+
+std::string declareTemps(const std::vector<int>& temps) {
+    if (temps.empty()) return {};
+    std::string s = "var ";
+    for (size_t i = 0; i < temps.size(); ++i) {
+        if (i) s += ',';
+        s += tempName(temps[i]);
+    }
+    return s + ';';
+}
+
+class Analyzer {
+public:
+    explicit Analyzer(std::vector<Token> tokens) : _tokens(std::move(tokens)) {}
+
+    void run() {
+        for (_i = 0; _i < _tokens.size(); ++_i) {
+            const Token& t = _tokens[_i];
+            if (t.kind == TokenKind::Identifier) {
+                identifier(t);
+            } else if (t.kind == TokenKind::Punct) {
+                punct(t);
+            }
+        }
+    }
+
+    std::vector<Edit> edits;
+    std::vector<Declaration> declarations;
+    std::vector<int> motionTemps;
+    std::unordered_map<int, std::vector<std::string>> callees;
+
+private:
+    const Token* prev() const { return _i > 0 ? &_tokens[_i - 1] : nullptr; }
+    const Token* next(size_t k = 1) const { return _i + k < _tokens.size() ? &_tokens[_i + k] : nullptr; }
+    Frame* innermost() { return _frames.empty() ? nullptr : &_frames.back(); }
+
+    bool insideFunction() const {
+        return std::any_of(_frames.begin(), _frames.end(),
+                           [](const Frame& f) { return f.kind == FrameKind::FunctionBody; });
+    }
+
+    [[noreturn]] void reject(const Token& t, const std::string& message) const {
+        throw ScriptError(ScriptError::Kind::Syntax, "SyntaxError: " + message, {}, -1, t.line);
+    }
+
+    // Whether the current token begins a statement, judged from the token before it (a line
+    // break after a complete expression ends the statement there).
+    bool atStatementStart() const {
+        const Token* p = prev();
+        if (!p) return true;
+        const Token& t = _tokens[_i];
+        if (p->kind == TokenKind::Punct) {
+            if (p->text == ";" || p->text == "}") return true;
+            if (p->text == "{") return _lastOpenedBrace != FrameKind::Object;
+            if (p->text == ")") return _lastClosedRole == ParenRole::Control || t.newlineBefore;
+            if (p->text == ":") return _caseColons.count(_i - 1) != 0;
+            if (p->text == "]" || p->text == "++" || p->text == "--") return t.newlineBefore;
+            return false;
+        }
+        if (p->kind == TokenKind::Identifier) {
+            if (p->text == "else" || p->text == "do") return true;
+            if (isKeyword(p->text) && p->text != "this" && p->text != "null" && p->text != "true" &&
+                p->text != "false") {
+                return false;
+            }
+        }
+        return t.newlineBefore;
+    }
+
+    void identifier(const Token& t) {
+        const Token* p = prev();
+        bool member = p && p->is(".");
+        if (member) return;
+        std::string_view name = t.text;
+        if (name.starts_with(ScriptPrepass::RESERVED_PREFIX)) {
+            reject(t, "names beginning with " + std::string(ScriptPrepass::RESERVED_PREFIX) + " are reserved");
+        }
+        const Token* n = next();
+        bool propertyName = (n && n->is(":") && innermost() && innermost()->kind == FrameKind::Object) ||
+                            (innermost() && innermost()->kind == FrameKind::Object && p && (p->is("{") || p->is(",")));
+        if (name == "try" || name == "catch" || name == "finally" || name == "class") {
+            if (!propertyName) reject(t, "'" + std::string(name) + "' is not allowed");
+            return;
+        }
+        if (propertyName) return;
+        if (name == "function") {
+            functionKeyword(t);
+        } else if (name == "case") {
+            caseLabel(t);
+        } else if (name == "default") {
+            if (n && n->is(":") && innermost() && innermost()->kind == FrameKind::SwitchBody)
+                _caseColons.insert(_i + 1);
+        } else if (n && n->is("(") && !isKeyword(name) && !(p && p->is("function"))) {
+            callees[t.line].push_back(std::string(name));
+        }
+    }
+
+    void functionKeyword(const Token& t) {
+        const Token* n = next();
+        bool named = n && n->kind == TokenKind::Identifier;
+        const Token* paren = next(named ? 2 : 1);
+        if (!paren || !paren->is("(")) return;
+        _pendingDeclaration = -1;
+        if (named && atStatementStart() && !insideFunction()) {
+            declarations.push_back({std::string(n->text), t.begin, 0, t.line});
+            _pendingDeclaration = static_cast<int>(declarations.size()) - 1;
+        }
+        _pendingFunction = true;
+        if (named) ++_i;  // the name is not a callee
+    }
+
+    void caseLabel(const Token& t) {
+        Frame* f = innermost();
+        if (!f || f->kind != FrameKind::SwitchBody) return;
+        int depth = 0;
+        int pendingQuestions = 0;
+        for (size_t k = _i + 1; k < _tokens.size(); ++k) {
+            const Token& u = _tokens[k];
+            if (u.kind != TokenKind::Punct) continue;
+            if (u.text == "(" || u.text == "[" || u.text == "{") {
+                ++depth;
+            } else if (u.text == ")" || u.text == "]" || u.text == "}") {
+                if (--depth < 0) return;
+            } else if (depth == 0 && u.text == "?") {
+                ++pendingQuestions;
+            } else if (depth == 0 && u.text == ":") {
+                if (pendingQuestions > 0) {
+                    --pendingQuestions;
+                    continue;
+                }
+                std::string open = " ";
+                open += ScriptPrepass::LOOSE_EQUALS_NAME;
+                open += '(';
+                open += tempName(f->switchId);
+                open += ',';
+                edits.push_back({t.end, std::move(open)});
+                edits.push_back({u.begin, ")"});
+                _caseColons.insert(k);
+                return;
+            }
+        }
+    }
+
+    void punct(const Token& t) {
+        std::string_view s = t.text;
+        if (s == "(") {
+            openParen();
+        } else if (s == ")") {
+            closeParen(t);
+        } else if (s == "[") {
+            _frames.push_back(Frame(FrameKind::Bracket));
+        } else if (s == "]") {
+            if (innermost() && innermost()->kind == FrameKind::Bracket) _frames.pop_back();
+        } else if (s == "{") {
+            openBrace(t);
+        } else if (s == "}") {
+            closeBrace(t);
+        }
+    }
+
+    void openParen() {
+        Frame f(FrameKind::Paren);
+        const Token* p = prev();
+        if (_pendingFunction) {
+            f.role = ParenRole::FunctionParams;
+            f.declaration = _pendingDeclaration;
+            _pendingFunction = false;
+            _pendingDeclaration = -1;
+        } else if (p && p->kind == TokenKind::Identifier && !(_i >= 2 && _tokens[_i - 2].is("."))) {
+            if (p->text == "switch") {
+                f.role = ParenRole::Switch;
+                f.switchId = _nextSwitch++;
+                Frame* owner = nullptr;
+                for (auto it = _frames.rbegin(); it != _frames.rend(); ++it) {
+                    if (it->kind == FrameKind::FunctionBody) {
+                        owner = &*it;
+                        break;
+                    }
+                }
+                (owner ? owner->temps : motionTemps).push_back(f.switchId);
+                edits.push_back({_tokens[_i].end, tempName(f.switchId) + "=("});
+            } else if (p->text == "if" || p->text == "while" || p->text == "for" || p->text == "with") {
+                f.role = ParenRole::Control;
+            } else if (!isKeyword(p->text) && innermost() && innermost()->kind == FrameKind::Object) {
+                f.role = ParenRole::FunctionParams;  // a method in an object literal
+            }
+        }
+        _frames.push_back(f);
+    }
+
+    void closeParen(const Token& t) {
+        if (!innermost() || innermost()->kind != FrameKind::Paren) return;
+        Frame f = _frames.back();
+        _frames.pop_back();
+        _lastClosedRole = f.role;
+        _lastClosedSwitch = f.switchId;
+        _lastClosedDeclaration = f.declaration;
+        if (f.role == ParenRole::Switch) edits.push_back({t.begin, "),true"});
+    }
+
+    void openBrace(const Token& t) {
+        Frame f(FrameKind::Block);
+        const Token* p = prev();
+        if (p && p->is(")") && _lastClosedRole == ParenRole::FunctionParams) {
+            f.kind = FrameKind::FunctionBody;
+            f.declaration = _lastClosedDeclaration;
+            f.bodyStart = t.end;
+        } else if (p && p->is(")") && _lastClosedRole == ParenRole::Switch) {
+            f.kind = FrameKind::SwitchBody;
+            f.switchId = _lastClosedSwitch;
+        } else if (p && p->is("=>")) {
+            f.kind = FrameKind::FunctionBody;
+            f.bodyStart = t.end;
+        } else if (!atStatementStart()) {
+            f.kind = FrameKind::Object;
+        }
+        _lastClosedRole = ParenRole::Other;
+        _lastOpenedBrace = f.kind;
+        _frames.push_back(std::move(f));
+    }
+
+    void closeBrace(const Token& t) {
+        // Pop up to the matching brace; unbalanced text is left for the engine to report.
+        while (innermost() && (innermost()->kind == FrameKind::Paren || innermost()->kind == FrameKind::Bracket)) {
+            _frames.pop_back();
+        }
+        if (!innermost()) return;
+        Frame f = std::move(_frames.back());
+        _frames.pop_back();
+        if (f.kind == FrameKind::FunctionBody) {
+            if (!f.temps.empty()) edits.push_back({f.bodyStart, declareTemps(f.temps)});
+            if (f.declaration >= 0) declarations[f.declaration].end = t.end;
+        }
+        _lastClosedRole = ParenRole::Other;
+    }
+
+    std::vector<Token> _tokens;
+    size_t _i = 0;
+    std::vector<Frame> _frames;
+    std::unordered_set<size_t> _caseColons;  // token indices of the ":" ending a case or default label
+    ParenRole _lastClosedRole = ParenRole::Other;
+    int _lastClosedSwitch = -1;
+    int _lastClosedDeclaration = -1;
+    FrameKind _lastOpenedBrace = FrameKind::Block;
+    bool _pendingFunction = false;
+    int _pendingDeclaration = -1;
+    int _nextSwitch = 0;
+};
+
+// ---- Assembling --------------------------------------------------------------------------------
+
+// The text with the edits applied; `marks` (offsets into the text, ascending) are mapped to
+// offsets into the result.
+std::string applyEdits(std::string_view text, std::vector<Edit> edits, std::vector<size_t>& marks) {
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.pos < b.pos; });
+    std::string out;
+    out.reserve(text.size() + edits.size() * 16);
+    size_t at = 0;
+    size_t mark = 0;
+    auto copyTo = [&](size_t pos) {
+        for (; mark < marks.size() && marks[mark] <= pos; ++mark) marks[mark] = out.size() + (marks[mark] - at);
+        out.append(text.substr(at, pos - at));
+        at = pos;
+    };
+    for (const Edit& e : edits) {
+        copyTo(e.pos);
+        out += e.text;
+    }
+    copyTo(text.size());
+    return out;
+}
+
+// The declaration's place in the statements becomes an empty statement, keeping its lines.
+void blankOut(std::string& s, size_t begin, size_t end) {
+    s[begin] = ';';
+    for (size_t i = begin + 1; i < end;) {
+        if (size_t n = lineTerminatorAt(s, i)) {
+            i += n;
+        } else {
+            s[i++] = ' ';
+        }
+    }
+}
+
+}  // namespace
+
+ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
+    Analyzer analyzer(Lexer(text).run());
+    analyzer.run();
+
+    std::vector<Declaration> declarations;
+    for (const Declaration& d : analyzer.declarations) {
+        if (d.end > d.begin) declarations.push_back(d);
+    }
+    std::vector<size_t> marks;
+    for (const Declaration& d : declarations) {
+        marks.push_back(d.begin);
+        marks.push_back(d.end);
+    }
+    std::string body = applyEdits(text, std::move(analyzer.edits), marks);
+
+    Result result;
+    result.lineCount = countLines(text) + 1;
+    result.calleesByLine = std::move(analyzer.callees);
+    const std::string params = std::string(SCOPE_NAME) + "," + std::string(LOOSE_EQUALS_NAME);
+    const std::string openScope = "with(" + std::string(SCOPE_NAME) + "){";
+
+    if (!declarations.empty()) {
+        std::string hoist = "function(" + params + "){" + openScope + "return [";
+        int line = 1;
+        for (size_t k = 0; k < declarations.size(); ++k) {
+            std::string_view fn = std::string_view(body).substr(marks[2 * k], marks[2 * k + 1] - marks[2 * k]);
+            if (k) hoist += ',';
+            for (; line < declarations[k].line; ++line) hoist += '\n';
+            hoist += fn;
+            line += countLines(fn);
+            result.hoistedNames.push_back(declarations[k].name);
+        }
+        hoist += "\n];}}";
+        result.hoistSource = std::move(hoist);
+        for (size_t k = 0; k < declarations.size(); ++k) blankOut(body, marks[2 * k], marks[2 * k + 1]);
+    }
+    result.mainSource = "function(" + params + "){" + declareTemps(analyzer.motionTemps) + openScope + body + "\n}}";
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The pre-pass that turns a motion's statements into the functions the engine compiles.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// A tokenizer-based pass over a motion's text (strings, comments, regular expression and template
+// literals are respected). It
+// - rejects `try`, `catch`, `finally` and `class`, which the statement language lacks, and names
+//   with the reserved prefix, as syntax errors with their line;
+// - takes the function declarations of the motion itself (not those inside functions) out of the
+//   statements, to be stored in the context before the first statement runs;
+// - makes `case` labels match by loose equality: `switch (e) {` becomes
+//   `switch (__hb_sw3=(e),true) {` and `case x:` becomes `case __hb_loose(__hb_sw3,x):`, with the
+//   temporary declared in the enclosing function, so nested switches, `break` and `default`
+//   work as written.
+// Every rewrite stays on its line, so line numbers of the results are those of the motion.
+class ScriptPrepass {
+public:
+    static constexpr std::string_view RESERVED_PREFIX = "__hb_";
+    // The parameters of both compiled functions: the scope object and the loose-equality helper.
+    static constexpr std::string_view SCOPE_NAME = "__hb_scope";
+    static constexpr std::string_view LOOSE_EQUALS_NAME = "__hb_loose";
+
+    struct Result {
+        // `function(__hb_scope,__hb_loose){ ... with(__hb_scope){ <statements> } }`.
+        std::string mainSource;
+        // A function of the same parameters that returns an array of the declared functions, in
+        // the order of `hoistedNames`; empty when the motion declares none.
+        std::string hoistSource;
+        std::vector<std::string> hoistedNames;
+        int lineCount = 1;  // lines of the motion's text
+        // The bare names called on each line, to name the callee in an error report.
+        std::unordered_map<int, std::vector<std::string>> calleesByLine;
+    };
+
+    // Throws ScriptError (a syntax error with its line, without document and motion).
+    static Result prepare(std::string_view text);
+};
+
+}  // namespace platform
