@@ -1,6 +1,8 @@
 #include "util/Color.h"
 
 #include "platform/core/Utf16.h"
+#include "platform/display/DisplayContainer.h"
+#include "platform/text/TextField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +195,27 @@ double Color::deviations(uint32_t color1, uint32_t color2) {
     double green = getGreen(color1) - getGreen(color2);
     double blue = getBlue(color1) - getBlue(color2);
     return std::sqrt((red * red + green * green + blue * blue) / 3);
+}
+
+std::shared_ptr<platform::DisplayContainer> Color::getColorListView() {
+    auto sheet = std::make_shared<platform::DisplayContainer>();
+    platform::Graphics& swatches = sheet->graphics();
+    std::vector<NamedColor> entries = sortedNamedColors();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        double x = static_cast<double>(i % SHEET_COLUMNS) * SWATCH_WIDTH;
+        double y = static_cast<double>(i / SHEET_COLUMNS) * SHEET_ROW_HEIGHT;
+        swatches.beginFill(entries[i].color);
+        swatches.drawRect(x, y, SWATCH_WIDTH, SWATCH_HEIGHT);
+        swatches.endFill();
+
+        auto name = platform::TextField::make();
+        name->setText(entries[i].name);
+        name->setWidth(SWATCH_WIDTH);
+        name->setX(x);
+        name->setY(y + SWATCH_HEIGHT);
+        sheet->addChild(name);
+    }
+    return sheet;
 }
 
 }  // namespace util

@@ -1,5 +1,6 @@
 // Colours: a table of 140 named colours, each under its English and its Chinese name, channel
-// access and composition, and two measures of how far two colours lie apart.
+// access and composition, two measures of how far two colours lie apart, and a swatch sheet of
+// the table.
 //
 // Colours are 0xRRGGBB, or 0xAARRGGBB where an opacity channel is included. The English names are
 // the CSS colour keywords with a capital at the start of each word (the "Gray" spellings, except
@@ -8,8 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+namespace platform {
+class DisplayContainer;
+}
 
 namespace util {
 
@@ -322,6 +328,18 @@ public:
     static bool isSimilar(uint32_t color1, uint32_t color2, double difference);
     // The root of the mean of the three squared channel differences.
     static double deviations(uint32_t color1, uint32_t color2);
+
+    // The layout of the swatch sheet: 280 entries, 20 to a row, 14 rows.
+    static constexpr int SHEET_COLUMNS = 20;
+    static constexpr int SWATCH_WIDTH = 80;
+    static constexpr int SWATCH_HEIGHT = 30;
+    static constexpr int SHEET_ROW_HEIGHT = 50;
+    // A new sheet of every entry of sortedNamedColors(): entry i has its swatch, SWATCH_WIDTH ×
+    // SWATCH_HEIGHT in the entry's colour, at (i % SHEET_COLUMNS × SWATCH_WIDTH,
+    // i / SHEET_COLUMNS × SHEET_ROW_HEIGHT), drawn on the container itself, and right below it a
+    // text field SWATCH_WIDTH wide showing the entry's name in the default text format, the
+    // container's i-th child.
+    static std::shared_ptr<platform::DisplayContainer> getColorListView();
 };
 
 }  // namespace util
