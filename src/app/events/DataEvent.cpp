@@ -1,0 +1,18 @@
+#include "app/events/DataEvent.h"
+
+#include "app/events/EventFormat.h"
+
+#include <utility>
+
+namespace app {
+
+DataEvent::DataEvent(std::string type, platform::Value data, bool bubbles, bool cancelable)
+    : platform::Event(std::move(type), bubbles, cancelable), _data(std::move(data)) {}
+
+std::shared_ptr<platform::Event> DataEvent::clone() const {
+    return std::make_shared<DataEvent>(type(), data(), bubbles(), cancelable());
+}
+
+std::string DataEvent::toString() const { return EventFormat::record("DataEvent", *this, data(), false); }
+
+}  // namespace app

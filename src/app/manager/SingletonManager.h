@@ -1,0 +1,56 @@
+// The service registry: one shared instance per class (through getSingleton), and the program's
+// shared services: the event bus, the bulk asset loader, the persistent store and its record
+// "default".
+//
+// Everything is class-wide. The store opens on first use, in the directory set with
+// setStoreDirectory or else FileSystem::storageDirectory(), and stays open for the run.
+#pragma once
+
+#include "app/manager/EventBus.h"
+#include "app/manager/SharedObjectProxy.h"
+#include "app/utils/getSingleton.h"
+#include "platform/assets/BulkLoader.h"
+#include "platform/core/Value.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class Store;
+}
+
+namespace app {
+
+class SingletonManager {
+public:
+    static constexpr const char* SHARED_OBJECT_NAME = "default";
+
+    SingletonManager() = delete;
+
+    // The same instance map as app::getSingleton.
+    template <class T>
+    static std::shared_ptr<T> getSingleton(const platform::ValueList* params = nullptr) {
+        return app::getSingleton<T>(params);
+    }
+
+    static std::shared_ptr<EventBus> eventBus();
+    // The one bulk asset loader, made with no arguments on first use. Defined here so that only
+    // the code that uses the loader links the asset library.
+    static std::shared_ptr<platform::BulkLoader> bulkLoader() { return getSingleton<platform::BulkLoader>(); }
+    // The wrapper of the record "default".
+    static std::shared_ptr<SharedObjectProxy> sharedObject();
+    // The program's persistent store; its reports (a damaged file moved aside) are diagnostic lines.
+    static std::shared_ptr<platform::Store> store();
+
+    // Where the store keeps its database; for the host (its data option) and tests. Throws
+    // std::logic_error once the store is open. An empty path brings the default back.
+    static void setStoreDirectory(const std::string& path);
+    // Closes the store (writing what its records changed in memory), forgets the shared services
+    // and every registry instance, and brings the default store directory back.
+    static void resetForTests();
+
+private:
+    static void reportStoreProblem(const std::string& line);
+};
+
+}  // namespace app
