@@ -1,5 +1,7 @@
 #include "util/StringCore.h"
 
+#include "app/utils/superTrace.h"
+
 #include "platform/core/Utf16.h"
 #include "platform/system/SystemInfo.h"
 
@@ -84,13 +86,19 @@ std::string StringCore::sort(std::string_view str, const platform::ValueList& ar
     }
     std::vector<std::u16string> units;
     for (char16_t unit : platform::Utf16::toUtf16(str)) units.emplace_back(1, unit);
+    auto joined = [&units] {
+        std::string text;
+        for (size_t i = 0; i < units.size(); ++i) {
+            if (i > 0) text += ",";
+            text += platform::Utf16::fromUtf16(units[i]);
+        }
+        return text;
+    };
+    app::superTrace("old resortArr:", joined());
     mergeSort(units, less);
-    std::string joined;
-    for (size_t i = 0; i < units.size(); ++i) {
-        if (i > 0) joined += ",";
-        joined += platform::Utf16::fromUtf16(units[i]);
-    }
-    return joined;
+    std::string sorted = joined();
+    app::superTrace("new resortArr:", sorted);
+    return sorted;
 }
 
 bool StringCore::isEmpty(std::optional<std::string_view> str) { return !str || str->empty(); }

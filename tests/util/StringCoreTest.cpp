@@ -1,5 +1,7 @@
 #include "util/StringCore.h"
 
+#include "app/utils/DiagnosticOutput.h"
+
 #include "platform/core/Utf16.h"
 #include "platform/system/SystemInfo.h"
 
@@ -133,6 +135,16 @@ TEST(StringCoreUnits, ReversesAndSortsCodeUnits) {
     });
     EXPECT_EQ(StringCore::sort("zyxwvutsrqponmlkjihgfedcba", {platform::Value(erratic)}).size(), 51u);
     EXPECT_THROW(StringCore::sort("ab", {platform::Value(1)}), std::invalid_argument);
+}
+
+TEST(StringCoreUnits, SortTracesTheCharactersBeforeAndAfter) {
+    std::vector<std::string> lines;
+    app::DiagnosticOutput::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    StringCore::sort("cba");
+    app::DiagnosticOutput::resetSink();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[StringCore$/sort()] old resortArr:,c,b,a");
+    EXPECT_EQ(lines[1], "[StringCore$/sort()] new resortArr:,a,b,c");
 }
 
 TEST(StringCoreRandom, GivesOneIdeographInRange) {
