@@ -1,0 +1,113 @@
+// The story runner: keeps the registered story documents, the position of the current motion and
+// the index from motion keys to positions, and hands the text of a motion to the statement
+// evaluator together with the context object and the this-object its names resolve against.
+//
+// A story document is XML whose root element is <data>; its motions are the <motion> children of
+// the root, in document order, numbered from 0, and a motion's program is its text content. A
+// motion may carry a `key` attribute by which other motions jump to it with runScript("key").
+//
+// Motions reach the runner through the this-object (itself, unless thisObj was set): runScript,
+// next and reset are callable from a motion, and count, xmlName, scriptDic, context and thisObj
+// are readable and writable there. Errors of an evaluation are not caught here: they reach the
+// caller of runScript as platform::ScriptError, which names the document, motion and line.
+#pragma once
+
+#include "platform/core/Value.h"
+#include "platform/events/EventDispatcher.h"
+#include "platform/script/ScriptEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class ScriptManager : public platform::EventDispatcher {
+    struct Passkey {};
+
+public:
+    // A runner that evaluates its motions with `engine`. The runner is always owned by a
+    // shared_ptr, because it is its own default this-object.
+    static std::shared_ptr<ScriptManager> make(std::shared_ptr<platform::ScriptEngine> engine);
+    ScriptManager(Passkey, std::shared_ptr<platform::ScriptEngine> engine);
+
+    // The position: the index of the motion that was run or selected last. Motions may assign it.
+    int32_t count = 0;
+
+    // Selects the document `xmlName` when one is given (not null or undefined), moves the
+    // position according to `line` and runs the motion at the new position:
+    //   - a number of 0 or more: that motion (truncated; beyond the 32-bit range, past the end);
+    //   - none (null or undefined): the motion after the current one;
+    //   - a text: the motion of that key. A key that is not indexed, or that belongs to motion 0,
+    //     prints "no such key:" and the key as a diagnostic line, and nothing moves or runs;
+    //   - anything else (a negative number, NaN, a flag, a map): the current motion again.
+    // A position outside the document runs nothing; repeated requests past the end keep raising
+    // the position. Throws std::runtime_error when the document to run from is not registered
+    // or is not a well-formed story document, and platform::ScriptError from the evaluation.
+    void runScript(const platform::Value& line = {}, const platform::Value& xmlName = {});
+    // runScript(count + 1).
+    void next();
+    // Puts the position back to 0 without running anything.
+    void reset();
+
+    // The name of the current document; "" until one is selected.
+    const std::string& xmlName() const { return _xmlName; }
+    // Selects the document registered under `name`: nothing happens for none or the current
+    // name; otherwise the position becomes 0 and the keys of the document are added to the key
+    // index (a key of a later motion overwrites an earlier one; keys of documents selected
+    // before stay). Throws std::runtime_error, changing nothing, when no well-formed story
+    // document is registered under the name.
+    void setXmlName(const platform::Value& name);
+
+    // The document table, from name to an XML document value. A document is registered by
+    // storing it here; storing it again under the current name takes effect for the motions but
+    // not for the key index, which is only rebuilt when another document is selected.
+    const platform::MapPtr& scriptDic() const { return _scriptDic; }
+    // Replaces the whole table. Throws std::invalid_argument for a value that is not a map.
+    void setScriptDic(const platform::Value& table);
+
+    // The context object of every following evaluation: a map (the runner's own empty map at
+    // first) or an object. Throws std::invalid_argument for any other value.
+    const platform::Value& context() const { return _context; }
+    void setContext(const platform::Value& context);
+
+    // The this-object of every following evaluation: the runner itself at first, or an object,
+    // a map or null. Throws std::invalid_argument for any other value.
+    platform::Value thisObj() const;
+    void setThisObj(const platform::Value& thisObject);
+
+    platform::ScriptEngine& scriptEngine() const { return *_engine; }
+
+    const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
+    static const platform::ClassInfo& staticClassInfo();
+
+private:
+    struct Motion {
+        std::string key;
+        std::string text;
+    };
+    using MotionList = std::vector<Motion>;
+    // The motions read from one registered document object; read again when another document
+    // object is stored under the same name.
+    struct CachedDocument {
+        std::weak_ptr<const platform::XmlDocument> source;
+        std::shared_ptr<const MotionList> motions;
+    };
+
+    std::shared_ptr<const MotionList> motionsOf(const std::string& name) const;
+    static std::shared_ptr<const MotionList> readMotions(const std::string& name, const platform::XmlDocument& document);
+
+    std::shared_ptr<platform::ScriptEngine> _engine;
+    std::string _xmlName;
+    platform::MapPtr _scriptDic = platform::Map::make();
+    std::unordered_map<std::string, int32_t> _keyDic;
+    platform::Value _context = platform::Value(platform::Map::make());
+    // Empty while the runner is its own this-object: holding itself would keep it alive forever.
+    bool _thisIsSelf = true;
+    platform::Value _thisObj;
+    mutable std::unordered_map<std::string, CachedDocument> _documents;
+};
+
+}  // namespace engine

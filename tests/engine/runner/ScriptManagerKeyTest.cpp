@@ -1,0 +1,46 @@
+#include "RunnerFixture.h"
+
+#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/SystemInfo.h"
+
+namespace runner_test {
+namespace {
+
+// Collects the diagnostic lines of a debug runtime.
+class RunnerKeyTest : public RunnerFixture {
+protected:
+    void SetUp() override {
+        RunnerFixture::SetUp();
+        _wasDebug = SystemInfo::isDebugRuntime();
+        SystemInfo::setDebugRuntime(true);
+        app::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+    }
+
+    void TearDown() override {
+        app::DiagnosticOutput::resetSink();
+        SystemInfo::setDebugRuntime(_wasDebug);
+        RunnerFixture::TearDown();
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    bool _wasDebug = false;
+};
+
+// positions.xml: "opening" is the key of motion 0, "nested" belongs to a <motion> that is not a
+// child of the root, and the key "" of motion 5 is empty.
+TEST_F(RunnerKeyTest, AKeyThatCannotBeJumpedToIsReportedAndNothingMoves) {
+    for (const char* key : {"missing", "opening", "nested", ""}) {
+        SCOPED_TRACE(key);
+        open("positions.xml", 3);
+        lines.clear();
+        runner->runScript(key);
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string("[ScriptManager/runScript()] no such key:,") + key}));
+        EXPECT_EQ(runner->count, 3);
+        EXPECT_TRUE(records.empty());
+    }
+}
+
+}  // namespace
+}  // namespace runner_test
