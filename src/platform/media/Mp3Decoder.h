@@ -1,0 +1,36 @@
+// Whole-file MP3 decoding (libmpg123) to the mixer's format: stereo 16-bit PCM at 44.1 kHz.
+// libmpg123 converts other rates and mono on the way (its format is forced), and drops the
+// encoder's delay and padding when the file carries a gapless tag, so loops meet cleanly.
+#pragma once
+
+#include "platform/media/SoundBuffer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// Why a sound did not decode; the message is the problem alone, without the file's name.
+class SoundDecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Mp3Decoder {
+public:
+    // Sounds longer than this are refused rather than decoded: the whole sound is kept in memory
+    // (about 10 MB a minute).
+    static constexpr double MAX_DURATION_MS = 20 * 60 * 1000.0;
+
+    Mp3Decoder() = delete;
+
+    // Decodes every frame of `bytes`. Throws SoundDecodeError for data without MPEG audio, for a
+    // decoder error, for a sound longer than MAX_DURATION_MS, and when `cancelled` becomes true
+    // (checked between chunks, so a library that goes away need not wait for a long track).
+    static SoundBufferPtr decode(std::span<const uint8_t> bytes, const std::atomic<bool>* cancelled = nullptr);
+};
+
+}  // namespace platform
