@@ -171,7 +171,7 @@ SoundLibrary::ChannelId SoundLibrary::play(const std::string& name, double volum
     if (found == _sounds.end() || !found->second.error.empty()) return NO_CHANNEL;
     volume = std::clamp(volume, 0.0, 1.0);
     startMs = std::max(startMs, 0.0);
-    loops = std::max(loops, 0);
+    loops = std::max(loops, 1) - 1;  // the mixer counts the passes after the first
 
     ChannelId id = _nextChannel++;
     const Sound& sound = found->second;

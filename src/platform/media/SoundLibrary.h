@@ -78,8 +78,9 @@ public:
     // The decoded sound's length; 0 until it is ready.
     double durationMs(const std::string& name) const;
 
-    // Plays `name` at `volume` (clamped to [0, 1]) from `startMs` (negative counts as 0), then
-    // `loops` more times from the beginning (negative counts as 0). Gives the channel's id, or
+    // Plays `name` at `volume` (clamped to [0, 1]) from `startMs` (negative counts as 0), in
+    // `loops` passes: the first from `startMs`, the others from the beginning. A count of 0 or 1
+    // (or less) plays one pass, so a sound effect asked for "once" never plays twice. Gives the channel's id, or
     // NO_CHANNEL when the name is unknown, its sound failed, or the start lies beyond the last
     // pass. Throws std::invalid_argument for a volume or start that is not a finite number.
     ChannelId play(const std::string& name, double volume = 1, double startMs = 0, int loops = 0);

@@ -103,7 +103,7 @@ TEST_F(SoundLibraryTest, LoopsReplayFromTheBeginningAfterAFirstPassFromTheStart)
     addTone("assets/a.mp3", 0.5);
     loop.waitForBackgroundWork();
 
-    library.play("assets/a.mp3", 1, 300, 2);  // 200 ms, then twice 500 ms
+    library.play("assets/a.mp3", 1, 300, 3);  // three passes: 200 ms, then twice 500 ms
     loop.advance(250);
     EXPECT_DOUBLE_EQ(library.positionMs("assets/a.mp3"), 50.0);
     loop.advance(700);
@@ -112,6 +112,15 @@ TEST_F(SoundLibraryTest, LoopsReplayFromTheBeginningAfterAFirstPassFromTheStart)
     EXPECT_TRUE(library.isPlaying("assets/a.mp3"));
     loop.advance(20);
     EXPECT_FALSE(library.isPlaying("assets/a.mp3"));
+
+    // A count of 0 or 1 plays one pass.
+    for (int loops : {0, 1}) {
+        library.play("assets/a.mp3", 1, 0, loops);
+        loop.advance(490);
+        EXPECT_TRUE(library.isPlaying("assets/a.mp3")) << loops;
+        loop.advance(20);
+        EXPECT_FALSE(library.isPlaying("assets/a.mp3")) << loops;
+    }
 
     // A start beyond the whole sound plays nothing.
     EXPECT_EQ(library.play("assets/a.mp3", 1, 600, 0), SoundLibrary::NO_CHANNEL);
