@@ -14,16 +14,6 @@ namespace util {
 
 namespace {
 
-bool isWhiteSpace(char32_t c) {
-    switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
-        case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
-    }
-}
-
 bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -39,7 +29,7 @@ std::vector<std::string_view> pieces(std::string_view text) {
     size_t start = std::string_view::npos;
     while (pos < text.size()) {
         size_t begin = pos;
-        bool space = isWhiteSpace(platform::Utf16::nextCodePoint(text, pos));
+        bool space = platform::isEcmaWhiteSpace(platform::Utf16::nextCodePoint(text, pos));
         if (space && start != std::string_view::npos) {
             result.push_back(text.substr(start, begin - start));
             start = std::string_view::npos;
@@ -143,7 +133,7 @@ std::string StringCore::trimLeft(std::optional<std::string_view> str) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t begin = pos;
-        if (!isWhiteSpace(platform::Utf16::nextCodePoint(text, pos))) return std::string(text.substr(begin));
+        if (!platform::isEcmaWhiteSpace(platform::Utf16::nextCodePoint(text, pos))) return std::string(text.substr(begin));
     }
     return "";
 }
@@ -154,7 +144,7 @@ std::string StringCore::trimRight(std::optional<std::string_view> str) {
     size_t end = 0;
     size_t pos = 0;
     while (pos < text.size()) {
-        if (!isWhiteSpace(platform::Utf16::nextCodePoint(text, pos))) end = pos;
+        if (!platform::isEcmaWhiteSpace(platform::Utf16::nextCodePoint(text, pos))) end = pos;
     }
     return std::string(text.substr(0, end));
 }

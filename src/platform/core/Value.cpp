@@ -186,8 +186,6 @@ std::string numberToString(double d) {
     return out;
 }
 
-namespace {
-
 bool isEcmaWhiteSpace(char32_t c) {
     switch (c) {
         case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
@@ -197,6 +195,8 @@ bool isEcmaWhiteSpace(char32_t c) {
             return c >= 0x2000 && c <= 0x200A;
     }
 }
+
+namespace {
 
 std::string_view trimEcmaWhiteSpace(std::string_view s) {
     size_t begin = s.size(), end = 0;

@@ -174,6 +174,8 @@ using ValueList = std::vector<Value>;
 std::string numberToString(double d);
 // Text to number as ECMA-262 StringToNumber says ("" and white space give 0, "0x1F", "Infinity").
 double stringToNumber(std::string_view s);
+// ECMA-262 white space and line terminators (what StringToNumber and trimming skip).
+bool isEcmaWhiteSpace(char32_t c);
 
 // Insertion-ordered map from text keys to values.
 class Map {

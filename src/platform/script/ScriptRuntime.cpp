@@ -279,9 +279,9 @@ void* ScriptRuntime::makeHandler(const char* stashKey, NativeResult (*get)(duk_c
 
 void ScriptRuntime::setUpHeap() {
     _scopeHandler = makeHandler("hbScopeHandler", scopeGet, scopeSet, scopeHas, scopeDelete, nullptr);
-    _mapHandler = makeHandler("hbMapHandler", mapGet, mapSet, mapHas, mapDelete, mapKeys);
+    _mapHandler = makeHandler("hbMapHandler", hostGet, mapSet, mapHas, mapDelete, mapKeys);
     _arrayHandler = makeHandler("hbArrayHandler", arrayGet, arraySet, arrayHas, arrayDelete, arrayKeys);
-    _objectHandler = makeHandler("hbObjectHandler", objectGet, objectSet, objectHas, objectDelete, objectKeys);
+    _objectHandler = makeHandler("hbObjectHandler", hostGet, objectSet, objectHas, objectDelete, objectKeys);
     _functionStash = stashObject("hbFunctions");
     _compiledStash = stashObject("hbCompiled");
     _keepAlive = stashObject("hbKeep", true);
@@ -1097,7 +1097,8 @@ void ScriptRuntime::pushOwnKeys(const std::vector<std::string>& keys) {
     }
 }
 
-int ScriptRuntime::mapGet(duk_context* ctx) {
+// Maps and host objects read alike: their own member, else what the proxy target inherits.
+int ScriptRuntime::hostGet(duk_context* ctx) {
     return guarded(ctx, [&] {
         ScriptRuntime& rt = from(ctx);
         if (!duk_is_symbol(ctx, 1)) {
@@ -1238,18 +1239,6 @@ int ScriptRuntime::arrayKeys(duk_context* ctx) {
         for (size_t i = 0; i < array.length(); ++i) keys.push_back(std::to_string(i));
         for (const std::string& key : array.members.keys()) keys.push_back(key);
         from(ctx).pushOwnKeys(keys);
-        return 1;
-    });
-}
-
-int ScriptRuntime::objectGet(duk_context* ctx) {
-    return guarded(ctx, [&] {
-        ScriptRuntime& rt = from(ctx);
-        if (!duk_is_symbol(ctx, 1)) {
-            const Value& ref = *pointerAt<Value>(ctx, 0, REF_KEY);
-            if (rt.pushHostMember(ref, rt.keyAt(1))) return 1;
-        }
-        rt.pushInherited(0);
         return 1;
     });
 }

@@ -94,7 +94,7 @@ private:
     static NativeResult scopeGet(duk_context* ctx);
     static NativeResult scopeSet(duk_context* ctx);
     static NativeResult scopeDelete(duk_context* ctx);
-    static NativeResult mapGet(duk_context* ctx);
+    static NativeResult hostGet(duk_context* ctx);
     static NativeResult mapSet(duk_context* ctx);
     static NativeResult mapHas(duk_context* ctx);
     static NativeResult mapDelete(duk_context* ctx);
@@ -104,7 +104,6 @@ private:
     static NativeResult arrayHas(duk_context* ctx);
     static NativeResult arrayDelete(duk_context* ctx);
     static NativeResult arrayKeys(duk_context* ctx);
-    static NativeResult objectGet(duk_context* ctx);
     static NativeResult objectSet(duk_context* ctx);
     static NativeResult objectHas(duk_context* ctx);
     static NativeResult objectDelete(duk_context* ctx);
