@@ -1,0 +1,92 @@
+#include "engine/GameView.h"
+
+#include "app/manager/SingletonManager.h"
+#include "engine/view/HomeView.h"
+#include "platform/assets/ProgressEvent.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/media/SoundLibrary.h"
+#include "ui/components/Component.h"
+#include "ui/tween/AnimationCore.h"
+#include "util/filesystem/FileCore.h"
+
+#include <string>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// The text after the last "." of a file name; "" when there is none.
+std::string extensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+}  // namespace
+
+const platform::ClassInfo& GameView::staticClassInfo() {
+    static const platform::ClassInfo& info = []() -> const platform::ClassInfo& {
+        static platform::ClassInfo i("engine::GameView", &ui::Page::staticClassInfo());
+        platform::ClassRegistry::instance().add(i);
+        return i;
+    }();
+    return info;
+}
+
+GameView::GameView(platform::MapPtr dataSource) : ui::Page(std::move(dataSource)) {}
+
+GameView::~GameView() { unsubscribeLoader(); }
+
+// The loader usually outlives the boot view; a boot view that goes first leaves nothing behind.
+void GameView::unsubscribeLoader() {
+    if (const std::shared_ptr<platform::BulkLoader> loader = _loader.lock()) {
+        loader->removeEventListener(_progressListener);
+        loader->removeEventListener(_completeListener);
+    }
+    _loader.reset();
+    _progressListener = _completeListener = 0;
+}
+
+void GameView::createChildren() {
+    ui::Page::createChildren();
+    loadingView = ui::Component::create<LoadingView>();
+    addChild(loadingView);
+}
+
+void GameView::initialize() {
+    ui::Page::initialize();
+    registerAssets();
+    const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
+    const std::weak_ptr<void> self = weak_from_this();
+    _loader = loader;
+    _progressListener = loader->addEventListener(
+        platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { onProgress(e); }, self);
+    _completeListener = loader->addEventListener(
+        platform::BulkLoader::COMPLETE, [this](platform::Event& e) { onComplete(e); }, self);
+    loader->start(LOADER_CONNECTIONS);
+}
+
+void GameView::registerAssets() {
+    const std::string assets = platform::FileSystem::applicationDirectory() + "/" + ASSETS_DIR;
+    const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    for (const platform::DirectoryEntry& entry : util::FileCore::getAllFiles(assets)) {
+        if (entry.isDirectory) continue;
+        const std::string key = platform::FileSystem::relativeToApplication(entry.path);
+        if (extensionOf(entry.name) == SOUND_EXTENSION) {
+            sounds.registerExternal(key, key);
+        } else {
+            loader->add(key);
+        }
+    }
+}
+
+void GameView::onProgress(platform::Event&) {}
+
+void GameView::onComplete(platform::Event&) {
+    // The home screen comes once: a later load on the shared loader is someone else's.
+    unsubscribeLoader();
+    ui::AnimationCore::switchView(loadingView, ui::Component::create<HomeView>());
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// The boot view: a page that fills the stage, lives for the whole run and holds the current
+// screen. Every screen switch puts the new screen into the old one's parent, so the loading
+// screen, each home screen and each play screen are its children in turn, and the events they
+// bubble (a restore's "load") reach it.
+//
+// Building adds the loading screen and starts loading every file under the application
+// directory's "assets/": files whose extension is exactly "mp3" are registered with the sound
+// library under their asset key, every other file is added to the bulk loader, which loads one
+// file after another. When the loader reports "complete" the loading screen gives way to a new
+// home screen.
+#pragma once
+
+#include "engine/view/LoadingView.h"
+#include "platform/assets/BulkLoader.h"
+#include "platform/core/Value.h"
+#include "platform/events/Event.h"
+#include "ui/components/Page.h"
+
+#include <memory>
+
+namespace engine {
+
+class GameView : public ui::Page {
+public:
+    // The directory under the application directory whose files are loaded at start.
+    static constexpr const char* ASSETS_DIR = "assets";
+    // The extension, compared exactly, of the files that are sounds.
+    static constexpr const char* SOUND_EXTENSION = "mp3";
+    static constexpr int LOADER_CONNECTIONS = 1;
+
+    // Use Component::create.
+    explicit GameView(platform::MapPtr dataSource = nullptr);
+    ~GameView() override;
+
+    // Made in createChildren; it leaves the view when the home screen has slid in.
+    LoadingViewPtr loadingView;
+
+    // The bulk loader's notifications: progress is ignored; completion switches to the home screen.
+    void onProgress(platform::Event& event);
+    void onComplete(platform::Event& event);
+
+    const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
+    static const platform::ClassInfo& staticClassInfo();
+
+protected:
+    void createChildren() override;
+    void initialize() override;
+
+private:
+    // Registers every file under the assets directory with the sound library or the loader.
+    void registerAssets();
+    void unsubscribeLoader();
+
+    std::weak_ptr<platform::BulkLoader> _loader;
+    platform::ListenerId _progressListener = 0;
+    platform::ListenerId _completeListener = 0;
+};
+
+using GameViewPtr = std::shared_ptr<GameView>;
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/view/HomeView.h"
+
+#include "app/manager/SingletonManager.h"
+#include "engine/view/PlayView.h"
+#include "platform/events/PointerEvent.h"
+#include "platform/media/SoundLibrary.h"
+#include "ui/components/Component.h"
+#include "ui/components/DisplayResizer.h"
+#include "ui/tween/AnimationCore.h"
+
+#include <utility>
+
+namespace engine {
+
+const platform::ClassInfo& HomeView::staticClassInfo() {
+    static const platform::ClassInfo& info = []() -> const platform::ClassInfo& {
+        static platform::ClassInfo i("engine.view::HomeView", &ui::Page::staticClassInfo());
+        platform::ClassRegistry::instance().add(i);
+        return i;
+    }();
+    return info;
+}
+
+HomeView::HomeView(platform::MapPtr dataSource) : ui::Page(std::move(dataSource)) {}
+
+void HomeView::createChildren() {
+    ui::Page::createChildren();
+
+    startBtn = ui::Component::create<ui::Button>(START_CAPTION);
+    startBtn->setCenterX(0);
+    startBtn->setPercentCenterY(0);
+    startBtn->setPercentWidth(0.2);
+    startBtn->setPercentHeight(0.08);
+    addChild(startBtn);
+
+    loadBtn = ui::Component::create<ui::Button>(LOAD_CAPTION);
+    loadBtn->setCenterX(0);
+    loadBtn->setPercentCenterY(0.1);
+    loadBtn->setPercentWidth(0.2);
+    loadBtn->setPercentHeight(0.08);
+    addChild(loadBtn);
+
+    auto background =
+        ui::Component::create<ui::DisplayResizer>(app::SingletonManager::bulkLoader()->getBitmap(MENU_BG));
+    setBgSkin(background);
+    platform::SoundLibrary::instance().play(MENU_BGM, 1, 0, 0);
+    // Covers the whole screen, keeping the picture's proportions; what does not fit lies beyond
+    // the edges.
+    background->setContentScaleMode("fullFill");
+}
+
+void HomeView::initialize() {
+    ui::Page::initialize();
+    // Tied to this screen's lifetime: a button kept elsewhere never calls into a dead screen.
+    const std::weak_ptr<void> self = weak_from_this();
+    startBtn->addEventListener(platform::PointerEvent::CLICK, [this](platform::Event&) { onStart(); }, self);
+    loadBtn->addEventListener(platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
+}
+
+void HomeView::onStart() {
+    platform::SoundLibrary::instance().stop(MENU_BGM);
+    PlayViewPtr play = ui::Component::create<PlayView>();
+    play->start();
+    ui::AnimationCore::switchView(sharedNode(), play);
+}
+
+void HomeView::onLoad() {
+    platform::SoundLibrary::instance().stop(MENU_BGM);
+    PlayViewPtr play = ui::Component::create<PlayView>();
+    play->load();
+    platform::MapPtr params = platform::Map::make();
+    params->set("delay", platform::Value(LOAD_SWITCH_DELAY_SEC));
+    ui::AnimationCore::switchView(sharedNode(), play, ui::AnimationCore::MOVE, params);
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// The home screen: the menu picture over the whole screen, the menu music, and two buttons that
+// start a new game or continue the saved one on a new play screen.
+//
+// Building lays the buttons out (both a fifth of the screen wide and 8 % of it high, centred
+// horizontally; the start button centred vertically, the continue button a tenth of the height
+// below), sets the background skin to a resizer that covers the screen with the loader's picture
+// MENU_BG, and starts MENU_BGM once. Either button stops the music, makes a PlayView, starts or
+// restores the game on it and slides it in over this screen, which then goes.
+#pragma once
+
+#include "platform/core/Value.h"
+#include "ui/components/Button.h"
+#include "ui/components/Page.h"
+
+#include <memory>
+
+namespace engine {
+
+class HomeView : public ui::Page {
+public:
+    static constexpr const char* MENU_BG = "assets/MenuBg.jpg";
+    static constexpr const char* MENU_BGM = "assets/MenuBgm.mp3";
+    static constexpr const char* START_CAPTION = "开始游戏";
+    static constexpr const char* LOAD_CAPTION = "继续游戏";
+    // How long the continue button keeps this screen in place before the slide.
+    static constexpr double LOAD_SWITCH_DELAY_SEC = 0.5;
+
+    // Use Component::create.
+    explicit HomeView(platform::MapPtr dataSource = nullptr);
+
+    // Made in createChildren.
+    ui::ButtonPtr startBtn;
+    ui::ButtonPtr loadBtn;
+
+    // The button handlers: stop the menu music and switch to a new play screen that starts a new
+    // game, or restores the saved one (a new game when none is saved).
+    void onStart();
+    void onLoad();
+
+    const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
+    static const platform::ClassInfo& staticClassInfo();
+
+protected:
+    void createChildren() override;
+    void initialize() override;
+};
+
+using HomeViewPtr = std::shared_ptr<HomeView>;
+
+}  // namespace engine
