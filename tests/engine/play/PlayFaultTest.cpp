@@ -1,0 +1,261 @@
+// Bad input: story motions that name missing pictures and sounds or misuse the commands, and
+// saved games that are not what save() writes. The story goes on, a diagnostic line or the
+// loop's error report names the fault, and the saved game is left as it was.
+#include "PlayFixture.h"
+#include "app/events/GameEvent.h"
+#include "platform/core/Value.h"
+#include "platform/display/Bitmap.h"
+#include "platform/script/ScriptError.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace play_test {
+namespace {
+
+using platform::Map;
+using platform::MapPtr;
+
+class PlayFaultTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        expectErrors = true;
+    }
+};
+
+TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
+    useStory("faults.xml");
+    PlayViewPtr play = makePlay();
+
+    play->start();
+    EXPECT_TRUE(diagnosed("[PlayView/changeBg()] no picture is loaded for:,assets/Background/missing.png"));
+    const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->pixelData()->getPixel(0, 0), 0u) << "the background shows nothing";
+    EXPECT_EQ(play->statusData()->get("bgUrl").toString(), "assets/Background/missing.png");
+    EXPECT_TRUE(typing(*play)) << "the rest of the motion ran";
+
+    typeOut();
+    clickScene();
+    EXPECT_TRUE(diagnosed("[PlayView/playMusic()] no such sound:,assets/BGM/Missing.mp3"));
+    EXPECT_TRUE(play->statusData()->get("musicPlay").asBool());
+    EXPECT_TRUE(typing(*play));
+
+    typeOut();
+    clickScene();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(failedWith("the options must be a list")) << errors.back();
+    EXPECT_TRUE(failedWith("motion 2")) << errors.back();
+    EXPECT_TRUE(play->optionsPanel->visible()) << "the panel was shown before the list was refused";
+    EXPECT_FALSE(play->optionsPanel->disabled());
+    EXPECT_TRUE(play->clickNext()) << "the click-advance flag keeps the line's value";
+    EXPECT_EQ(marks.back(), "2");
+
+    clickScene();  // completes the line
+    clickScene();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(failedWith("talk")) << errors.back();
+    EXPECT_TRUE(failedWith("motion 3")) << errors.back();
+    EXPECT_EQ(marks.back(), "3");
+    EXPECT_EQ(play->statusData()->get("talkContent").toString(), "选一个") << "the refused call changed nothing";
+
+    clickScene();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(failedWith("motion 4")) << errors.back();
+    EXPECT_EQ(marks.back(), "3") << "a motion with a syntax error runs none of its statements";
+
+    clickScene();
+    EXPECT_EQ(marks.back(), "5");
+    typeOut();
+    EXPECT_EQ(typed(*play), "故事还在继续。");
+    EXPECT_EQ(errors.size(), 3u);
+}
+
+TEST_F(PlayFaultTest, APictureOrSoundThatIsNotThereIsReportedByTheCommand) {
+    useStory("lines.xml");
+    PlayViewPtr play = makePlay();
+    struct Case {
+        std::function<void()> call;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {[&] { play->showChar(Value("assets/Face/nobody.png")); },
+         "[PlayView/showChar()] no picture is loaded for:,assets/Face/nobody.png"},
+        {[&] { play->showPic(Value("")); }, "[PlayView/showPic()] no picture is loaded for:"},
+        {[&] { play->changeBg(Value("assets/Main.xml")); },
+         "[PlayView/changeBg()] no picture is loaded for:,assets/Main.xml"},
+        {[&] { play->playSound(Value("assets/SE/Nothing.mp3")); },
+         "[PlayView/playSound()] no such sound:,assets/SE/Nothing.mp3"},
+        {[&] { play->playSound(Value::null()); }, "[PlayView/playSound()] no such sound:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        diagnostics.clear();
+        c.call();
+        EXPECT_TRUE(diagnosed(c.line)) << (diagnostics.empty() ? "nothing reported" : diagnostics.front());
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PlayFaultTest, TalkRefusesANoneSpeakerBeforeChangingAnything) {
+    useStory("lines.xml");
+    PlayViewPtr play = makePlay();
+    EXPECT_THROW(play->talk(Value::null(), Value("台词")), std::invalid_argument);
+    EXPECT_TRUE(play->statusData()->empty());
+    EXPECT_EQ(typed(*play), "文字测试\n文字测试");
+}
+
+TEST_F(PlayFaultTest, EveryCommandRefusesMoreArgumentsThanItTakes) {
+    useStory("lines.xml");
+    PlayViewPtr play = makePlay();
+    const std::vector<std::pair<std::string, int>> arities = {
+        {"talk", 3},     {"changeBg", 1},  {"showChar", 1},   {"hideChar", 0},      {"showOptions", 2},
+        {"hideTalk", 0}, {"showPic", 1},   {"hidePic", 0},    {"fadeIn", 1},        {"fadeOut", 1},
+        {"fadeOutIn", 1}, {"startShake", 3}, {"playMusic", 3}, {"playSound", 1},    {"stopMusic", 1},
+        {"stopAllSounds", 0}, {"getValue", 1}, {"setValue", 2}, {"gameOver", 0},
+    };
+    for (const auto& [name, arity] : arities) {
+        std::string call = name + "(";
+        for (int i = 0; i <= arity; ++i) call += (i > 0 ? ", " : "") + std::string("1");
+        call += ")";
+        SCOPED_TRACE(call);
+        try {
+            engine::Singleton::scriptEngine()->evaluate(call, runner()->context(), runner()->thisObj());
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::ScriptError& error) {
+            EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_TRUE(play->statusData()->empty()) << "no refused call changed the scene";
+    EXPECT_TRUE(play->userValues()->empty());
+    EXPECT_FALSE(play->isFading());
+    EXPECT_EQ(play->parent(), stage->stage.get());
+}
+
+// A valid save at motion 1 of saving.xml, then one entry of the saved game replaced.
+struct DamagedSave {
+    const char* name;
+    std::function<void(const MapPtr& store)> damage;
+    // Lines that name the damage (each a fragment of one diagnostic line).
+    std::vector<std::string> reports;
+    // The motion that runs again, or "" for none.
+    std::string runs;
+};
+
+class PlayDamagedSaveTest : public PlayFaultTest, public ::testing::WithParamInterface<DamagedSave> {};
+
+TEST_P(PlayDamagedSaveTest, TheRestoreReportsItAndTheScreenStaysUsable) {
+    const DamagedSave& damaged = GetParam();
+    useStory("saving.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    clickOnTo(1);
+    play->save();
+    damaged.damage(saved());
+    app::SingletonManager::sharedObject()->flush();
+    const std::string before = Value(saved()).toJson();
+
+    int loads = 0;
+    stage->stage->addEventListener(app::GameEvent::LOAD, [&](platform::Event&) { ++loads; });
+    marks.clear();
+    diagnostics.clear();
+    play->load();
+    stage->advance(1100);
+
+    for (const std::string& report : damaged.reports)
+        EXPECT_TRUE(diagnosed("[PlayView/loadScene()] " + report))
+            << report << " not among " << ::testing::PrintToString(diagnostics);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(loads, 1) << "the restore reached its end";
+    EXPECT_EQ(marks, damaged.runs.empty() ? std::vector<std::string>{} : std::vector<std::string>{damaged.runs});
+    EXPECT_FALSE(play->isFading());
+    EXPECT_FALSE(play->isLoading());
+    EXPECT_EQ(Value(saved()).toJson(), before) << "the saved game is not changed by restoring it";
+
+    // Still usable: the pause menu opens and saving works.
+    clickCentre(*play->pauseBtn);
+    EXPECT_TRUE(play->pauseMenuView->visible());
+    clickCentre(*play->pauseMenuView->optionsPanel()->btns()[1]);
+    EXPECT_TRUE(saved()->get("statusData").isMap());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+MapPtr sceneOf(const MapPtr& store) { return store->get("statusData").asMap(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, PlayDamagedSaveTest,
+    ::testing::Values(
+        DamagedSave{"LacksKeys",
+                    [](const MapPtr& store) {
+                        store->set("statusData", Value(Map::make({{"talkVisible", true}, {"musicPlay", true}})));
+                    },
+                    {"the saved scene lacks:,talkName", "the saved scene lacks:,talkContent",
+                     "the saved scene lacks:,musicUrl"},
+                    "1"},
+        DamagedSave{"WrongTypes",
+                    [](const MapPtr& store) {
+                        const MapPtr scene = sceneOf(store);
+                        scene->set("bgUrl", Value(7));
+                        scene->set("charVisible", Value("yes"));
+                        scene->set("talkName", Value(platform::Array::make()));
+                        scene->set("musicTime", Value("late"));
+                    },
+                    {"the saved scene holds a wrong value:,bgUrl,Int",
+                     "the saved scene holds a wrong value:,charVisible,String",
+                     "the saved scene holds a wrong value:,talkName,Array",
+                     "the saved scene holds a wrong value:,musicTime,String"},
+                    "1"},
+        DamagedSave{"SceneIsNotARecord",
+                    [](const MapPtr& store) { store->set("statusData", Value("scene")); },
+                    {"the saved scene is not a record:,String"},
+                    "1"},
+        DamagedSave{"UserValuesAreNotARecord",
+                    [](const MapPtr& store) { store->set("userValues", Value(platform::Array::make())); },
+                    {"the saved user values are not a record:,Array"},
+                    "1"},
+        DamagedSave{"CountPastTheEnd", [](const MapPtr& store) { store->set("count", Value(99)); }, {}, ""},
+        DamagedSave{"CountIsNotANumber",
+                    [](const MapPtr& store) { store->set("count", Value("一")); },
+                    {"the saved position is not a motion number:,一"},
+                    "0"},
+        DamagedSave{"NegativeCount",
+                    [](const MapPtr& store) { store->set("count", Value(-3)); },
+                    {"the saved position is not a motion number:,-3"},
+                    "0"},
+        DamagedSave{"StoryNotRegistered",
+                    [](const MapPtr& store) { store->set("xmlName", Value("assets/Other.xml")); },
+                    {"the saved story is not registered:,assets/Other.xml,going on in,assets/Main.xml"},
+                    "1"}),
+    [](const ::testing::TestParamInfo<DamagedSave>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayFaultTest, ARestoredSceneOfTheWrongKindsIsRebuiltFromTheCommandDefaults) {
+    useStory("saving.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    clickOnTo(1);
+    play->save();
+    saved()->set("count", Value(99));
+    const MapPtr scene = sceneOf(saved());
+    scene->set("talkName", Value(3));
+    scene->set("talkClickNext", Value("no"));
+    scene->set("bgUrl", Value(true));
+    play->changeBg(Value(NIGHT));
+
+    play->load();
+    stage->advance(1100);
+    EXPECT_TRUE(play->dialogText->visible());
+    EXPECT_FALSE(play->nameLable->visible()) << "an unreadable speaker is shown as narration";
+    EXPECT_EQ(play->statusData()->get("talkName").toString(), "");
+    EXPECT_TRUE(play->clickNext());
+    const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->pixelData()->getPixel(0, 0), NIGHT_SKY) << "the background keeps the picture it has";
+}
+
+}  // namespace
+}  // namespace play_test
