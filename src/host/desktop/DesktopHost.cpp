@@ -1,0 +1,316 @@
+#include "host/desktop/DesktopHost.h"
+
+#include "Main.h"
+#include "host/desktop/DesktopScript.h"
+#include "host/desktop/SdlAudioDevice.h"
+#include "host/desktop/SdlKeyMap.h"
+#include "host/headless/AssetDirectory.h"
+#include "host/headless/FrameDriver.h"
+#include "host/headless/HostError.h"
+#include "host/headless/ProgramSession.h"
+#include "host/headless/StateReport.h"
+#include "host/headless/StepScript.h"
+#include "host/headless/TraceLog.h"
+#include "platform/codec/PngCodec.h"
+#include "platform/core/Clock.h"
+#include "platform/display/Stage.h"
+#include "platform/events/Event.h"
+#include "platform/media/SilentAudioDevice.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/time/EventLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace host {
+
+namespace {
+
+struct SdlDelete {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
+};
+
+// SDL's video and event subsystems for the length of the run.
+class SdlVideo {
+public:
+    SdlVideo() {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw HostError(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    ~SdlVideo() { SDL_Quit(); }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+class Desktop {
+public:
+    Desktop(const CommandLine& line, const AssetDirectory& assets, std::optional<StepScript> script,
+            std::ostream& out, std::ostream& err)
+        : _err(err) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (line.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       line.width, line.height, flags));
+        if (!_window) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
+        // SDL picks the best renderer there is and falls back to drawing in software.
+        _renderer.reset(SDL_CreateRenderer(_window.get(), -1, 0));
+        if (!_renderer) throw HostError(std::string("cannot draw into the window: ") + SDL_GetError());
+        _handCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+        _arrowCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+
+        _wakeEvent = SDL_RegisterEvents(2);
+        if (_wakeEvent == static_cast<Uint32>(-1)) throw HostError(std::string("cannot register events: ") + SDL_GetError());
+        _continueEvent = _wakeEvent + 1;
+
+        if (script) _trace.emplace(&err);
+        platform::Clock::setCurrent(_clock);
+        _loop = std::make_unique<platform::EventLoop>(_clock);
+        _loop->makeCurrent();
+        const Uint32 wake = _wakeEvent;
+        _loop->setWakeHandler([wake] {
+            SDL_Event event{};
+            event.type = wake;
+            SDL_PushEvent(&event);
+        });
+        if (_trace) _loop->setErrorReporter([this](const std::string& message) { _trace->add("uncaught error: " + message); });
+
+        int width = 0, height = 0;
+        SDL_GetWindowSize(_window.get(), &width, &height);
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        platform::SystemInfo::setScreenResolution(width, height);
+        _stage = platform::Stage::make(width, height);
+        if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
+        _stage->addEventListener(platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplayState(); });
+
+        _session.emplace(*_loop, _stage, openAudio(), ProgramSession::Options{assets.applicationDirectory(), line.data, [this](const std::string& problem) {
+                                                                 if (_trace) _trace->add(problem);
+                                                                 else _err << problem << std::endl;
+                                                             }});
+        _driver.emplace(*_loop, *_stage);
+        SDL_StartTextInput();
+
+        if (script) {
+            _report.emplace(*_session->main(), *_trace);
+            DesktopScript::Window hooks{
+                SDL_GetWindowID(_window.get()),
+                _continueEvent,
+                [this](int w, int h) {
+                    SDL_SetWindowSize(_window.get(), w, h);
+                    resizeStage(w, h);
+                },
+                [this](const std::string& path) { writeWindowPicture(path); },
+                [this] { return _report->line(_loop->now()); },
+                [this](int status) {
+                    _status = status;
+                    _running = false;
+                },
+            };
+            _script.emplace(std::move(*script), *_loop, *_stage, std::move(hooks), out, err);
+        }
+    }
+
+    ~Desktop() {
+        SDL_StopTextInput();
+        _script.reset();
+        _texture.reset();
+        _driver.reset();
+        _report.reset();
+        _session.reset();
+        _stage.reset();
+        // No thread may wake a loop that is going.
+        _loop->setWakeHandler({});
+        _loop.reset();
+        platform::Clock::setCurrent(std::make_shared<platform::SystemClock>());
+    }
+
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    int exec() {
+        if (_script) _script->start();
+        while (_running) {
+            if (_driver->turn()) present(_driver->framebuffer());
+            const double ms = _driver->msUntilNext();
+            SDL_Event event;
+            const bool got = ms <= 0 ? SDL_PollEvent(&event) != 0
+                                     : SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(ms))) != 0;
+            if (!got) continue;
+            handle(event);
+            while (_running && SDL_PollEvent(&event)) handle(event);
+        }
+        return _status;
+    }
+
+private:
+    std::shared_ptr<platform::AudioDevice> openAudio() {
+        try {
+            return std::make_shared<SdlAudioDevice>();
+        } catch (const HostError& error) {
+            _err << "huaben: " << error.what() << "; playing without sound" << std::endl;
+            return std::make_shared<platform::SilentAudioDevice>(*_loop);
+        }
+    }
+
+    void handle(const SDL_Event& event) {
+        platform::Stage& stage = *_stage;
+        switch (event.type) {
+            case SDL_QUIT: _running = false; return;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: resizeStage(event.window.data1, event.window.data2); break;
+                    case SDL_WINDOWEVENT_EXPOSED: _driver->requestRedraw(); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: input([&] { stage.activate(); }); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: input([&] { stage.deactivate(); }); break;
+                    default: break;
+                }
+                return;
+            case SDL_MOUSEMOTION:
+                input([&] { stage.pointerMove(event.motion.x, event.motion.y); });
+                followCursor();
+                return;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT) return;
+                input([&] {
+                    if (event.type == SDL_MOUSEBUTTONDOWN) stage.pointerDown(event.button.x, event.button.y);
+                    else stage.pointerUp(event.button.x, event.button.y);
+                });
+                followCursor();
+                return;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const uint32_t code = SdlKeyMap::keyCode(event.key.keysym.sym);
+                if (code == 0) return;
+                const uint32_t charCode = SdlKeyMap::charCode(event.key.keysym.sym, event.key.keysym.mod);
+                input([&] {
+                    if (event.type == SDL_KEYDOWN) stage.keyDown(code, event.key.repeat != 0, charCode);
+                    else stage.keyUp(code, charCode);
+                });
+                return;
+            }
+            case SDL_TEXTINPUT: {
+                const std::string text = event.text.text;
+                input([&] { stage.textInput(text); });
+                return;
+            }
+            default:
+                // The wake event only ends the wait; the next turn runs the posted work.
+                if (event.type == _continueEvent && _script) input([&] { _script->onContinue(); });
+                return;
+        }
+    }
+
+    void input(const platform::EventLoop::Callback& fn) { _loop->runGuarded(fn); }
+
+    void resizeStage(int width, int height) {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        platform::SystemInfo::setScreenResolution(width, height);
+        input([&] { _stage->resize(width, height); });
+        _driver->requestRedraw();
+    }
+
+    void followDisplayState() {
+        const bool full = _stage->displayState() != platform::Stage::NORMAL;
+        SDL_SetWindowFullscreen(_window.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    void followCursor() {
+        const bool hand = _stage->showsHandCursor();
+        if (hand == _handShown) return;
+        _handShown = hand;
+        SDL_SetCursor(hand ? _handCursor.get() : _arrowCursor.get());
+    }
+
+    // Puts `pixels` on the window's back buffer.
+    void draw(const platform::PixelData& pixels) {
+        if (!_texture || _textureWidth != pixels.width() || _textureHeight != pixels.height()) {
+            _texture.reset(SDL_CreateTexture(_renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             pixels.width(), pixels.height()));
+            if (!_texture) throw HostError(std::string("cannot make the window's picture: ") + SDL_GetError());
+            _textureWidth = pixels.width();
+            _textureHeight = pixels.height();
+        }
+        // The frame is opaque, so its premultiplied pixels are the plain ones SDL expects.
+        SDL_UpdateTexture(_texture.get(), nullptr, pixels.data(), pixels.stride());
+        SDL_RenderClear(_renderer.get());
+        SDL_RenderCopy(_renderer.get(), _texture.get(), nullptr, nullptr);
+    }
+
+    void present(const platform::PixelData& pixels) {
+        draw(pixels);
+        SDL_RenderPresent(_renderer.get());
+    }
+
+    // What the window shows once the stage is drawn now, read back from the renderer.
+    void writeWindowPicture(const std::string& path) {
+        draw(_driver->drawNow());
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(_renderer.get(), &width, &height);
+        const auto picture = platform::PixelData::make(width, height);
+        const int read = SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, picture->data(),
+                                              picture->stride());
+        SDL_RenderPresent(_renderer.get());
+        if (read != 0) throw HostError(std::string("cannot read the window back: ") + SDL_GetError());
+        // A window has no transparency, whatever its back buffer keeps in the alpha byte.
+        uint32_t* p = picture->data();
+        for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height); i < n; ++i) p[i] |= 0xFF000000u;
+        picture->markChanged();
+        platform::PngCodec::encodeFile(*picture, path);
+    }
+
+    std::ostream& _err;
+    SdlVideo _video;
+    std::unique_ptr<SDL_Window, SdlDelete> _window;
+    std::unique_ptr<SDL_Renderer, SdlDelete> _renderer;
+    std::unique_ptr<SDL_Cursor, SdlDelete> _handCursor;
+    std::unique_ptr<SDL_Cursor, SdlDelete> _arrowCursor;
+    bool _handShown = false;
+    Uint32 _wakeEvent = 0;
+    Uint32 _continueEvent = 0;
+    std::optional<TraceLog> _trace;
+    std::shared_ptr<platform::SystemClock> _clock = std::make_shared<platform::SystemClock>();
+    std::unique_ptr<platform::EventLoop> _loop;
+    std::shared_ptr<platform::Stage> _stage;
+    std::optional<ProgramSession> _session;
+    std::optional<FrameDriver> _driver;
+    std::optional<StateReport> _report;
+    std::unique_ptr<SDL_Texture, SdlDelete> _texture;
+    int _textureWidth = 0;
+    int _textureHeight = 0;
+    std::optional<DesktopScript> _script;
+    bool _running = true;
+    int _status = 0;
+};
+
+}  // namespace
+
+int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    try {
+        std::optional<StepScript> script;
+        if (const char* path = std::getenv(DesktopScript::ENVIRONMENT_VARIABLE); path && *path)
+            script = StepScript::load(path);
+        const AssetDirectory assets(line.assets);
+        Desktop desktop(line, assets, std::move(script), out, err);
+        return desktop.exec();
+    } catch (const StepError& error) {
+        err << "huaben: " << error.what() << std::endl;
+    } catch (const HostError& error) {
+        err << "huaben: " << error.what() << std::endl;
+    } catch (const std::exception& error) {
+        err << "huaben: the program stopped: " << error.what() << std::endl;
+    }
+    return 1;
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+// Drives the program in real time, as a window does: each turn runs the posted work and whatever
+// timers and frame fell due, and after a frame draws the stage into the frame buffer, but only
+// when something on it changed. Between turns the host sleeps for msUntilNext(), or until the
+// loop's wake handler says that another thread posted work, so an idle screen costs little.
+#pragma once
+
+#include "platform/display/PixelData.h"
+#include "platform/render/Renderer.h"
+#include "platform/time/EventLoop.h"
+
+#include <memory>
+
+namespace platform {
+class Stage;
+}
+
+namespace host {
+
+class FrameDriver {
+public:
+    // The stage's own frame handler must be on the loop already, so the picture is drawn after
+    // the frame that changed it.
+    FrameDriver(platform::EventLoop& loop, platform::Stage& stage);
+    ~FrameDriver();
+    FrameDriver(const FrameDriver&) = delete;
+    FrameDriver& operator=(const FrameDriver&) = delete;
+
+    // One turn; true when a new picture is in framebuffer().
+    bool turn();
+    // How long the host may sleep before the next turn.
+    double msUntilNext() const { return _loop.msUntilNext(); }
+    // The next frame draws the whole stage even if nothing changed (the window was exposed).
+    void requestRedraw() { _redraw = true; }
+    // Runs the render pass and draws the stage now, whatever changed: the picture a screenshot
+    // takes.
+    const platform::PixelData& drawNow();
+
+    // The last picture, of the stage's size.
+    const platform::PixelData& framebuffer() const { return *_framebuffer; }
+    // Pictures drawn so far.
+    long framesDrawn() const { return _framesDrawn; }
+
+private:
+    bool draw(platform::Renderer::Redraw when);
+
+    platform::EventLoop& _loop;
+    platform::Stage& _stage;
+    platform::Renderer _renderer;
+    std::shared_ptr<platform::PixelData> _framebuffer;
+    platform::EventLoop::FrameHandlerId _frameHandler = 0;
+    bool _frameRan = false;
+    bool _redraw = true;
+    long _framesDrawn = 0;
+};
+
+}  // namespace host

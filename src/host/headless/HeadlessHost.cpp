@@ -1,0 +1,153 @@
+#include "host/headless/HeadlessHost.h"
+
+#include "Main.h"
+#include "host/headless/AssetDirectory.h"
+#include "host/headless/ButtonLocator.h"
+#include "host/headless/FrameDriver.h"
+#include "host/headless/HostError.h"
+#include "host/headless/KeyCodes.h"
+#include "host/headless/ProgramSession.h"
+#include "host/headless/StateReport.h"
+#include "host/headless/StepScript.h"
+#include "host/headless/TraceLog.h"
+#include "platform/codec/PngCodec.h"
+#include "platform/core/Clock.h"
+#include "platform/display/Stage.h"
+#include "platform/media/SilentAudioDevice.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/time/EventLoop.h"
+#include "ui/components/Button.h"
+
+#include <optional>
+
+namespace host {
+
+namespace {
+
+// Installs the virtual clock and gives the program-wide clock and screen size back afterwards.
+class VirtualTime {
+public:
+    VirtualTime()
+        : clock(std::make_shared<platform::VirtualClock>()),
+          _savedWidth(platform::SystemInfo::screenResolutionX()),
+          _savedHeight(platform::SystemInfo::screenResolutionY()) {
+        platform::Clock::setCurrent(clock);
+    }
+    ~VirtualTime() {
+        platform::SystemInfo::setScreenResolution(_savedWidth, _savedHeight);
+        platform::Clock::setCurrent(std::make_shared<platform::SystemClock>());
+    }
+    VirtualTime(const VirtualTime&) = delete;
+    VirtualTime& operator=(const VirtualTime&) = delete;
+
+    const std::shared_ptr<platform::VirtualClock> clock;
+
+private:
+    int _savedWidth;
+    int _savedHeight;
+};
+
+// The program and its surroundings for one headless run; members are made in this order and
+// taken down in the reverse one.
+class Run {
+public:
+    Run(const CommandLine& line, const AssetDirectory& assets, std::ostream& out, std::ostream& err)
+        : _out(out), _trace(&err) {
+        _loop = std::make_unique<platform::EventLoop>(_time.clock);
+        _loop->makeCurrent();
+        _loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
+        _loop->setErrorReporter([this](const std::string& message) { _trace.add("uncaught error: " + message); });
+        // The stage is the whole display, as a window's area is.
+        platform::SystemInfo::setScreenResolution(line.width, line.height);
+        _stage = platform::Stage::make(line.width, line.height);
+        _session.emplace(*_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
+                         ProgramSession::Options{assets.applicationDirectory(), line.data,
+                                                 [this](const std::string& problem) { _trace.add(problem); }});
+        _report.emplace(*_session->main(), _trace);
+        _driver.emplace(*_loop, *_stage);
+    }
+
+    // Carries out every step up to the end or a "quit"; throws StepError for a step that fails.
+    void execute(const StepScript& script) {
+        for (const Step& step : script.steps()) {
+            if (step.kind == Step::Kind::Quit) return;
+            perform(script, step);
+        }
+    }
+
+private:
+    void perform(const StepScript& script, const Step& step) {
+        platform::Stage& stage = *_stage;
+        switch (step.kind) {
+            case Step::Kind::Wait: _loop->advance(step.ms); break;
+            case Step::Kind::Click: click(step.x, step.y); break;
+            case Step::Kind::Press: input([&] { stage.pointerDown(step.x, step.y); }); break;
+            case Step::Kind::Release: input([&] { stage.pointerUp(step.x, step.y); }); break;
+            case Step::Kind::Move: input([&] { stage.pointerMove(step.x, step.y); }); break;
+            case Step::Kind::Tap: {
+                const ui::Button* button = ButtonLocator::find(stage, step.text);
+                if (!button) throw script.errorAt(step, "no visible button is captioned '" + step.text + "'");
+                const platform::Point centre = ButtonLocator::centreOf(*button, stage);
+                click(centre.x, centre.y);
+                break;
+            }
+            case Step::Kind::Key: {
+                const uint32_t charCode = KeyCodes::charCodeOf(step.keyCode);
+                input([&] { stage.keyDown(step.keyCode, false, charCode); });
+                input([&] { stage.keyUp(step.keyCode, charCode); });
+                break;
+            }
+            case Step::Kind::Type: input([&] { stage.textInput(step.text); }); break;
+            case Step::Kind::Resize:
+                platform::SystemInfo::setScreenResolution(step.width, step.height);
+                input([&] { stage.resize(step.width, step.height); });
+                break;
+            case Step::Kind::Shot:
+                try {
+                    platform::PngCodec::encodeFile(_driver->drawNow(), step.text);
+                } catch (const std::exception& error) {
+                    throw script.errorAt(step, "cannot write the picture '" + step.text + "': " + error.what());
+                }
+                break;
+            case Step::Kind::State: _out << _report->line(_loop->now()) << std::endl; break;
+            case Step::Kind::Quit: break;
+        }
+    }
+
+    void click(double x, double y) {
+        input([&] { _stage->pointerDown(x, y); });
+        input([&] { _stage->pointerUp(x, y); });
+    }
+    // Input is handled as the loop handles it: an error that escapes is reported and the run goes on.
+    void input(const platform::EventLoop::Callback& fn) { _loop->runGuarded(fn); }
+
+    std::ostream& _out;
+    VirtualTime _time;
+    TraceLog _trace;
+    std::unique_ptr<platform::EventLoop> _loop;
+    std::shared_ptr<platform::Stage> _stage;
+    std::optional<ProgramSession> _session;
+    std::optional<StateReport> _report;
+    std::optional<FrameDriver> _driver;
+};
+
+}  // namespace
+
+int HeadlessHost::run(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    try {
+        const StepScript script = StepScript::load(line.steps);
+        const AssetDirectory assets(line.assets);
+        Run run(line, assets, out, err);
+        run.execute(script);
+        return 0;
+    } catch (const StepError& error) {
+        err << "huaben: " << error.what() << std::endl;
+    } catch (const HostError& error) {
+        err << "huaben: " << error.what() << std::endl;
+    } catch (const std::exception& error) {
+        err << "huaben: the run stopped: " << error.what() << std::endl;
+    }
+    return 1;
+}
+
+}  // namespace host

@@ -1,0 +1,94 @@
+#include "host/headless/ProgramSession.h"
+
+#include "Main.h"
+#include "app/application/ApplicationManager.h"
+#include "app/manager/KeyboardManager.h"
+#include "app/manager/SingletonManager.h"
+#include "app/utils/AdmobManager.h"
+#include "engine/manager/Singleton.h"
+#include "host/headless/HostError.h"
+#include "platform/display/Stage.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/media/AudioDevice.h"
+#include "platform/media/SoundLibrary.h"
+#include "platform/tween/TweenEngine.h"
+#include "ui/ZuvelUI.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace host {
+
+void ProgramSession::requireWritableDirectory(const std::string& directory) {
+    try {
+        platform::FileSystem::createDirectories(directory);
+    } catch (const platform::FileError& error) {
+        throw HostError("the data directory cannot be used: " + std::string(error.what()));
+    }
+    std::string probe = (std::filesystem::path(directory) / ".huaben-write-test-XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) throw HostError("the data directory '" + directory + "' cannot be written: " + std::strerror(errno));
+    close(fd);
+    unlink(probe.c_str());
+}
+
+ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platform::Stage> stage,
+                               std::shared_ptr<platform::AudioDevice> device, Options options)
+    : _loop(loop), _stage(std::move(stage)), _report(std::move(options.report)) {
+    if (!options.dataDirectory.empty()) {
+        requireWritableDirectory(options.dataDirectory);
+        app::SingletonManager::setStoreDirectory(options.dataDirectory);
+    }
+    platform::FileSystem::setApplicationDirectory(options.applicationDirectory);
+
+    platform::TweenEngine::instance().attach(_loop);
+    platform::Stage* s = _stage.get();
+    _frameHandler = _loop.addFrameHandler([s] { s->advanceFrame(); });
+
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    sounds.setRoot("");
+    sounds.setReporter(_report);
+    sounds.setAudioDevice(std::move(device));
+    app::SingletonManager::bulkLoader()->setReporter(_report);
+
+    try {
+        _main = huaben::Main::create(*_stage);
+    } catch (...) {
+        takeDown();
+        throw;
+    }
+}
+
+ProgramSession::~ProgramSession() { takeDown(); }
+
+void ProgramSession::takeDown() {
+    // Files not yet begun are dropped, so a window closed while loading goes at once.
+    app::SingletonManager::bulkLoader()->shutdown();
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    sounds.stopAll();
+    _loop.waitForBackgroundWork();
+    sounds.setAudioDevice(nullptr);
+    sounds.setReporter({});
+
+    _main.reset();
+    _stage->removeChildren();
+    app::KeyboardManager::stopListen();
+    app::KeyboardManager::unregAllFunction();
+    app::AdmobManager::reset();
+    try {
+        app::SingletonManager::resetForTests();
+    } catch (const std::exception& error) {
+        if (_report) _report(std::string("the store did not close cleanly: ") + error.what());
+    }
+    engine::Singleton::resetForTests();
+    app::ApplicationManager::reset();
+    ui::ZuvelUI::reset();
+    _loop.removeFrameHandler(_frameHandler);
+    platform::FileSystem::setApplicationDirectory("");
+}
+
+}  // namespace host

@@ -1,0 +1,65 @@
+// One run of the program on a host's stage and loop: what every host sets up around Main before
+// it starts, and takes down in order when the run ends.
+//
+// Set-up: the application directory and the store's directory, the tween engine and then the
+// stage's frame on the loop (so tween values are in place before the frame and render pass), the
+// audio device, the reporters of the sound library and the bulk loader (one line per file that
+// cannot be read or decoded), and then Main on the stage, which starts loading at once.
+//
+// Take-down: sounds stop, background work (decoding, loading) is let finish, the device closes,
+// the program's display tree goes, the store closes (writing what is pending) and every program-
+// wide registry is reset, so the same process may start the program again.
+#pragma once
+
+#include "platform/time/EventLoop.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace huaben {
+class Main;
+}
+namespace platform {
+class AudioDevice;
+class Stage;
+}  // namespace platform
+
+namespace host {
+
+class ProgramSession {
+public:
+    using Reporter = std::function<void(const std::string& line)>;
+
+    struct Options {
+        std::string applicationDirectory;  // the directory that holds assets/
+        std::string dataDirectory;         // empty: the user's data directory
+        Reporter report;                   // files that could not be read or decoded
+    };
+
+    // The loop must be the current one, and it and the stage must outlive the session. Throws
+    // HostError when the data directory cannot be made or written.
+    ProgramSession(platform::EventLoop& loop, std::shared_ptr<platform::Stage> stage,
+                   std::shared_ptr<platform::AudioDevice> device, Options options);
+    ~ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    const std::shared_ptr<huaben::Main>& main() const { return _main; }
+    platform::Stage& stage() const { return *_stage; }
+
+    // Throws HostError unless `directory` exists (it is made when missing) and a file can be
+    // written in it.
+    static void requireWritableDirectory(const std::string& directory);
+
+private:
+    void takeDown();
+
+    platform::EventLoop& _loop;
+    std::shared_ptr<platform::Stage> _stage;
+    Reporter _report;
+    platform::EventLoop::FrameHandlerId _frameHandler = 0;
+    std::shared_ptr<huaben::Main> _main;
+};
+
+}  // namespace host

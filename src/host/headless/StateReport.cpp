@@ -1,0 +1,68 @@
+#include "host/headless/StateReport.h"
+
+#include "Main.h"
+#include "app/events/GameEvent.h"
+#include "engine/GameView.h"
+#include "engine/manager/Singleton.h"
+#include "engine/view/PlayView.h"
+#include "host/headless/TraceLog.h"
+#include "platform/media/SoundLibrary.h"
+
+#include <stdexcept>
+
+namespace host {
+
+using platform::Array;
+using platform::Map;
+using platform::MapPtr;
+using platform::Value;
+
+
+StateReport::StateReport(const huaben::Main& main, TraceLog& trace) : _main(main), _trace(trace) {
+    if (!main.gameView()) throw std::logic_error("StateReport: the program has not started");
+    std::weak_ptr<int> counter = _loads;
+    main.gameView()->addEventListener(
+        app::GameEvent::LOAD, [counter](platform::Event&) {
+            if (auto loads = counter.lock()) ++*loads;
+        },
+        std::weak_ptr<void>(_loads));
+}
+
+MapPtr StateReport::capture(double timeMs) {
+    const MapPtr state = Map::make();
+    state->set("t", Value::number(timeMs));
+    state->set("screen", _main.currentViewName());
+    const std::shared_ptr<engine::ScriptManager> runner = engine::Singleton::scriptManager();
+    state->set("count", Value(runner->count));
+    state->set("xmlName", runner->xmlName());
+    state->set("loads", Value(*_loads));
+
+    if (const auto play = std::dynamic_pointer_cast<engine::PlayView>(_main.currentView())) {
+        state->set("dialog", play->dialogText->text());
+        state->set("dialogVisible", play->dialogText->visible());
+        state->set("name", play->nameLable->text());
+        state->set("nameVisible", play->nameLable->visible());
+        const platform::ArrayPtr options = Array::make();
+        if (play->optionsPanel->visible()) {
+            for (const ui::ButtonPtr& button : play->optionsPanel->btns()) {
+                if (button->parent() == play->optionsPanel.get()) options->push(button->text());
+            }
+        }
+        state->set("options", options);
+        state->set("pauseMenu", play->pauseMenuView->visible());
+        state->set("fade", Value::number(play->fadeView->alpha()));
+        state->set("statusData", play->statusData());
+        state->set("userValues", play->userValues());
+        state->set("lastSelect", play->lastSelect());
+    }
+
+    const platform::ArrayPtr sounds = Array::make();
+    for (const std::string& name : platform::SoundLibrary::instance().playingNames()) sounds->push(name);
+    state->set("sounds", sounds);
+    const platform::ArrayPtr trace = Array::make();
+    for (std::string& line : _trace.take()) trace->push(std::move(line));
+    state->set("trace", trace);
+    return state;
+}
+
+}  // namespace host

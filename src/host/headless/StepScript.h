@@ -1,0 +1,67 @@
+// A step script: what a headless run (or the desktop window's test hook) does, one step per line.
+//
+//     # comment                      blank lines and lines starting with "#" are skipped
+//     wait MS                        let MS milliseconds pass
+//     click X Y | press X Y | release X Y | move X Y     pointer input at a stage point
+//     tap TEXT                       click the topmost visible button captioned TEXT
+//     key CODE                       key down, then key up
+//     type TEXT                      text input
+//     resize W H                     a new stage size
+//     shot FILE                      the stage as shown now, as PNG
+//     state                          one line of JSON about the program
+//     quit                           stop
+//
+// TEXT and FILE are the rest of the line after the step's name and the white space that follows
+// it; white space at the end of a line is dropped. The whole file is read before anything runs, so
+// a bad line stops the run before it starts; its message names the file and the line
+// ("steps.txt:7: unknown step 'jump'").
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// A step that is malformed or that could not be carried out; the message names file and line.
+class StepError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Step {
+    enum class Kind { Wait, Click, Press, Release, Move, Tap, Key, Type, Resize, Shot, State, Quit };
+
+    Kind kind = Kind::State;
+    int line = 0;  // 1 for the file's first line
+    double ms = 0;                 // Wait
+    double x = 0, y = 0;           // Click, Press, Release, Move
+    uint32_t keyCode = 0;          // Key
+    int width = 0, height = 0;     // Resize
+    std::string text;              // Tap, Type: the text; Shot: the file
+};
+
+class StepScript {
+public:
+    // Reads and parses the file at `path`, which messages call by that path. Throws StepError when
+    // the file cannot be read or holds a bad line.
+    static StepScript load(const std::string& path);
+    // Parses `text`; messages call the file `name`. Throws StepError at the first bad line.
+    static StepScript parse(std::string_view text, std::string name);
+
+    const std::string& name() const { return _name; }
+    const std::vector<Step>& steps() const { return _steps; }
+
+    // The error of `step`: "name:line: message".
+    StepError errorAt(const Step& step, const std::string& message) const;
+
+private:
+    StepScript(std::string name, std::vector<Step> steps) : _name(std::move(name)), _steps(std::move(steps)) {}
+
+    std::string _name;
+    std::vector<Step> _steps;
+};
+
+}  // namespace host

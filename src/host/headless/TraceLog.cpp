@@ -1,0 +1,26 @@
+#include "host/headless/TraceLog.h"
+
+#include "app/utils/DiagnosticOutput.h"
+
+#include <utility>
+
+namespace host {
+
+TraceLog::TraceLog(std::ostream* echo) : _echo(echo) {
+    app::DiagnosticOutput::setSink([this](const std::string& line) { add(line); });
+}
+
+TraceLog::~TraceLog() { app::DiagnosticOutput::resetSink(); }
+
+void TraceLog::add(const std::string& line) {
+    std::lock_guard lock(_mutex);
+    _lines.push_back(line);
+    if (_echo) *_echo << line << std::endl;
+}
+
+std::vector<std::string> TraceLog::take() {
+    std::lock_guard lock(_mutex);
+    return std::exchange(_lines, {});
+}
+
+}  // namespace host

@@ -1,0 +1,131 @@
+// What the program does with input it cannot use: a clear message naming the file and the
+// problem, and an exit status that says so; never a crash or a hang.
+#include "HuabenRun.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using e2e::fs::path;
+
+struct Case {
+    const char* name;
+    // Prepares `dir` (its story in dir/assets) and gives the arguments after "--headless".
+    std::function<std::vector<std::string>(const path& dir)> prepare;
+    int status;
+    // Found in stderr, with "DIR" standing for the test's directory.
+    std::string message;
+    size_t states;  // state lines printed before the run stopped
+};
+
+std::vector<std::string> headless(const path& dir, const std::string& steps, const std::string& assets,
+                                  const std::string& data) {
+    std::vector<std::string> args{"--headless", "--steps", steps};
+    if (!assets.empty()) args.insert(args.end(), {"--assets", (dir / assets).string()});
+    if (!data.empty()) args.insert(args.end(), {"--data", (dir / data).string()});
+    return args;
+}
+
+std::string replaceDir(std::string text, const path& dir) {
+    const size_t at = text.find("DIR");
+    if (at != std::string::npos) text.replace(at, 3, dir.string());
+    return text;
+}
+
+TEST(BadInput, EachProblemIsNamedAndEndsTheRunWithAFailingStatus) {
+    const Case cases[] = {
+        {"missing assets directory",
+         [](const path& dir) {
+             e2e::writeText(dir / "steps.txt", "state\n");
+             return headless(dir, "steps.txt", "gone", "data");
+         },
+         1, "DIR/gone: no such directory", 0},
+        {"missing Main.xml",
+         [](const path& dir) {
+             e2e::writeText(dir / "steps.txt", "state\n");
+             e2e::fs::remove(e2e::Story(dir, "branch").assets() / "Main.xml");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "DIR/assets/Main.xml: missing", 0},
+        {"a bad step line",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::writeText(dir / "steps.txt", "state\nwait 10\njump 3\n");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "steps.txt:3: unknown step 'jump'", 0},
+        {"a missing step file",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             return headless(dir, "nothing.txt", "assets", "data");
+         },
+         1, "cannot read 'nothing.txt'", 0},
+        {"a data directory that cannot be written",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::writeText(dir / "steps.txt", "state\n");
+             e2e::writeText(dir / "file", "a file, not a directory");
+             return headless(dir, "steps.txt", "assets", "file/data");
+         },
+         1, "the data directory cannot be used: cannot create directory 'DIR/file/data'", 0},
+        {"a tap on a button that is not there",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::writeText(dir / "steps.txt", "wait 700\nstate\ntap 不存在\nstate\n");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "steps.txt:3: no visible button is captioned '不存在'", 1},
+        {"a tap on a button that is hidden",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             // The pause menu's buttons exist from the start but show only once it is opened.
+             e2e::writeText(dir / "steps.txt", "wait 700\ntap 开始游戏\nwait 600\nstate\ntap 保存\n");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "steps.txt:5: no visible button is captioned '保存'", 1},
+        {"a picture that cannot be written",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::writeText(dir / "steps.txt", "state\nshot no/such/dir/a.png\n");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "steps.txt:2: cannot write the picture 'no/such/dir/a.png'", 1},
+        {"no step file for a headless run",
+         [](const path&) { return std::vector<std::string>{"--headless"}; }, 2, "--headless needs --steps FILE", 0},
+        {"an unknown argument",
+         [](const path&) { return std::vector<std::string>{"--headless", "--steps", "s.txt", "--speed", "2"}; }, 2,
+         "unknown argument '--speed'", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const path dir = e2e::testDirectory() / "case";
+        e2e::fs::create_directories(dir);
+        const std::vector<std::string> args = c.prepare(dir);
+        const e2e::RunResult run = e2e::runHuaben(dir, args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(replaceDir(c.message, dir)), std::string::npos) << run.err;
+        EXPECT_EQ(run.states.size(), c.states) << run.out;
+    }
+}
+
+TEST(BadInput, AGoodRunWithoutQuitEndsWithSuccess) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    e2e::writeText(dir / "steps.txt", "# nothing but a look\nwait 100\nstate\n");
+    const e2e::RunResult run = e2e::runHuaben(dir, headless(dir, "steps.txt", "assets", "data"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.states.size(), 1u);
+}
+
+TEST(BadInput, StepsAfterQuitDoNotRun) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    e2e::writeText(dir / "steps.txt", "state\nquit\nstate\ntap 不存在\n");
+    const e2e::RunResult run = e2e::runHuaben(dir, headless(dir, "steps.txt", "assets", "data"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.states.size(), 1u);
+}
+
+}  // namespace
