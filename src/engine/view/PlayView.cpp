@@ -450,6 +450,12 @@ Value PlayView::getValue(const Value& key) const {
 void PlayView::setValue(const Value& key, const Value& value) { _userValues->set(key.toString(), value); }
 
 void PlayView::gameOver() {
+    if (_gameOver) return;
+    // The screen lives on through the half-second slide to the home screen; a pending restore or
+    // a fade that ends meanwhile must not run the story (or its music) on top of the menu.
+    _gameOver = true;
+    cancelLoadScene();
+    _isLoading = false;
     stopAllSounds();
     ui::AnimationCore::switchView(sharedNode(), ui::Component::create<HomeView>());
 }
@@ -475,7 +481,7 @@ void PlayView::hideOptions() {
 }
 
 void PlayView::onNext() {
-    if (_isFading) return;
+    if (_isFading || _gameOver) return;
     const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
     if (!typewriter->isFinished()) {
         typewriter->finish();
@@ -485,6 +491,7 @@ void PlayView::onNext() {
 }
 
 void PlayView::onSelect(const Value& text) {
+    if (_gameOver) return;
     hideOptions();
     _lastSelect = text;
     runner()->setContext(Value(platform::Map::make({{"lastSelect", text}})));
@@ -493,6 +500,7 @@ void PlayView::onSelect(const Value& text) {
 
 void PlayView::onFadeComplete() {
     _isFading = false;
+    if (_gameOver) return;
     if (_isLoading) {
         _isLoading = false;
         return;

@@ -195,6 +195,7 @@ private:
     bool _clickNext = true;
     bool _isFading = false;
     bool _isLoading = false;
+    bool _gameOver = false;  // quitting: the slide away has begun, the story is over here
 
     std::weak_ptr<platform::EventLoop> _loadSceneLoop;
     platform::EventLoop::TimerId _loadSceneTimer = 0;

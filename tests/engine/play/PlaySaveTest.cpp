@@ -122,6 +122,36 @@ TEST_F(PlaySaveTest, ASaveDuringAChoiceIsRestoredWithTheChoiceOfferedAgain) {
     EXPECT_EQ(marks, (Marks{"2", "stay"})) << "after the choice the story goes on as it would have";
 }
 
+// The screen that quits lives on through the half-second slide to the home screen: neither a
+// pending restore nor a fade that ends meanwhile may run the story on it any more.
+TEST_F(PlaySaveTest, QuittingStopsAPendingRestore) {
+    useStory("saving.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    clickOnTo(2);
+    play->save();
+
+    countLoads();
+    PlayViewPtr restoring = replacePlay(play);
+    restoring->load();
+    stage->advance(100);
+    restoring->gameOver();
+    stage->advance(1500);
+    EXPECT_TRUE(marks.empty()) << "the saved motion must not run on a screen that quit";
+    EXPECT_EQ(loads, 0);
+    EXPECT_FALSE(platform::SoundLibrary::instance().isPlaying(MUSIC));
+}
+
+TEST_F(PlaySaveTest, QuittingDuringAFadeRunsNoFurtherMotion) {
+    useStory("fades.xml");
+    PlayViewPtr fading = makePlay();
+    fading->start();  // motion 0 ends with a 0.5 s fade
+    ASSERT_TRUE(fading->isFading());
+    fading->gameOver();
+    stage->advance(1500);
+    EXPECT_EQ(marks, Marks{"0"}) << "the fade's end must not run the next motion";
+}
+
 TEST_F(PlaySaveTest, ALineSavedWhileTypingIsTypedAgainFromItsStart) {
     useStory("saving.xml");
     PlayViewPtr play = makePlay();
