@@ -102,9 +102,15 @@ std::string TraceFormat::callerName(std::string_view functionName) {
         std::isupper(static_cast<unsigned char>(parts[parts.size() - 2].front()))) {
         className = parts[parts.size() - 2];
     }
-    if (className.empty()) return "[" + std::string(function) + "()]";
-    if (className == function) return "[" + std::string(className) + "()]";  // a constructor
-    return "[" + std::string(className) + (isStatic ? "$" : "") + "/" + std::string(function) + "()]";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string.
+    std::string name("[");
+    if (!className.empty()) {
+        name.append(className);
+        if (className == function) return name.append("()]");  // a constructor
+        if (isStatic) name.append("$");
+        name.append("/");
+    }
+    return name.append(function).append("()]");
 }
 
 std::string TraceFormat::line(const std::source_location& location, const std::vector<std::string>& arguments) {
