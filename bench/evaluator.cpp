@@ -15,9 +15,9 @@ using namespace platform;
 void registerTalk(ScriptEngine& engine) {
     engine.registerFunction("talk",
                             ScriptEngine::makeCommand("talk",
-                                                      {ParamSpec::optional("charName", ParamType::Text, Value("")),
-                                                       ParamSpec::optional("content", ParamType::Text, Value("")),
-                                                       ParamSpec::optional("clickNext", ParamType::Flag, Value(true))},
+                                                      {CommandParameter::optional("charName", ParamType::Text, Value("")),
+                                                       CommandParameter::optional("content", ParamType::Text, Value("")),
+                                                       CommandParameter::optional("clickNext", ParamType::Flag, Value(true))},
                                                       [](const ValueList&) { return Value(); }));
 }
 

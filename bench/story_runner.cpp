@@ -18,9 +18,9 @@ using engine::ScriptManager;
 std::shared_ptr<ScriptManager> runnerWithTalk() {
     auto engine = std::make_shared<ScriptEngine>();
     engine->registerFunction("talk", ScriptEngine::makeCommand("talk",
-                                                               {ParamSpec::optional("charName", ParamType::Text, Value("")),
-                                                                ParamSpec::optional("content", ParamType::Text, Value("")),
-                                                                ParamSpec::optional("clickNext", ParamType::Flag, Value(true))},
+                                                               {CommandParameter::optional("charName", ParamType::Text, Value("")),
+                                                                CommandParameter::optional("content", ParamType::Text, Value("")),
+                                                                CommandParameter::optional("clickNext", ParamType::Flag, Value(true))},
                                                                [](const ValueList&) { return Value(); }));
     return ScriptManager::make(engine);
 }

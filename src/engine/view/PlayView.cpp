@@ -12,7 +12,7 @@
 #include "platform/display/PixelData.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/media/SoundLibrary.h"
-#include "platform/script/ParamSpec.h"
+#include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/store/StoreError.h"
 #include "platform/tween/Tween.h"
@@ -29,7 +29,7 @@
 namespace engine {
 
 using platform::MapPtr;
-using platform::ParamSpec;
+using platform::CommandParameter;
 using platform::ParamType;
 using platform::Value;
 using platform::ValueList;
@@ -235,17 +235,17 @@ void PlayView::registerCommands() {
     using Body = std::function<Value(PlayView&, const ValueList&)>;
     struct Command {
         const char* name;
-        std::vector<ParamSpec> params;
+        std::vector<CommandParameter> params;
         Body body;
     };
     const auto text = [](const char* name, const char* byDefault) {
-        return ParamSpec::optional(name, ParamType::Text, Value(byDefault));
+        return CommandParameter::optional(name, ParamType::Text, Value(byDefault));
     };
     const auto number = [](const char* name, double byDefault) {
-        return ParamSpec::optional(name, ParamType::Number, Value(byDefault));
+        return CommandParameter::optional(name, ParamType::Number, Value(byDefault));
     };
     const auto flag = [](const char* name, bool byDefault) {
-        return ParamSpec::optional(name, ParamType::Flag, Value(byDefault));
+        return CommandParameter::optional(name, ParamType::Flag, Value(byDefault));
     };
     const auto none = [](void (PlayView::*command)()) {
         return [command](PlayView& view, const ValueList&) {
@@ -278,7 +278,7 @@ void PlayView::registerCommands() {
         {"showChar", {text("name", "")}, oneText(&PlayView::showChar)},
         {"hideChar", {}, none(&PlayView::hideChar)},
         {"showOptions",
-         {ParamSpec::optional("opts", ParamType::Any, Value()), flag("clickNext", false)},
+         {CommandParameter::optional("opts", ParamType::Any, Value()), flag("clickNext", false)},
          [](PlayView& v, const ValueList& a) {
              v.showOptions(a[0], a[1].asBool());
              return Value();
@@ -305,10 +305,10 @@ void PlayView::registerCommands() {
         {"stopMusic", {text("url", "")}, oneText(&PlayView::stopMusic)},
         {"stopAllSounds", {}, none(&PlayView::stopAllSounds)},
         {"getValue",
-         {ParamSpec::required("key", ParamType::Text)},
+         {CommandParameter::required("key", ParamType::Text)},
          [](PlayView& v, const ValueList& a) { return v.getValue(a[0]); }},
         {"setValue",
-         {ParamSpec::required("key", ParamType::Text), ParamSpec::required("value", ParamType::Any)},
+         {CommandParameter::required("key", ParamType::Text), CommandParameter::required("value", ParamType::Any)},
          [](PlayView& v, const ValueList& a) {
              v.setValue(a[0], a[1]);
              return Value();

@@ -27,7 +27,7 @@ int ScriptEngine::stepLimit() const {
     return _runtime->stepLimit();
 }
 
-FunctionPtr ScriptEngine::makeCommand(const std::string& name, std::vector<ParamSpec> params, CommandBody body) {
+FunctionPtr ScriptEngine::makeCommand(const std::string& name, std::vector<CommandParameter> params, CommandBody body) {
     int arity = static_cast<int>(params.size());
     auto call = [name, params = std::move(params), body = std::move(body)](const Value&, const ValueList& args) {
         checkArgumentCount(name, static_cast<int>(params.size()), args.size());

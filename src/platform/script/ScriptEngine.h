@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/Value.h"
-#include "platform/script/ParamSpec.h"
+#include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptSource.h"
 
@@ -67,10 +67,10 @@ public:
     int stepLimit() const;
 
     // A function that takes the declared parameters by position: missing trailing arguments take
-    // their defaults, each argument is converted to its parameter's type (ParamSpec::accept), and
+    // their defaults, each argument is converted to its parameter's type (CommandParameter::accept), and
     // more arguments than parameters are an error naming the command and both counts. `body`
     // receives exactly one argument per parameter.
-    static FunctionPtr makeCommand(const std::string& name, std::vector<ParamSpec> params, CommandBody body);
+    static FunctionPtr makeCommand(const std::string& name, std::vector<CommandParameter> params, CommandBody body);
 
 private:
     std::shared_ptr<ScriptRuntime> _runtime;

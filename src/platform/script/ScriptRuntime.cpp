@@ -18,7 +18,7 @@
 #include "platform/script/ScriptRuntime.h"
 
 #include "platform/core/Object.h"
-#include "platform/script/ParamSpec.h"
+#include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptConversions.h"
 
 #include "duktape.h"

@@ -173,7 +173,7 @@ private:
         app::SingletonManager::setStoreDirectory((dir / "store").string());
         engine::Singleton::scriptEngine()->registerFunction(
             "mark", platform::ScriptEngine::makeCommand(
-                        "mark", {platform::ParamSpec::optional("text", platform::ParamType::Text, Value(""))},
+                        "mark", {platform::CommandParameter::optional("text", platform::ParamType::Text, Value(""))},
                         [this](const platform::ValueList& args) {
                             marks.push_back(args[0].toString());
                             return Value();

@@ -30,7 +30,7 @@ protected:
         Singleton::resetForTests();
         runner = Singleton::scriptManager();
         Singleton::scriptEngine()->registerFunction(
-            "record", ScriptEngine::makeCommand("record", {ParamSpec::optional("value", ParamType::Any, Value())},
+            "record", ScriptEngine::makeCommand("record", {CommandParameter::optional("value", ParamType::Any, Value())},
                                                 [this](const ValueList& args) {
                                                     records.push_back(args[0].toString());
                                                     return Value();

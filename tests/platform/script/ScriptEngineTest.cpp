@@ -90,8 +90,8 @@ struct Fixture {
             "cmd",
             ScriptEngine::makeCommand(
                 "cmd",
-                {ParamSpec::required("text", ParamType::Text), ParamSpec::optional("num", ParamType::Number, Value(7)),
-                 ParamSpec::optional("flag", ParamType::Flag, Value(true)), ParamSpec::required("any", ParamType::Any)},
+                {CommandParameter::required("text", ParamType::Text), CommandParameter::optional("num", ParamType::Number, Value(7)),
+                 CommandParameter::optional("flag", ParamType::Flag, Value(true)), CommandParameter::required("any", ParamType::Any)},
                 [this](const ValueList& args) {
                     for (const Value& a : args) records.push_back(describe(a));
                     return Value();

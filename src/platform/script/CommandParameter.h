@@ -15,14 +15,14 @@ enum class ParamType {
     Any,     // passed as given
 };
 
-struct ParamSpec {
+struct CommandParameter {
     std::string name;
     ParamType type = ParamType::Any;
     Value defaultValue;
     bool hasDefault = false;
 
-    static ParamSpec required(std::string name, ParamType type) { return {std::move(name), type, Value(), false}; }
-    static ParamSpec optional(std::string name, ParamType type, Value defaultValue) {
+    static CommandParameter required(std::string name, ParamType type) { return {std::move(name), type, Value(), false}; }
+    static CommandParameter optional(std::string name, ParamType type, Value defaultValue) {
         return {std::move(name), type, std::move(defaultValue), true};
     }
 

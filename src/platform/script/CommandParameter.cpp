@@ -1,4 +1,4 @@
-#include "platform/script/ParamSpec.h"
+#include "platform/script/CommandParameter.h"
 
 #include "platform/script/ScriptConversions.h"
 
@@ -6,7 +6,7 @@
 
 namespace platform {
 
-Value ParamSpec::accept(const Value* given) const {
+Value CommandParameter::accept(const Value* given) const {
     if (!given && hasDefault) return defaultValue;
     Value value = given ? *given : Value();
     switch (type) {
