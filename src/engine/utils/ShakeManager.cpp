@@ -45,9 +45,10 @@ void ShakeManager::startShake(double value, double delay, double repeatCount) {
         throw std::invalid_argument(
             "ShakeManager::startShake: the repeat count must be between 0 and 2147483647, not " + number(repeatCount));
 
-    // Back to rest first, so that a jump is never taken for the resting place. A target that is
-    // not being shaken is at rest where it stands, even if it was moved since the last shake.
-    if (_timer->running()) endShake();
+    // Back to the origin first, so that a jump is never taken for the resting place. The first
+    // shake's origin is (0, 0): a screen caught mid-slide (a restore that shakes while the play
+    // screen still waits below the stage) comes to rest on the stage, not where the slide was.
+    endShake();
     _timer->reset();
     _amplitude = value;
     _originX = node->x();

@@ -406,6 +406,10 @@ void PlayView::startFade(void (FadeView::*fade)(double), double duration) {
     // Above every other element, the pause menu included, where it then stays.
     setChildIndex(fadeView.get(), numChildren() - 1);
     _isFading = true;
+    // A new fade replaces a running one, whose completion then never comes. When the replaced
+    // fade was the restore's (the saved motion fades on its own), the restore is over: the new
+    // fade's completion moves the story on as it did when the game was saved.
+    _isLoading = false;
     ((*fadeView).*fade)(duration);
 }
 
@@ -574,8 +578,8 @@ void PlayView::load() {
         start();
         return;
     }
-    _isLoading = true;
     fadeOutIn();
+    _isLoading = true;
     cancelLoadScene();
     platform::EventLoop& loop = platform::EventLoop::current();
     const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());

@@ -76,10 +76,12 @@ TEST_F(ShakeManagerTest, FiveJumpsFiftyMsApartThenBackAtRest) {
 }
 
 TEST_F(ShakeManagerTest, EachJumpIsTakenFromTheOriginWithTwoFreshDraws) {
-    // A plain node keeps fractions, so the offsets can be compared exactly.
+    // A plain node keeps fractions, so the offsets can be compared exactly. It stands away from
+    // (0, 0), where a screen caught mid-slide would: the first shake puts it at the first
+    // origin, (0, 0), and jumps around that.
     auto node = std::make_shared<platform::DisplayContainer>();
     node->setX(100);
-    node->setY(50);
+    node->setY(720);
     shaker.setTarget(node);
 
     SystemInfo::seedRandom(7);
@@ -87,7 +89,7 @@ TEST_F(ShakeManagerTest, EachJumpIsTakenFromTheOriginWithTwoFreshDraws) {
     for (int i = 0; i < 3; ++i) {
         double rx = SystemInfo::random();
         double ry = SystemInfo::random();
-        expected.push_back({100 + rx * 8 - 4, 50 + ry * 8 - 4});
+        expected.push_back({rx * 8 - 4, ry * 8 - 4});
     }
     SystemInfo::seedRandom(7);
     shaker.startShake(4, 20, 4);
@@ -97,8 +99,8 @@ TEST_F(ShakeManagerTest, EachJumpIsTakenFromTheOriginWithTwoFreshDraws) {
         EXPECT_DOUBLE_EQ(node->y(), expected[i].y) << "jump " << i + 1;
     }
     stage.advance(20);
-    EXPECT_EQ(node->x(), 100);
-    EXPECT_EQ(node->y(), 50);
+    EXPECT_EQ(node->x(), 0);
+    EXPECT_EQ(node->y(), 0);
 }
 
 TEST_F(ShakeManagerTest, TheSameSeedGivesTheSameShake) {
@@ -125,18 +127,16 @@ TEST_F(ShakeManagerTest, SixteenJumpsOfAHundredMsLastOnePointSixSeconds) {
 }
 
 TEST_F(ShakeManagerTest, ASecondShakeDuringAShakeEndsWhereTheFirstStarted) {
-    screen->setX(30);
-    screen->setY(40);
     shaker.startShake(10, 50, 5);
     stage.advance(120);
     shaker.startShake(5, 30, 3);
-    EXPECT_EQ(screen->x(), 30);
-    EXPECT_EQ(screen->y(), 40);
-    EXPECT_EQ(shaker.originX(), 30);
+    EXPECT_EQ(screen->x(), 0);
+    EXPECT_EQ(screen->y(), 0);
+    EXPECT_EQ(shaker.originX(), 0);
     EXPECT_EQ(shaker.amplitude(), 5);
     stage.advance(1000);
-    EXPECT_EQ(screen->x(), 30);
-    EXPECT_EQ(screen->y(), 40);
+    EXPECT_EQ(screen->x(), 0);
+    EXPECT_EQ(screen->y(), 0);
     EXPECT_EQ(completions.size(), 1u);
 }
 

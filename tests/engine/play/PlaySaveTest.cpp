@@ -271,7 +271,10 @@ TEST_F(PlaySaveTest, ThePauseMenuSavesAndRestoresWhatChangedAfterwards) {
     EXPECT_TRUE(play->pauseMenuView->disabled());
 }
 
-TEST_F(PlaySaveTest, ARestoredMotionThatFadesRunsNothingWhenItsFadeEnds) {
+// The saved motion's own fade takes the place of the restore's: the restore is over at once, and
+// the end of that fade moves the story on as it did before the save (it once ended the restore
+// and left the story waiting for a fade that never came, on a black screen).
+TEST_F(PlaySaveTest, ARestoredMotionThatFadesGoesOnWhenItsFadeEnds) {
     useStory("fades.xml");
     PlayViewPtr play = makePlay();
     play->start();
@@ -281,10 +284,11 @@ TEST_F(PlaySaveTest, ARestoredMotionThatFadesRunsNothingWhenItsFadeEnds) {
 
     marks.clear();
     play->load();
-    stage->advance(1200);
-    EXPECT_EQ(marks, Marks{"0"}) << "motion 0's own fadeOut ended while loading: it only cleared the flag";
+    stage->advance(520);
+    EXPECT_EQ(marks, Marks{"0"}) << "the saved motion ran again at the black moment";
     EXPECT_FALSE(play->isLoading());
-    EXPECT_FALSE(play->isFading());
+    stage->advance(520);
+    EXPECT_EQ(marks, (Marks{"0", "1"})) << "its own fadeOut's end ran the next motion";
 }
 
 TEST_F(PlaySaveTest, ASecondLoadBeforeTheBlackMomentTakesThePlaceOfTheFirst) {
