@@ -3,6 +3,7 @@
 #include "platform/display/DisplayContainer.h"
 #include "platform/display/PixelData.h"
 #include "platform/display/Shape.h"
+#include "platform/text/TextField.h"
 #include "ui/ZuvelUI.h"
 #include "ui/components/Align.h"
 #include "ui/components/DisplayResizer.h"
@@ -232,3 +233,17 @@ TEST_F(DisplayResizerTest, DataSourceSetsTheModeAndCode) {
 }
 
 }  // namespace
+
+// A text field's own width and height are its unscaled box; the fit must read what it shows, or
+// every refit shrinks it again.
+TEST_F(DisplayResizerTest, ATextFieldContentKeepsItsScaleOverRefits) {
+    auto field = platform::TextField::make();
+    field->setWidth(400);
+    field->setHeight(300);
+    auto resizer = fit(field, 100, 100, "showAll", "C");
+    EXPECT_DOUBLE_EQ(field->scaleX(), 0.25);
+    resizer->resize();
+    resizer->resize();
+    EXPECT_DOUBLE_EQ(field->scaleX(), 0.25);
+    EXPECT_DOUBLE_EQ(field->scaleY(), 0.25);
+}

@@ -13,14 +13,15 @@ namespace {
 
 // The content's size times its scale: what a component shows its parent, or the display tree's
 // box of anything else in the resizer's space.
+// (A text field's own width and height are its unscaled box, so the tree's bounds are asked.)
 double displayedWidth(const platform::DisplayNode& node) {
     if (auto* component = dynamic_cast<const Component*>(&node)) return component->displayWidth();
-    return node.width();
+    return node.getBounds(node.parent()).width;
 }
 
 double displayedHeight(const platform::DisplayNode& node) {
     if (auto* component = dynamic_cast<const Component*>(&node)) return component->displayHeight();
-    return node.height();
+    return node.getBounds(node.parent()).height;
 }
 
 bool isUsableSize(double v) { return std::isfinite(v) && v > 0; }
