@@ -86,12 +86,16 @@ void TextLayout::setText(const std::u16string& text, const FormatRuns& runs, con
         _unitOfChar.push_back(i);
         ++chars;
         char16_t u = text[i];
-        if (password && !isLineBreak(u)) {
-            bytes += BULLET;
-            ++i;
-        } else if (isHighSurrogate(u) && i + 1 < _length && isLowSurrogate(text[i + 1])) {
+        const bool pair = isHighSurrogate(u) && i + 1 < _length && isLowSurrogate(text[i + 1]);
+        if (pair) {
+            // One character, one bullet: the caret never stops between the two halves.
             _byteOfUnit[i + 1] = _byteOfUnit[i];
             _charOfUnit[i + 1] = _charOfUnit[i];
+        }
+        if (password && !isLineBreak(u)) {
+            bytes += BULLET;
+            i += pair ? 2 : 1;
+        } else if (pair) {
             char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             Utf16::appendCodePoint(bytes, cp);
             i += 2;

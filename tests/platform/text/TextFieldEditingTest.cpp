@@ -139,19 +139,29 @@ TEST_F(Editing, ShiftExtendsTheSelectionAndTypingReplacesIt) {
 }
 
 TEST_F(Editing, TheCaretStepsOverWholeCharacters) {
-    field->setMultiline(true);
-    focus();
-    type("a😀\r\nb");  // units: a, two halves, \r, \n, b
-    ASSERT_EQ(field->length(), 6);
-    std::vector<int> stops;
-    for (int i = 0; i < 5; ++i) {
-        key(KeyEvent::LEFT);
-        stops.push_back(field->caretIndex());
+    // Password display shows one bullet per character, so it must step the same way.
+    for (bool password : {false, true}) {
+        SCOPED_TRACE(password ? "password display" : "plain display");
+        field->setText("");
+        field->setDisplayAsPassword(password);
+        field->setMultiline(true);
+        focus();
+        type("a😀\r\nb");  // units: a, two halves, \r, \n, b
+        ASSERT_EQ(field->length(), 6);
+        std::vector<int> stops;
+        for (int i = 0; i < 5; ++i) {
+            key(KeyEvent::LEFT);
+            stops.push_back(field->caretIndex());
+        }
+        EXPECT_EQ(stops, (std::vector<int>{5, 3, 1, 0, 0}));
+        key(KeyEvent::RIGHT);
+        key(KeyEvent::DELETE);
+        EXPECT_EQ(field->text(), "a\r\nb") << "both halves go together";
+        field->setText("");
+        type("a😀");
+        key(KeyEvent::BACKSPACE);
+        EXPECT_EQ(field->text(), "a") << "backspace takes the whole character";
     }
-    EXPECT_EQ(stops, (std::vector<int>{5, 3, 1, 0, 0}));
-    key(KeyEvent::RIGHT);
-    key(KeyEvent::DELETE);
-    EXPECT_EQ(field->text(), "a\r\nb") << "both halves go together";
 }
 
 TEST_F(Editing, UpAndDownMoveBetweenLines) {
