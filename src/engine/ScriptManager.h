@@ -80,15 +80,22 @@ public:
 
     platform::ScriptEngine& scriptEngine() const { return *_engine; }
 
-    const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
-    static const platform::ClassInfo& staticClassInfo();
-
-private:
+    // One motion of a story document as the runner reads it: its `key` attribute ("" without
+    // one) and its program text.
     struct Motion {
         std::string key;
         std::string text;
     };
     using MotionList = std::vector<Motion>;
+    // The motions of the document registered under `name`, for callers that look at the story
+    // without running it. Throws std::runtime_error as runScript does for a document that is not
+    // registered or not well-formed.
+    std::shared_ptr<const MotionList> motionsOf(const std::string& name) const;
+
+    const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
+    static const platform::ClassInfo& staticClassInfo();
+
+private:
     // The motions read from one registered document object; read again when another document
     // object is stored under the same name.
     struct CachedDocument {
@@ -96,7 +103,6 @@ private:
         std::shared_ptr<const MotionList> motions;
     };
 
-    std::shared_ptr<const MotionList> motionsOf(const std::string& name) const;
     static std::shared_ptr<const MotionList> readMotions(const std::string& name, const platform::XmlDocument& document);
 
     std::shared_ptr<platform::ScriptEngine> _engine;
