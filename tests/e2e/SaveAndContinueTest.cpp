@@ -78,4 +78,31 @@ TEST(SaveAndContinue, ContinueWithoutASavedGameStartsANewOne) {
     EXPECT_EQ(run.states[0].get("dialog").toString(), "你好。");
 }
 
+// The author inserts a motion at the top after the player saved: the saved line comes back, and
+// the trace and standard error say where it was found.
+TEST(SaveAndContinue, AnUpdatedStoryContinuesAtTheSavedLineAndSaysWhereItWent) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    const path steps = path(HUABEN_E2E_FIXTURES) / "steps";
+    const Outcome first = runHost(steps / "save-and-quit.txt", story, dir / "data");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.states[0].get("count").toNumber(), 1);
+
+    std::string markup = e2e::readText(story.assets() / "Main.xml");
+    const std::string firstMotion = "<motion>";
+    markup.insert(markup.find(firstMotion), "<motion>talk(\"旁白\", \"新加的一句。\");</motion>\n    ");
+    e2e::writeText(story.assets() / "Main.xml", markup);
+
+    const Outcome second = runHost(steps / "continue.txt", story, dir / "data", false);
+    ASSERT_EQ(second.status, 0) << second.err;
+    ASSERT_EQ(second.states.size(), 1u);
+    const platform::Value& restored = second.states[0];
+    EXPECT_EQ(restored.get("count").toNumber(), 2);
+    EXPECT_EQ(restored.get("dialog").toString(), "海风吹过。");
+    const std::string report = "assets/Main.xml: the saved motion 1 is now motion 2, found by its text";
+    EXPECT_NE(restored.get("trace").toJson().find(report), std::string::npos) << restored.get("trace").toJson();
+    EXPECT_NE(second.err.find(report), std::string::npos) << second.err;
+    EXPECT_EQ(restored.get("dialogVisible").toBoolean(), true);
+}
+
 }  // namespace

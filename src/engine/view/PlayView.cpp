@@ -8,6 +8,7 @@
 #include "app/utils/powerTrace.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
+#include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/display/PixelData.h"
 #include "platform/events/PointerEvent.h"
@@ -21,6 +22,7 @@
 #include "util/ObjectCore.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -556,6 +558,13 @@ void PlayView::save() {
     saved->set("xmlName", Value(story->xmlName()));
     saved->set("statusData", util::ObjectCore::clone(Value(_statusData)));
     saved->set("userValues", util::ObjectCore::clone(Value(_userValues)));
+    std::shared_ptr<const ScriptManager::MotionList> motions;
+    try {
+        if (!story->xmlName().empty()) motions = story->motionsOf(story->xmlName());
+    } catch (const std::runtime_error&) {
+        // A document that cannot be read has no motion to describe; the number alone is saved.
+    }
+    SavedMotion::write(*saved, motions.get(), story->count);
     try {
         store->flush();
     } catch (const platform::StoreError& error) {
@@ -651,7 +660,11 @@ void PlayView::loadScene() {
         app::powerTrace("the saved story is not registered:", xmlName.toString(), "going on in", MAIN_XML);
         xmlName = Value(MAIN_XML);
     }
-    runner()->runScript(count, xmlName);
+    const double number = count.asNumber();
+    const int32_t savedPosition =
+        number >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(number);
+    const std::shared_ptr<const ScriptManager::MotionList> motions = runner()->motionsOf(xmlName.asString());
+    runner()->runScript(Value(SavedMotion::locate(*saved, *motions, savedPosition, xmlName.asString())), xmlName);
 
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
 }

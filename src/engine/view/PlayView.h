@@ -10,10 +10,11 @@
 // later one registers again and replaces the earlier registrations.
 //
 // The commands keep the scene record (statusData) up to date, which saving copies into the
-// record "default" of the persistent store together with the runner's position and document and
-// the user values. Restoring darkens the screen, rebuilds the scene from a copy of the saved
-// record while the screen is black (500 ms after load()), runs the saved motion again and then
-// dispatches a bubbling GameEvent "load".
+// record "default" of the persistent store together with the runner's position and document, what
+// identifies the motion (SavedMotion) and the user values. Restoring darkens the screen, rebuilds
+// the scene from a copy of the saved record while the screen is black (500 ms after load()), runs
+// the saved motion again, found again when the story was edited since, and then dispatches a
+// bubbling GameEvent "load".
 //
 // Errors of a motion are not caught here: they reach whoever asked for the motion (a click, the
 // choice panel, the fade overlay, the restore timer). Pictures and sounds that are not there,
@@ -153,15 +154,16 @@ public:
 
     // ---- saving and restoring ----
 
-    // Writes the position, the document name and copies of the record (with the music's
-    // position) and of the user values into the record "default", flushes it once and shows the
+    // Writes the position, the document name, what identifies the motion, and copies of the
+    // record (with the music's position) and of the user values into the record "default", flushes it once and shows the
     // save tip. A store that cannot write is reported and no tip is shown.
     void save();
     // Without a saved game: start(). Otherwise fades out and in over 1 s and rebuilds the scene
     // at the black moment. A second load() before that moment takes the place of the first.
     void load();
     // Clears the scene, restores copies of the saved record and user values, rebuilds the scene
-    // from them, runs the saved motion again and dispatches "load".
+    // from them, runs the saved motion again (where the edited story now has it, reported when it
+    // moved) and dispatches "load".
     void loadScene();
 
     // ---- layout ----

@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopHost.h"
 
 #include "Main.h"
+#include "app/utils/DiagnosticOutput.h"
 #include "host/desktop/DesktopScript.h"
 #include "host/desktop/SdlAudioDevice.h"
 #include "host/desktop/SdlKeyMap.h"
@@ -71,7 +72,12 @@ public:
         if (_wakeEvent == static_cast<Uint32>(-1)) throw HostError(std::string("cannot register events: ") + SDL_GetError());
         _continueEvent = _wakeEvent + 1;
 
-        if (script) _trace.emplace(&err);
+        if (script) {
+            _trace.emplace(&err);
+        } else {
+            // Diagnostics are for the author, on standard error as in the headless host.
+            app::DiagnosticOutput::setSink([&err](const std::string& line) { err << line << std::endl; });
+        }
         platform::Clock::setCurrent(_clock);
         _loop = std::make_unique<platform::EventLoop>(_clock);
         _loop->makeCurrent();
@@ -131,6 +137,7 @@ public:
         _loop->setWakeHandler({});
         _loop.reset();
         platform::Clock::setCurrent(std::make_shared<platform::SystemClock>());
+        if (!_trace) app::DiagnosticOutput::resetSink();
     }
 
     Desktop(const Desktop&) = delete;

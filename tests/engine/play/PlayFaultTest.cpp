@@ -3,6 +3,7 @@
 // loop's error report names the fault, and the saved game is left as it was.
 #include "PlayFixture.h"
 #include "app/events/GameEvent.h"
+#include "engine/utils/SavedMotion.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/script/ScriptError.h"
@@ -187,6 +188,13 @@ TEST_P(PlayDamagedSaveTest, TheRestoreReportsItAndTheScreenStaysUsable) {
 
 MapPtr sceneOf(const MapPtr& store) { return store->get("statusData").asMap(); }
 
+// The record as a program that saved only the motion's number wrote it.
+void withoutMotionIdentity(const MapPtr& store) {
+    for (const char* entry : {engine::SavedMotion::HASH, engine::SavedMotion::KEY, engine::SavedMotion::DISTANCE,
+                              engine::SavedMotion::NEIGHBOURS})
+        store->remove(entry);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Saves, PlayDamagedSaveTest,
     ::testing::Values(
@@ -218,15 +226,33 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const MapPtr& store) { store->set("userValues", Value(platform::Array::make())); },
                     {"the saved user values are not a record:,Array"},
                     "1"},
-        DamagedSave{"CountPastTheEnd", [](const MapPtr& store) { store->set("count", Value(99)); }, {}, ""},
+        DamagedSave{"CountPastTheEnd",
+                    [](const MapPtr& store) {
+                        withoutMotionIdentity(store);
+                        store->set("count", Value(99));
+                    },
+                    {},
+                    ""},
         DamagedSave{"CountIsNotANumber",
-                    [](const MapPtr& store) { store->set("count", Value("一")); },
+                    [](const MapPtr& store) {
+                        withoutMotionIdentity(store);
+                        store->set("count", Value("一"));
+                    },
                     {"the saved position is not a motion number:,一"},
                     "0"},
         DamagedSave{"NegativeCount",
-                    [](const MapPtr& store) { store->set("count", Value(-3)); },
+                    [](const MapPtr& store) {
+                        withoutMotionIdentity(store);
+                        store->set("count", Value(-3));
+                    },
                     {"the saved position is not a motion number:,-3"},
                     "0"},
+        // With the motion's identity saved, the motion is found again whatever the number says.
+        DamagedSave{"CountPastTheEndWithIdentity", [](const MapPtr& store) { store->set("count", Value(99)); }, {}, "1"},
+        DamagedSave{"CountIsNotANumberWithIdentity",
+                    [](const MapPtr& store) { store->set("count", Value("一")); },
+                    {"the saved position is not a motion number:,一"},
+                    "1"},
         DamagedSave{"StoryNotRegistered",
                     [](const MapPtr& store) { store->set("xmlName", Value("assets/Other.xml")); },
                     {"the saved story is not registered:,assets/Other.xml,going on in,assets/Main.xml"},
@@ -239,6 +265,8 @@ TEST_F(PlayFaultTest, ARestoredSceneOfTheWrongKindsIsRebuiltFromTheCommandDefaul
     play->start();
     clickOnTo(1);
     play->save();
+    // No motion runs again to set the scene over what the record holds.
+    withoutMotionIdentity(saved());
     saved()->set("count", Value(99));
     const MapPtr scene = sceneOf(saved());
     scene->set("talkName", Value(3));

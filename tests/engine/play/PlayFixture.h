@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,11 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(HUABEN_TEST_FIXTURES) / "play" / file,
                                    dir / "assets" / "Main.xml", std::filesystem::copy_options::overwrite_existing);
         loadAssets();
+    }
+
+    // Puts `markup` in place as "assets/Main.xml"; the next load of the assets reads it.
+    void writeStory(const std::string& markup) {
+        std::ofstream(dir / "assets" / "Main.xml", std::ios::binary | std::ios::trunc) << markup;
     }
 
     // What a new start of the program does: the store is closed (and written) and opened again,
