@@ -22,6 +22,10 @@ platform::Value SharedObjectProxy::getData(const std::string& key) const { retur
 
 void SharedObjectProxy::setData(const std::string& key, const platform::Value& value) { _record->set(key, value); }
 
+void SharedObjectProxy::setEntries(const std::vector<std::pair<std::string, platform::Value>>& entries) {
+    _record->setEntries(entries);
+}
+
 bool SharedObjectProxy::deleteData(const std::string& key) { return _record->remove(key); }
 
 const platform::MapPtr& SharedObjectProxy::data() const { return _record->data(); }

@@ -14,7 +14,6 @@
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptEngine.h"
-#include "platform/store/StoreError.h"
 #include "platform/tween/Tween.h"
 #include "ui/ZuvelUI.h"
 #include "ui/tween/AnimationCore.h"
@@ -204,7 +203,7 @@ void PlayView::createChildren() {
 
     saveTipLabel->setWidth(0.16 * S + 10);
     saveTipLabel->setHeight(0.08 * S);
-    saveTipLabel->setText("已保存!");
+    saveTipLabel->setText(SAVE_TIP_SAVED);
     saveTipLabel->setAlpha(0);
     saveTipLabel->setLeft(10);
     saveTipLabel->setTop(10);
@@ -550,23 +549,25 @@ void PlayView::save() {
     _statusData->set("musicTime", musicTime);
 
     const std::shared_ptr<ScriptManager> story = runner();
-    const std::shared_ptr<app::SharedObjectProxy> store = app::SingletonManager::sharedObject();
-    const MapPtr& saved = store->data();
-    saved->set("count", Value(story->count));
-    saved->set("xmlName", Value(story->xmlName()));
-    saved->set("statusData", util::ObjectCore::clone(Value(_statusData)));
-    saved->set("userValues", util::ObjectCore::clone(Value(_userValues)));
     try {
-        store->flush();
-    } catch (const platform::StoreError& error) {
-        // The four entries stay together in memory and reach the disk with the next flush.
+        // Every copy is made before the store is asked to change anything.
+        std::vector<std::pair<std::string, Value>> game{
+            {"count", Value(story->count)},
+            {"xmlName", Value(story->xmlName())},
+            {"statusData", util::ObjectCore::clone(Value(_statusData))},
+            {"userValues", util::ObjectCore::clone(Value(_userValues))},
+        };
+        app::SingletonManager::sharedObject()->setEntries(game);
+    } catch (const std::exception& error) {
         app::powerTrace("the game was not saved:", error.what());
+        showSaveTip(SAVE_TIP_FAILED);
         return;
     }
-    showSaveTip();
+    showSaveTip(SAVE_TIP_SAVED);
 }
 
-void PlayView::showSaveTip() {
+void PlayView::showSaveTip(const char* text) {
+    saveTipLabel->setText(text);
     // A save during the tip of an earlier one starts the tip over.
     platform::Tween::killTweensOf(saveTipLabel.get());
     platform::Tween::to(saveTipLabel, SAVE_TIP_FADE_SEC, {.alpha = 1});

@@ -35,6 +35,10 @@ public:
     // Change the map and write the whole record before returning. When the write fails they throw
     // StoreError and leave both the disk and the map as they were.
     void set(const std::string& key, const Value& value);
+    // Sets every entry and writes the record, all or nothing: the new content is encoded and
+    // written before the map changes, so a failure (a value that cannot be encoded, a write that
+    // fails) throws StoreError and leaves the map and the disk as they were.
+    void setEntries(const std::vector<std::pair<std::string, Value>>& entries);
     bool remove(const std::string& key);  // whether the key was there
 
     // Writes the whole record, in one transaction. Throws StoreError when the write fails (the
@@ -51,7 +55,7 @@ private:
     friend class Store;
 
     void requireOpen() const;
-    std::vector<uint8_t> encode() const;
+    std::vector<uint8_t> encode(const MapPtr& data) const;
     void write(std::vector<uint8_t> bytes);
     void restore(const std::vector<std::pair<std::string, Value>>& entries);
     void detach();  // the store closes: no more writes, no more use

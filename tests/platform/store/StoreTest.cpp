@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace store_test {
@@ -162,6 +163,88 @@ TEST_F(StoreTest, AFileWhereTheDatabaseGoesIsAnErrorNotDamage) {
     std::string blocked = file("blocked");
     writeBytes(blocked, {1, 2, 3});
     EXPECT_THROW(Store::open(blocked + "/inside"), StoreError);
+}
+
+}  // namespace
+}  // namespace store_test
+
+namespace store_test {
+namespace {
+
+// Arrays inside arrays, deeper than the encoding takes.
+Value nestedTooDeep() {
+    Value inner(Array::make());
+    for (int i = 0; i < AMF3_MAX_DEPTH + 10; ++i) inner = Value(Array::make({inner}));
+    return inner;
+}
+
+TEST_F(StoreTest, SettingSeveralEntriesIsAllOrNothing) {
+    auto store = openStore();
+    auto record = store->record("default");
+    record->set("count", 1);
+    const MapPtr live = record->data();
+
+    try {
+        record->setEntries({{"count", Value(2)}, {"userValues", nestedTooDeep()}});
+        FAIL() << "no error";
+    } catch (const StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("cannot encode"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(record->data(), live) << "the same live map";
+    EXPECT_EQ(live->get("count").asInt(), 1) << "nothing of the failed entries reached the map";
+    EXPECT_FALSE(live->has("userValues"));
+    EXPECT_EQ(onDisk("default")->get("count").asInt(), 1);
+    store->close();
+    EXPECT_EQ(openStore()->record("default")->get("count").asInt(), 1) << "closing wrote nothing of it";
+
+    auto again = openStore()->record("default");
+    again->setEntries({{"count", Value(3)}, {"xmlName", Value("assets/Main.xml")}});
+    EXPECT_EQ(again->get("count").asInt(), 3);
+    const MapPtr stored = onDisk("default");
+    EXPECT_EQ(stored->get("count").asInt(), 3);
+    EXPECT_EQ(stored->get("xmlName").asString(), "assets/Main.xml");
+}
+
+TEST_F(StoreTest, AnUnwritableStoreReadsWhatTheFileHoldsAndRefusesEveryWrite) {
+    {
+        auto store = openStore();
+        store->record("default")->set("count", 5);
+        store->close();
+    }
+    auto store = Store::openUnwritable(_directory, "the disk is full");
+    EXPECT_FALSE(store->isWritable());
+    auto record = store->record("default");
+    EXPECT_EQ(record->get("count").asInt(), 5);
+
+    const std::function<void()> writes[] = {
+        [&] { record->set("count", 6); },
+        [&] { record->setEntries({{"count", Value(6)}}); },
+        [&] { record->remove("count"); },
+        [&] { record->flush(); },
+        [&] { record->clear(); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a write went through";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(std::string(error.what()), "store '" + databasePath() + "' cannot be written: the disk is full");
+        }
+    }
+    EXPECT_EQ(record->get("count").asInt(), 5) << "the map is as it was";
+    EXPECT_NO_THROW(store->close()) << "nothing changed, so closing writes nothing";
+    EXPECT_EQ(onDisk("default")->get("count").asInt(), 5);
+}
+
+TEST_F(StoreTest, AnUnwritableStoreWithoutAReadableFileStartsEmpty) {
+    fs::create_directory(databasePath());
+    auto store = Store::openUnwritable(_directory, "it is a directory");
+    auto record = store->record("default");
+    EXPECT_TRUE(record->data()->empty());
+    EXPECT_THROW(record->set("count", 1), StoreError);
+    EXPECT_TRUE(record->data()->empty());
+    store->close();
+    EXPECT_TRUE(fs::is_directory(databasePath()));
 }
 
 }  // namespace
