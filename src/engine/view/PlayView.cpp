@@ -14,14 +14,17 @@
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptEngine.h"
+#include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
 #include "ui/ZuvelUI.h"
 #include "ui/tween/AnimationCore.h"
 #include "util/ObjectCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,8 @@ using platform::ValueList;
 namespace {
 
 const char* const SKIN = "darkBlueRoundFlatSkin";
+// A label's field shows its text 4 pixels in from each side.
+constexpr double TEXT_PADDING = 8;
 
 // The entries of a scene record read back from a saved game. Entries are absent until the first
 // command that writes them, so an absent entry is normal; one of the wrong kind is damage, which
@@ -201,7 +206,8 @@ void PlayView::createChildren() {
     pauseMenuView->addEventListener(
         PauseMenuView::SELECT, [this](platform::Event& e) { onPauseMenuView(selectedText(e)); }, self);
 
-    saveTipLabel->setWidth(0.16 * S + 10);
+    _saveTipWidth = 0.16 * S + 10;
+    saveTipLabel->setWidth(_saveTipWidth);
     saveTipLabel->setHeight(0.08 * S);
     saveTipLabel->setText(SAVE_TIP_SAVED);
     saveTipLabel->setAlpha(0);
@@ -567,6 +573,16 @@ void PlayView::save() {
 }
 
 void PlayView::showSaveTip(const char* text) {
+    // The tip is built to the size of "已保存!"; any other text gets the width it needs, since the
+    // label cuts what does not fit.
+    double width = _saveTipWidth;
+    if (std::string_view(text) != SAVE_TIP_SAVED) {
+        const platform::TextFieldPtr measure = platform::TextField::make();
+        measure->setDefaultTextFormat(*saveTipLabel->format());
+        measure->setText(text);
+        width = std::max(width, std::ceil(measure->textWidth()) + TEXT_PADDING);
+    }
+    saveTipLabel->setWidth(width);
     saveTipLabel->setText(text);
     // A save during the tip of an earlier one starts the tip over.
     platform::Tween::killTweensOf(saveTipLabel.get());

@@ -197,6 +197,8 @@ private:
     platform::MapPtr _userValues = platform::Map::make();
     platform::Value _lastSelect = platform::Value::null();
     bool _clickNext = true;
+    // The save tip's width as built; a longer tip widens it only while it is shown.
+    double _saveTipWidth = 0;
     bool _isFading = false;
     bool _isLoading = false;
     bool _gameOver = false;  // quitting: the slide away has begun, the story is over here

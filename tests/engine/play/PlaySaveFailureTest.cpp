@@ -3,6 +3,7 @@
 #include "PlayFixture.h"
 #include "platform/core/Amf3.h"
 #include "platform/core/Value.h"
+#include "ui/ZuvelUI.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,13 @@ private:
 
 class PlaySaveFailureTest : public PlayFixture {
 protected:
-    // The tip's text and whether it is fully shown 0.75 s after a save.
+    // The tip's text, that it is not cut, and that it is fully shown 0.75 s after a save. The
+    // tip of a save that worked keeps the size it was built with.
     void expectTip(const PlayView& play, const char* text) {
         EXPECT_EQ(play.saveTipLabel->text(), text);
+        const double built = 0.16 * ui::ZuvelUI::stageHeight() + 10;
+        if (std::string(text) == PlayView::SAVE_TIP_SAVED) EXPECT_DOUBLE_EQ(play.saveTipLabel->width(), built);
+        else EXPECT_GT(play.saveTipLabel->width(), built) << "the longer text widens the tip";
         stage->advance(750);
         EXPECT_DOUBLE_EQ(play.saveTipLabel->alpha(), 1);
         stage->advance(800);
