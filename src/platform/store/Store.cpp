@@ -182,7 +182,8 @@ std::shared_ptr<Store> Store::openUnwritable(const std::string& directory, const
                                              Reporter reporter) {
     auto store = std::make_shared<Store>(Token{}, databasePathIn(directory), std::move(reporter));
     store->_unwritable = reason.empty() ? std::string("it could not be opened") : reason;
-    store->openForReading();
+    // Without a directory there is no file of ours to read.
+    store->openForReading(!directory.empty());
     return store;
 }
 
@@ -298,7 +299,7 @@ void Store::openDatabase() {
 
 // The database file read-only when it gives its records, else an empty database in memory: the
 // same statements read both, and nothing ever writes to either.
-void Store::openForReading() {
+void Store::openForReading(bool fromFile) {
     auto tryOpen = [this](const char* path, int flags, bool schema) {
         sqlite3* db = nullptr;
         auto statements = std::make_unique<Statements>();
@@ -319,22 +320,25 @@ void Store::openForReading() {
         _statements = std::move(statements);
         return true;
     };
-    if (tryOpen(_path.c_str(), SQLITE_OPEN_READONLY, false)) return;
-    // Reading as usual needs the shared-memory file beside the database; as an unchanging file
-    // it needs nothing but the database itself, whose last clean close left everything in it.
-    std::string uri = "file:";
-    for (char c : _path) {
-        if (c == '%' || c == '?' || c == '#') {
-            static const char HEX[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += HEX[(static_cast<unsigned char>(c) >> 4) & 0xF];
-            uri += HEX[static_cast<unsigned char>(c) & 0xF];
-        } else {
-            uri += c;
+    if (fromFile) {
+        if (tryOpen(_path.c_str(), SQLITE_OPEN_READONLY, false)) return;
+        // Reading as usual needs the shared-memory file beside the database; as an unchanging
+        // file it needs nothing but the database itself, which holds everything up to its last
+        // clean close.
+        std::string uri = "file:";
+        for (char c : _path) {
+            if (c == '%' || c == '?' || c == '#') {
+                static const char HEX[] = "0123456789ABCDEF";
+                uri += '%';
+                uri += HEX[(static_cast<unsigned char>(c) >> 4) & 0xF];
+                uri += HEX[static_cast<unsigned char>(c) & 0xF];
+            } else {
+                uri += c;
+            }
         }
+        uri += "?immutable=1";
+        if (tryOpen(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false)) return;
     }
-    uri += "?immutable=1";
-    if (tryOpen(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false)) return;
     if (!tryOpen(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, true))
         throw std::bad_alloc();
 }

@@ -74,7 +74,7 @@ private:
     struct Statements;
 
     void openDatabase();
-    void openForReading();
+    void openForReading(bool fromFile);
     static std::string databasePathIn(const std::string& directory);
     void requireWritable() const;
     std::string setUp(sqlite3* db);

@@ -249,3 +249,34 @@ TEST_F(StoreTest, AnUnwritableStoreWithoutAReadableFileStartsEmpty) {
 
 }  // namespace
 }  // namespace store_test
+
+namespace store_test {
+namespace {
+
+// A directory where the database's shared-memory file goes stops both the normal opening and the
+// normal reading; the saved records are still read, from the database file alone. The directory's
+// name holds the characters that a database address would take otherwise.
+TEST_F(StoreTest, AnUnwritableStoreReadsTheFileAloneWhenItsCompanionFilesAreBlocked) {
+    const std::string directory = file("odd ?#% name");
+    const std::string database = directory + "/" + Store::FILE_NAME;
+    {
+        auto store = Store::open(directory);
+        store->record("default")->set("count", 7);
+        store->close();
+    }
+    fs::create_directory(database + "-wal");
+    std::string reason;
+    try {
+        Store::open(directory);
+        FAIL() << "opened";
+    } catch (const StoreError& error) {
+        reason = error.what();
+    }
+    auto store = Store::openUnwritable(directory, reason);
+    EXPECT_EQ(store->record("default")->get("count").asInt(), 7);
+    EXPECT_THROW(store->record("default")->set("count", 8), StoreError);
+    store->close();
+}
+
+}  // namespace
+}  // namespace store_test
