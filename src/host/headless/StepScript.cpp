@@ -91,10 +91,10 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
             if (std::string problem = count(2, "a stage point X Y"); !problem.empty()) return problem;
             const std::optional<double> x = finiteNumber(args[0]);
             const std::optional<double> y = finiteNumber(args[1]);
-            auto onStage = [](std::optional<double> v) {
+            auto inReach = [](std::optional<double> v) {
                 return v && std::fabs(*v) <= StepScript::MAX_COORDINATE;
             };
-            if (!onStage(x) || !onStage(y))
+            if (!inReach(x) || !inReach(y))
                 return "'" + name + "' takes a stage point X Y with each from -1000000 to 1000000, got '" +
                        std::string(rest) + "'";
             step.x = *x;
@@ -149,7 +149,8 @@ StepScript StepScript::load(const std::string& path) {
     if (!S_ISREG(st.st_mode)) throw failure("not a regular file");
     if (st.st_size > static_cast<off_t>(MAX_FILE_BYTES)) throw failure("larger than 16 MiB");
 
-    // Read to the limit and one byte past it, so a file that grows meanwhile is refused too.
+    // A byte more than its size is asked for: a file that grows meanwhile is read on, up to the
+    // limit and one byte past it, and refused there.
     std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
     size_t filled = 0;
     while (filled < text.size()) {
