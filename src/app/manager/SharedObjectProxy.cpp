@@ -22,9 +22,7 @@ platform::Value SharedObjectProxy::getData(const std::string& key) const { retur
 
 void SharedObjectProxy::setData(const std::string& key, const platform::Value& value) { _record->set(key, value); }
 
-void SharedObjectProxy::setEntries(const std::vector<std::pair<std::string, platform::Value>>& entries) {
-    _record->setEntries(entries);
-}
+void SharedObjectProxy::update(const std::function<void(platform::Map& next)>& change) { _record->update(change); }
 
 bool SharedObjectProxy::deleteData(const std::string& key) { return _record->remove(key); }
 

@@ -7,10 +7,9 @@
 
 #include "platform/core/Value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace platform {
 class Store;
@@ -34,10 +33,9 @@ public:
     // Stores the value and writes the record. A failed write throws platform::StoreError and
     // leaves the record as it was.
     void setData(const std::string& key, const platform::Value& value);
-    // Stores all the values and writes the record in one step: when anything fails (a value that
-    // cannot be encoded, a failed write) platform::StoreError is thrown and the record, in memory
-    // and on disk, is as it was.
-    void setEntries(const std::vector<std::pair<std::string, platform::Value>>& entries);
+    // Changes the record and writes it in one step (StoreRecord::update): when `change` throws or
+    // the record cannot be encoded or written, the record in memory and on disk is as it was.
+    void update(const std::function<void(platform::Map& next)>& change);
     // Removes the key and writes the record; whether the key was there.
     bool deleteData(const std::string& key);
 

@@ -556,14 +556,14 @@ void PlayView::save() {
 
     const std::shared_ptr<ScriptManager> story = runner();
     try {
-        // Every copy is made before the store is asked to change anything.
-        std::vector<std::pair<std::string, Value>> game{
-            {"count", Value(story->count)},
-            {"xmlName", Value(story->xmlName())},
-            {"statusData", util::ObjectCore::clone(Value(_statusData))},
-            {"userValues", util::ObjectCore::clone(Value(_userValues))},
-        };
-        app::SingletonManager::sharedObject()->setEntries(game);
+        // The new saved game is made whole on a copy of the record, which replaces the record
+        // only once it is on disk.
+        app::SingletonManager::sharedObject()->update([&](platform::Map& saved) {
+            saved.set("count", Value(story->count));
+            saved.set("xmlName", Value(story->xmlName()));
+            saved.set("statusData", util::ObjectCore::clone(Value(_statusData)));
+            saved.set("userValues", util::ObjectCore::clone(Value(_userValues)));
+        });
     } catch (const std::exception& error) {
         app::powerTrace("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);

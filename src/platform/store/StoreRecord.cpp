@@ -25,17 +25,18 @@ Value StoreRecord::get(const std::string& key) const {
     return _data->get(key);
 }
 
-void StoreRecord::set(const std::string& key, const Value& value) { setEntries({{key, value}}); }
+void StoreRecord::set(const std::string& key, const Value& value) {
+    update([&](Map& next) { next.set(key, value); });
+}
 
-void StoreRecord::setEntries(const std::vector<std::pair<std::string, Value>>& entries) {
+void StoreRecord::update(const std::function<void(Map& next)>& change) {
     requireOpen();
     // The live map may be held by callers; it changes only once the new content is on disk.
-    MapPtr next = Map::make();
-    for (const auto& [key, value] : _data->entries()) next->set(key, value);
-    for (const auto& [key, value] : entries) next->set(key, value);
+    MapPtr next = std::make_shared<Map>(*_data);
+    change(*next);
     std::vector<uint8_t> bytes = encode(next);
     _store->writeRow(_name, bytes);
-    for (const auto& [key, value] : entries) _data->set(key, value);
+    *_data = std::move(*next);
     _stored = std::move(bytes);
 }
 

@@ -178,14 +178,17 @@ Value nestedTooDeep() {
     return inner;
 }
 
-TEST_F(StoreTest, SettingSeveralEntriesIsAllOrNothing) {
+TEST_F(StoreTest, AnUpdateIsAllOrNothing) {
     auto store = openStore();
     auto record = store->record("default");
     record->set("count", 1);
     const MapPtr live = record->data();
 
     try {
-        record->setEntries({{"count", Value(2)}, {"userValues", nestedTooDeep()}});
+        record->update([](Map& next) {
+            next.set("count", Value(2));
+            next.set("userValues", nestedTooDeep());
+        });
         FAIL() << "no error";
     } catch (const StoreError& error) {
         EXPECT_NE(std::string(error.what()).find("cannot encode"), std::string::npos) << error.what();
@@ -198,11 +201,27 @@ TEST_F(StoreTest, SettingSeveralEntriesIsAllOrNothing) {
     EXPECT_EQ(openStore()->record("default")->get("count").asInt(), 1) << "closing wrote nothing of it";
 
     auto again = openStore()->record("default");
-    again->setEntries({{"count", Value(3)}, {"xmlName", Value("assets/Main.xml")}});
+    again->set("old", 1);
+    auto failing = [](Map& next) {
+        next.set("count", Value(9));
+        throw std::runtime_error("the change itself fails");
+    };
+    EXPECT_THROW(again->update(failing), std::runtime_error);
+    EXPECT_EQ(again->get("count").asInt(), 1);
+
+    const MapPtr liveAgain = again->data();
+    again->update([](Map& next) {
+        next.set("count", Value(3));
+        next.set("xmlName", Value("assets/Main.xml"));
+        next.remove("old");
+    });
+    EXPECT_EQ(again->data(), liveAgain) << "the live map takes the new content in place";
     EXPECT_EQ(again->get("count").asInt(), 3);
+    EXPECT_FALSE(again->data()->has("old"));
     const MapPtr stored = onDisk("default");
     EXPECT_EQ(stored->get("count").asInt(), 3);
     EXPECT_EQ(stored->get("xmlName").asString(), "assets/Main.xml");
+    EXPECT_FALSE(stored->has("old"));
 }
 
 TEST_F(StoreTest, AnUnwritableStoreReadsWhatTheFileHoldsAndRefusesEveryWrite) {
@@ -218,7 +237,7 @@ TEST_F(StoreTest, AnUnwritableStoreReadsWhatTheFileHoldsAndRefusesEveryWrite) {
 
     const std::function<void()> writes[] = {
         [&] { record->set("count", 6); },
-        [&] { record->setEntries({{"count", Value(6)}}); },
+        [&] { record->update([](Map& next) { next.set("count", Value(6)); }); },
         [&] { record->remove("count"); },
         [&] { record->flush(); },
         [&] { record->clear(); },
