@@ -92,6 +92,40 @@ TEST(BadInput, EachProblemIsNamedAndEndsTheRunWithAFailingStatus) {
              return headless(dir, "steps.txt", "assets", "data");
          },
          1, "steps.txt:2: cannot write the picture 'no/such/dir/a.png'", 1},
+        {"a step file that is a device",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             return headless(dir, "/dev/zero", "assets", "data");
+         },
+         1, "step file: cannot read '/dev/zero': not a regular file", 0},
+        {"a wait longer than a day",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::writeText(dir / "steps.txt", "state\nwait 1e300\n");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "steps.txt:2: 'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '1e300'", 0},
+        {"a picture onto a directory",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::fs::create_directories(dir / "out.png");
+             e2e::writeText(dir / "steps.txt", "state\nshot out.png\n");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "steps.txt:2: cannot write the picture 'out.png': out.png: cannot write: a directory is there", 1},
+        {"an empty data directory name",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::writeText(dir / "steps.txt", "state\n");
+             return std::vector<std::string>{"--headless", "--steps", "steps.txt", "--assets", "assets", "--data", ""};
+         },
+         2, "'--data' needs a directory, not an empty name", 0},
+        {"an empty assets directory name",
+         [](const path& dir) {
+             e2e::writeText(dir / "steps.txt", "state\n");
+             return std::vector<std::string>{"--headless", "--steps", "steps.txt", "--assets", ""};
+         },
+         2, "'--assets' needs a directory, not an empty name", 0},
         {"no step file for a headless run",
          [](const path&) { return std::vector<std::string>{"--headless"}; }, 2, "--headless needs --steps FILE", 0},
         {"an unknown argument",

@@ -51,6 +51,8 @@ TEST(CommandLine, RefusesWhatCannotRun) {
         {"--window", "x600"},
         {"--window", "99999x600"},
         {"--headless", "--steps"},
+        {"--headless", "--steps", "s.txt", "--data", ""},
+        {"--assets", ""},
         {"--frobnicate"},
     };
     for (const auto& args : cases) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -65,13 +70,17 @@ TEST(StepScript, ABadLineIsAnErrorThatNamesFileAndLine) {
         {"jump", "unknown step 'jump'"},
         {"Wait 10", "unknown step 'Wait'"},
         {"wait", "'wait' takes a number of milliseconds, got ''"},
-        {"wait -5", "'wait' takes a number of milliseconds of 0 or more, got '-5'"},
-        {"wait 1e400", "'wait' takes a number of milliseconds of 0 or more, got '1e400'"},
-        {"wait nan", "'wait' takes a number of milliseconds of 0 or more, got 'nan'"},
-        {"wait 10ms", "'wait' takes a number of milliseconds of 0 or more, got '10ms'"},
+        {"wait -5", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '-5'"},
+        {"wait 1e400", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '1e400'"},
+        {"wait 1e300", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '1e300'"},
+        {"wait 86400001", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '86400001'"},
+        {"wait nan", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got 'nan'"},
+        {"wait 10ms", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '10ms'"},
         {"click 10", "'click' takes a stage point X Y, got '10'"},
         {"move 1 2 3", "'move' takes a stage point X Y, got '1 2 3'"},
-        {"press x 2", "'press' takes a stage point X Y, got 'x 2'"},
+        {"press x 2", "'press' takes a stage point X Y with each from -1000000 to 1000000, got 'x 2'"},
+        {"click 1e300 5", "'click' takes a stage point X Y with each from -1000000 to 1000000, got '1e300 5'"},
+        {"release 0 -1000001", "'release' takes a stage point X Y with each from -1000000 to 1000000, got '0 -1000001'"},
         {"key -1", "'key' takes a key code from 0 to 4294967295, got '-1'"},
         {"key 4294967296", "'key' takes a key code from 0 to 4294967295, got '4294967296'"},
         {"key 3.5", "'key' takes a key code from 0 to 4294967295, got '3.5'"},
@@ -93,13 +102,52 @@ TEST(StepScript, ABadLineIsAnErrorThatNamesFileAndLine) {
     }
 }
 
-TEST(StepScript, AFileThatCannotBeReadIsAnError) {
-    try {
-        StepScript::load("/nonexistent/steps.txt");
-        FAIL() << "loaded a missing file";
-    } catch (const StepError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent/steps.txt"), std::string::npos) << error.what();
+TEST(StepScript, TheLimitsThemselvesAreAccepted) {
+    const StepScript script = StepScript::parse("wait 86400000\nclick -1000000 1000000\n", "steps.txt");
+    ASSERT_EQ(script.steps().size(), 2u);
+    EXPECT_DOUBLE_EQ(script.steps()[0].ms, 86400000);
+    EXPECT_DOUBLE_EQ(script.steps()[1].x, -1000000);
+}
+
+TEST(StepScript, AByteOrderMarkIsNotPartOfTheFirstStep) {
+    const StepScript script = StepScript::parse("\xEF\xBB\xBFwait 5\nstate\n", "steps.txt");
+    ASSERT_EQ(script.steps().size(), 2u);
+    EXPECT_EQ(script.steps()[0].kind, Step::Kind::Wait);
+    EXPECT_DOUBLE_EQ(script.steps()[0].ms, 5);
+    EXPECT_THROW(StepScript::parse("wait 5\n\xEF\xBB\xBFstate\n", "steps.txt"), StepError)
+        << "only at the start of the file";
+}
+
+// Only a regular file of at most 16 MiB is read; anything else is refused before a byte of it is
+// read, so a device or a pipe can neither exhaust memory nor hang the run.
+TEST(StepScript, OnlyARegularFileOfLimitedSizeIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(HUABEN_TEST_OUTPUT) / "steps" / "OnlyARegularFileOfLimitedSizeIsRead";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "a directory");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::ofstream(dir / "big.txt").close();
+    fs::resize_file(dir / "big.txt", StepScript::MAX_FILE_BYTES + 1);
+    std::ofstream(dir / "limit.txt") << "state\n" << std::string(StepScript::MAX_FILE_BYTES - 7, '#') << "\n";
+    std::ofstream(dir / "bom.txt", std::ios::binary) << "\xEF\xBB\xBFstate\n";
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"/nonexistent/steps.txt", "No such file or directory"},
+        {(dir / "a directory").string(), "not a regular file"},
+        {(dir / "pipe").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {(dir / "big.txt").string(), "larger than 16 MiB"},
+    };
+    for (const auto& [path, why] : refused) {
+        try {
+            StepScript::load(path);
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const StepError& error) {
+            EXPECT_EQ(std::string(error.what()), "step file: cannot read '" + path + "': " + why);
+        }
     }
+    EXPECT_EQ(StepScript::load((dir / "limit.txt").string()).steps().size(), 1u) << "16 MiB exactly";
+    EXPECT_EQ(StepScript::load((dir / "bom.txt").string()).steps().size(), 1u);
 }
 
 TEST(StepScript, AnEmptyScriptHasNoSteps) {

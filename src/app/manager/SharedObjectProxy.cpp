@@ -22,6 +22,8 @@ platform::Value SharedObjectProxy::getData(const std::string& key) const { retur
 
 void SharedObjectProxy::setData(const std::string& key, const platform::Value& value) { _record->set(key, value); }
 
+void SharedObjectProxy::update(const std::function<void(platform::Map& next)>& change) { _record->update(change); }
+
 bool SharedObjectProxy::deleteData(const std::string& key) { return _record->remove(key); }
 
 const platform::MapPtr& SharedObjectProxy::data() const { return _record->data(); }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     // Stores the value and writes the record. A failed write throws platform::StoreError and
     // leaves the record as it was.
     void setData(const std::string& key, const platform::Value& value);
+    // Changes the record and writes it in one step (StoreRecord::update): when `change` throws or
+    // the record cannot be encoded or written, the record in memory and on disk is as it was.
+    void update(const std::function<void(platform::Map& next)>& change);
     // Removes the key and writes the record; whether the key was there.
     bool deleteData(const std::string& key);
 

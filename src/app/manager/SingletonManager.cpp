@@ -36,9 +36,15 @@ std::shared_ptr<SharedObjectProxy> SingletonManager::sharedObject() {
 std::shared_ptr<platform::Store> SingletonManager::store() {
     Services& s = services();
     if (!s.store) {
-        const std::string directory =
-            s.storeDirectory.empty() ? platform::FileSystem::storageDirectory() : s.storeDirectory;
-        s.store = platform::Store::open(directory, &SingletonManager::reportStoreProblem);
+        std::string directory = s.storeDirectory;
+        try {
+            if (directory.empty()) directory = platform::FileSystem::storageDirectory();
+            s.store = platform::Store::open(directory, &SingletonManager::reportStoreProblem);
+        } catch (const std::exception& error) {
+            // The game goes on without saving; what the store still holds can be restored.
+            reportStoreProblem(std::string("the game cannot be saved: ") + error.what());
+            s.store = platform::Store::openUnwritable(directory, error.what(), &SingletonManager::reportStoreProblem);
+        }
     }
     return s.store;
 }

@@ -40,6 +40,8 @@ public:
     // The wrapper of the record "default".
     static std::shared_ptr<SharedObjectProxy> sharedObject();
     // The program's persistent store; its reports (a damaged file moved aside) are diagnostic lines.
+    // A store that cannot be opened is reported and replaced by one that reads what the file still
+    // gives and refuses every write (Store::openUnwritable).
     static std::shared_ptr<platform::Store> store();
 
     // Where the store keeps its database; for the host (its data option) and tests. Throws

@@ -8,6 +8,7 @@
 #include "ui/components/DisplayResizer.h"
 #include "ui/tween/AnimationCore.h"
 
+#include <exception>
 #include <utility>
 
 namespace engine {
@@ -57,20 +58,39 @@ void HomeView::initialize() {
     loadBtn->addEventListener(platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
 }
 
+namespace {
+
+// Runs `begin` on the new play screen; what it throws is thrown again only after `open` has put
+// the screen up, so a failing first motion is reported like any other and the game still starts.
+template <class Begin, class Open>
+void beginThenOpen(Begin begin, Open open) {
+    std::exception_ptr failure;
+    try {
+        begin();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    open();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
 void HomeView::onStart() {
     platform::SoundLibrary::instance().stop(MENU_BGM);
     PlayViewPtr play = ui::Component::create<PlayView>();
-    play->start();
-    ui::AnimationCore::switchView(sharedNode(), play);
+    beginThenOpen([&] { play->start(); }, [&] { ui::AnimationCore::switchView(sharedNode(), play); });
 }
 
 void HomeView::onLoad() {
     platform::SoundLibrary::instance().stop(MENU_BGM);
     PlayViewPtr play = ui::Component::create<PlayView>();
-    play->load();
-    platform::MapPtr params = platform::Map::make();
-    params->set("delay", platform::Value(LOAD_SWITCH_DELAY_SEC));
-    ui::AnimationCore::switchView(sharedNode(), play, ui::AnimationCore::MOVE, params);
+    beginThenOpen([&] { play->load(); },
+                  [&] {
+                      platform::MapPtr params = platform::Map::make();
+                      params->set("delay", platform::Value(LOAD_SWITCH_DELAY_SEC));
+                      ui::AnimationCore::switchView(sharedNode(), play, ui::AnimationCore::MOVE, params);
+                  });
 }
 
 }  // namespace engine

@@ -15,16 +15,18 @@
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptEngine.h"
-#include "platform/store/StoreError.h"
+#include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
 #include "ui/ZuvelUI.h"
 #include "ui/tween/AnimationCore.h"
 #include "util/ObjectCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,8 @@ using platform::ValueList;
 namespace {
 
 const char* const SKIN = "darkBlueRoundFlatSkin";
+// A label's field shows its text 4 pixels in from each side.
+constexpr double TEXT_PADDING = 8;
 
 // The entries of a scene record read back from a saved game. Entries are absent until the first
 // command that writes them, so an absent entry is normal; one of the wrong kind is damage, which
@@ -204,9 +208,10 @@ void PlayView::createChildren() {
     pauseMenuView->addEventListener(
         PauseMenuView::SELECT, [this](platform::Event& e) { onPauseMenuView(selectedText(e)); }, self);
 
-    saveTipLabel->setWidth(0.16 * S + 10);
+    _saveTipWidth = 0.16 * S + 10;
+    saveTipLabel->setWidth(_saveTipWidth);
     saveTipLabel->setHeight(0.08 * S);
-    saveTipLabel->setText("已保存!");
+    saveTipLabel->setText(SAVE_TIP_SAVED);
     saveTipLabel->setAlpha(0);
     saveTipLabel->setLeft(10);
     saveTipLabel->setTop(10);
@@ -552,30 +557,42 @@ void PlayView::save() {
     _statusData->set("musicTime", musicTime);
 
     const std::shared_ptr<ScriptManager> story = runner();
-    const std::shared_ptr<app::SharedObjectProxy> store = app::SingletonManager::sharedObject();
-    const MapPtr& saved = store->data();
-    saved->set("count", Value(story->count));
-    saved->set("xmlName", Value(story->xmlName()));
-    saved->set("statusData", util::ObjectCore::clone(Value(_statusData)));
-    saved->set("userValues", util::ObjectCore::clone(Value(_userValues)));
     std::shared_ptr<const ScriptManager::MotionList> motions;
     try {
         if (!story->xmlName().empty()) motions = story->motionsOf(story->xmlName());
     } catch (const std::runtime_error&) {
         // A document that cannot be read has no motion to describe; the number alone is saved.
     }
-    SavedMotion::write(*saved, motions.get(), story->count);
     try {
-        store->flush();
-    } catch (const platform::StoreError& error) {
-        // The four entries stay together in memory and reach the disk with the next flush.
+        // The new saved game is made whole on a copy of the record, which replaces the record
+        // only once it is on disk.
+        app::SingletonManager::sharedObject()->update([&](platform::Map& saved) {
+            saved.set("count", Value(story->count));
+            saved.set("xmlName", Value(story->xmlName()));
+            saved.set("statusData", util::ObjectCore::clone(Value(_statusData)));
+            saved.set("userValues", util::ObjectCore::clone(Value(_userValues)));
+            SavedMotion::write(saved, motions.get(), story->count);
+        });
+    } catch (const std::exception& error) {
         app::powerTrace("the game was not saved:", error.what());
+        showSaveTip(SAVE_TIP_FAILED);
         return;
     }
-    showSaveTip();
+    showSaveTip(SAVE_TIP_SAVED);
 }
 
-void PlayView::showSaveTip() {
+void PlayView::showSaveTip(const char* text) {
+    // The tip is built to the size of "已保存!"; any other text gets the width it needs, since the
+    // label cuts what does not fit.
+    double width = _saveTipWidth;
+    if (std::string_view(text) != SAVE_TIP_SAVED) {
+        const platform::TextFieldPtr measure = platform::TextField::make();
+        measure->setDefaultTextFormat(*saveTipLabel->format());
+        measure->setText(text);
+        width = std::max(width, std::ceil(measure->textWidth()) + TEXT_PADDING);
+    }
+    saveTipLabel->setWidth(width);
+    saveTipLabel->setText(text);
     // A save during the tip of an earlier one starts the tip over.
     platform::Tween::killTweensOf(saveTipLabel.get());
     platform::Tween::to(saveTipLabel, SAVE_TIP_FADE_SEC, {.alpha = 1});

@@ -51,6 +51,9 @@ public:
     static constexpr double LOAD_SCENE_DELAY_MS = 500;
     static constexpr double SAVE_TIP_FADE_SEC = 0.5;
     static constexpr double SAVE_TIP_HOLD_SEC = 1;
+    // What the save tip says after a save, and after one that failed.
+    static constexpr const char* SAVE_TIP_SAVED = "已保存!";
+    static constexpr const char* SAVE_TIP_FAILED = "保存失败";
     // Passes of a piece of music, and of a sound effect.
     static constexpr int MUSIC_PASSES = 9999;
     static constexpr int SOUND_PASSES = 1;
@@ -155,8 +158,10 @@ public:
     // ---- saving and restoring ----
 
     // Writes the position, the document name, what identifies the motion, and copies of the
-    // record (with the music's position) and of the user values into the record "default", flushes it once and shows the
-    // save tip. A store that cannot write is reported and no tip is shown.
+    // record (with the music's position) and of the user values into the record "default" in one
+    // step, and shows the save tip. A save is all or nothing: when a copy, the encoding or the
+    // write fails, the record in memory and on disk keeps the previous save, the failure is
+    // reported and the tip says so.
     void save();
     // Without a saved game: start(). Otherwise fades out and in over 1 s and rebuilds the scene
     // at the black moment. A second load() before that moment takes the place of the first.
@@ -182,7 +187,7 @@ private:
     void registerStoryDocument();
     void registerCommands();
     void startFade(void (FadeView::*fade)(double), double duration);
-    void showSaveTip();
+    void showSaveTip(const char* text);
     // The picture the loader holds under `name`; a transparent one (reported) when it holds none.
     platform::BitmapPtr pictureOf(const platform::Value& name,
                                   std::source_location where = std::source_location::current()) const;
@@ -195,6 +200,8 @@ private:
     platform::MapPtr _userValues = platform::Map::make();
     platform::Value _lastSelect = platform::Value::null();
     bool _clickNext = true;
+    // The save tip's width as built; a longer tip widens it only while it is shown.
+    double _saveTipWidth = 0;
     bool _isFading = false;
     bool _isLoading = false;
     bool _gameOver = false;  // quitting: the slide away has begun, the story is over here

@@ -36,6 +36,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError("'" + arg + "' needs a value");
             return args[++i];
         };
+        // An empty name would quietly mean the default directory.
+        auto directory = [&]() -> const std::string& {
+            const std::string& text = value();
+            if (text.empty()) throw UsageError("'" + arg + "' needs a directory, not an empty name");
+            return text;
+        };
         auto size = [&](bool& given) {
             const std::string& text = value();
             if (!readSize(text, line.width, line.height))
@@ -49,9 +55,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         } else if (arg == "--steps") {
             line.steps = value();
         } else if (arg == "--assets") {
-            line.assets = value();
+            line.assets = directory();
         } else if (arg == "--data") {
-            line.data = value();
+            line.data = directory();
         } else if (arg == "--size") {
             size(sizeGiven);
         } else if (arg == "--window") {

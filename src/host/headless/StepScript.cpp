@@ -1,9 +1,14 @@
 #include "host/headless/StepScript.h"
 
-#include "platform/fs/FileSystem.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -11,6 +16,8 @@
 namespace host {
 
 namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -71,7 +78,9 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
         case Step::Kind::Wait: {
             if (std::string problem = count(1, "a number of milliseconds"); !problem.empty()) return problem;
             const std::optional<double> ms = finiteNumber(args[0]);
-            if (!ms || *ms < 0) return "'wait' takes a number of milliseconds of 0 or more, got '" + std::string(args[0]) + "'";
+            if (!ms || *ms < 0 || *ms > StepScript::MAX_WAIT_MS)
+                return "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '" +
+                       std::string(args[0]) + "'";
             step.ms = *ms;
             return "";
         }
@@ -82,7 +91,12 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
             if (std::string problem = count(2, "a stage point X Y"); !problem.empty()) return problem;
             const std::optional<double> x = finiteNumber(args[0]);
             const std::optional<double> y = finiteNumber(args[1]);
-            if (!x || !y) return "'" + name + "' takes a stage point X Y, got '" + std::string(rest) + "'";
+            auto inReach = [](std::optional<double> v) {
+                return v && std::fabs(*v) <= StepScript::MAX_COORDINATE;
+            };
+            if (!inReach(x) || !inReach(y))
+                return "'" + name + "' takes a stage point X Y with each from -1000000 to 1000000, got '" +
+                       std::string(rest) + "'";
             step.x = *x;
             step.y = *y;
             return "";
@@ -122,17 +136,40 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
 }  // namespace
 
 StepScript StepScript::load(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = platform::FileSystem::readFile(path);
-    } catch (const platform::FileError& error) {
-        throw StepError(std::string("step file: ") + error.what());
+    auto failure = [&](const std::string& why) { return StepError("step file: cannot read '" + path + "': " + why); };
+    // Not blocking: opening a named pipe would otherwise wait for a writer before we could refuse it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw failure(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) throw failure(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) throw failure("not a regular file");
+    if (st.st_size > static_cast<off_t>(MAX_FILE_BYTES)) throw failure("larger than 16 MiB");
+
+    // A byte more than its size is asked for: a file that grows meanwhile is read on, up to the
+    // limit and one byte past it, and refused there.
+    std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw failure(std::strerror(errno));
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
+        if (filled > MAX_FILE_BYTES) throw failure("larger than 16 MiB");
+        if (filled == text.size()) text.resize(std::min(text.size() * 2, MAX_FILE_BYTES + 1));
     }
-    return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    text.resize(filled);
+    return parse(text, path);
 }
 
 StepScript StepScript::parse(std::string_view text, std::string name) {
     StepScript script(std::move(name), {});
+    // Editors may begin a UTF-8 file with a byte-order mark; it is not part of the first line.
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
     int lineNumber = 0;
     size_t begin = 0;
     while (begin <= text.size()) {

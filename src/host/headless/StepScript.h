@@ -11,12 +11,13 @@
 //     state                          one line of JSON about the program
 //     quit                           stop
 //
-// TEXT and FILE are the rest of the line after the step's name and the white space that follows
+// A byte-order mark at the start of the file is skipped. TEXT and FILE are the rest of the line after the step's name and the white space that follows
 // it; white space at the end of a line is dropped. The whole file is read before anything runs, so
 // a bad line stops the run before it starts; its message names the file and the line
 // ("steps.txt:7: unknown step 'jump'").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -45,8 +46,15 @@ struct Step {
 
 class StepScript {
 public:
+    // What a step file may hold: its size, the longest wait and how far from the stage's origin a
+    // pointer step may point.
+    static constexpr size_t MAX_FILE_BYTES = 16 * 1024 * 1024;
+    static constexpr double MAX_WAIT_MS = 24 * 60 * 60 * 1000;
+    static constexpr double MAX_COORDINATE = 1000000;
+
     // Reads and parses the file at `path`, which messages call by that path. Throws StepError when
-    // the file cannot be read or holds a bad line.
+    // the file cannot be read, is not a regular file, is larger than MAX_FILE_BYTES or holds a bad
+    // line.
     static StepScript load(const std::string& path);
     // Parses `text`; messages call the file `name`. Throws StepError at the first bad line.
     static StepScript parse(std::string_view text, std::string name);

@@ -55,6 +55,16 @@ private:
     bool _kept = false;
 };
 
+// What stands at a path that is not a regular file, for messages.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something other than a file";
+}
+
 }  // namespace
 
 ImageCodec::Format ImageCodec::sniff(std::span<const uint8_t> bytes) {
@@ -111,6 +121,13 @@ void ImageCodec::writeFile(const std::string& path, std::span<const uint8_t> byt
         throw CodecError::about(path, "cannot write: not a file name");
     fs::path directory = target.parent_path();
     if (directory.empty()) directory = ".";
+    // The rename below would put the picture in place of whatever stands at `path`: only a regular
+    // file may be replaced, never a device, a link or a directory.
+    struct stat existing {};
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode))
+        throw CodecError::about(path, std::string("cannot write: ") + kindOf(existing.st_mode) +
+                                          " is there, not a regular file");
 
     // A hidden name beside the target: rename() is atomic only within one file system.
     static std::atomic<unsigned> counter{0};
@@ -139,9 +156,18 @@ void ImageCodec::writeFile(const std::string& path, std::span<const uint8_t> byt
     }
     if (::fsync(file.fd()) != 0) throw CodecError::about(path, errnoText("cannot write", errno));
     if (file.close() != 0) throw CodecError::about(path, errnoText("cannot write", errno));
-    if (::rename(file.path().c_str(), path.c_str()) != 0)
-        throw CodecError::about(path, errnoText("cannot replace file", errno));
-    file.keep();
+    // Where nothing stood, nothing that appeared since is replaced either.
+    int renamed = replacing ? ::rename(file.path().c_str(), path.c_str())
+                            : ::renameat2(AT_FDCWD, file.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    bool linked = false;
+    if (renamed != 0 && !replacing && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without no-replace renames: a hard link refuses an existing name as well.
+        renamed = ::link(file.path().c_str(), path.c_str());
+        linked = renamed == 0;
+    }
+    if (renamed != 0) throw CodecError::about(path, errnoText("cannot replace file", errno));
+    // After a link the temporary name is still there and goes with `file`.
+    if (!linked) file.keep();
 }
 
 }  // namespace platform

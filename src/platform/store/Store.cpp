@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <new>
 #include <stdexcept>
 
 namespace platform {
@@ -172,11 +173,22 @@ std::shared_ptr<Store> Store::open(const std::string& directory, Reporter report
     } catch (const FileError& error) {
         throw StoreError(std::string("cannot open the store: ") + error.what());
     }
-    std::string path = directory.empty() || directory.back() != '/' ? directory + "/" + FILE_NAME
-                                                                     : directory + FILE_NAME;
-    auto store = std::make_shared<Store>(Token{}, std::move(path), std::move(reporter));
+    auto store = std::make_shared<Store>(Token{}, databasePathIn(directory), std::move(reporter));
     store->openDatabase();
     return store;
+}
+
+std::shared_ptr<Store> Store::openUnwritable(const std::string& directory, const std::string& reason,
+                                             Reporter reporter) {
+    auto store = std::make_shared<Store>(Token{}, databasePathIn(directory), std::move(reporter));
+    store->_unwritable = reason.empty() ? std::string("it could not be opened") : reason;
+    // Without a directory there is no file of ours to read.
+    store->openForReading(!directory.empty());
+    return store;
+}
+
+std::string Store::databasePathIn(const std::string& directory) {
+    return directory.empty() || directory.back() != '/' ? directory + "/" + FILE_NAME : directory + FILE_NAME;
 }
 
 std::shared_ptr<Store> Store::openDefault(Reporter reporter) {
@@ -285,6 +297,52 @@ void Store::openDatabase() {
     }
 }
 
+// The database file read-only when it gives its records, else an empty database in memory: the
+// same statements read both, and nothing ever writes to either.
+void Store::openForReading(bool fromFile) {
+    auto tryOpen = [this](const char* path, int flags, bool schema) {
+        sqlite3* db = nullptr;
+        auto statements = std::make_unique<Statements>();
+        bool usable = sqlite3_open_v2(path, &db, flags, nullptr) == SQLITE_OK;
+        if (usable) {
+            sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+            usable = !schema || sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        if (usable)
+            usable = statements->select.prepare(db, "SELECT data, typeof(data) FROM records WHERE name = ?1") ==
+                     SQLITE_OK;
+        if (!usable) {
+            statements.reset();
+            sqlite3_close(db);
+            return false;
+        }
+        _db = db;
+        _statements = std::move(statements);
+        return true;
+    };
+    if (fromFile) {
+        if (tryOpen(_path.c_str(), SQLITE_OPEN_READONLY, false)) return;
+        // Reading as usual needs the shared-memory file beside the database; as an unchanging
+        // file it needs nothing but the database itself, which holds everything up to its last
+        // clean close.
+        std::string uri = "file:";
+        for (char c : _path) {
+            if (c == '%' || c == '?' || c == '#') {
+                static const char HEX[] = "0123456789ABCDEF";
+                uri += '%';
+                uri += HEX[(static_cast<unsigned char>(c) >> 4) & 0xF];
+                uri += HEX[static_cast<unsigned char>(c) & 0xF];
+            } else {
+                uri += c;
+            }
+        }
+        uri += "?immutable=1";
+        if (tryOpen(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false)) return;
+    }
+    if (!tryOpen(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, true))
+        throw std::bad_alloc();
+}
+
 std::string Store::moveFilesAside(const std::string& damage) {
     std::string stamp = fileStamp();
     for (int n = 0; n < MAX_ASIDE_SUFFIX; ++n) {
@@ -313,6 +371,10 @@ void Store::requireOpen() const {
     if (!_db) throw std::logic_error("store '" + _path + "' is closed");
 }
 
+void Store::requireWritable() const {
+    if (!_unwritable.empty()) throw StoreError("store '" + _path + "' cannot be written: " + _unwritable);
+}
+
 std::shared_ptr<StoreRecord> Store::record(const std::string& name) {
     requireOpen();
     if (auto found = _records.find(name); found != _records.end()) {
@@ -335,7 +397,11 @@ std::shared_ptr<StoreRecord> Store::record(const std::string& name) {
             damage = error.what();
         }
     }
-    if (!damage.empty()) moveRowAside(name, damage);
+    if (!damage.empty()) {
+        if (isWritable()) moveRowAside(name, damage);
+        else report("store '" + _path + "': record '" + name + "' is not readable (" + damage +
+                    "); the record starts empty and the row is left as it is");
+    }
 
     auto record = std::make_shared<StoreRecord>(StoreRecord::Token{}, shared_from_this(), name, std::move(data),
                                                 std::move(stored));
@@ -412,6 +478,7 @@ private:
 
 void Store::moveRowAside(const std::string& name, const std::string& reason) {
     requireOpen();
+    requireWritable();
     auto error = [&] {
         return StoreError(failure("cannot move the unreadable record '" + name + "' (" + reason + ") aside"));
     };
@@ -445,6 +512,7 @@ void Store::moveRowAside(const std::string& name, const std::string& reason) {
 
 void Store::writeRow(const std::string& name, const std::vector<uint8_t>& bytes) {
     requireOpen();
+    requireWritable();
     auto error = [&] { return StoreError(failure("cannot write record '" + name + "'")); };
     Transaction transaction(_db, _statements->begin, _statements->commit, _statements->rollback);
     if (!transaction.began()) throw error();
@@ -457,6 +525,7 @@ void Store::writeRow(const std::string& name, const std::vector<uint8_t>& bytes)
 
 void Store::deleteRow(const std::string& name) {
     requireOpen();
+    requireWritable();
     auto error = [&] { return StoreError(failure("cannot delete record '" + name + "'")); };
     Transaction transaction(_db, _statements->begin, _statements->commit, _statements->rollback);
     if (!transaction.began()) throw error();

@@ -44,6 +44,12 @@ public:
     static std::shared_ptr<Store> open(const std::string& directory, Reporter reporter = {});
     // The same in FileSystem::storageDirectory().
     static std::shared_ptr<Store> openDefault(Reporter reporter = {});
+    // For when open() failed with `reason`: a store that only reads what the database file still
+    // gives (opened read-only), or holds nothing when the file cannot be read at all. Records load
+    // as from open() except that an unreadable row stays where it is; every write throws
+    // StoreError naming `reason`. Throws only std::bad_alloc.
+    static std::shared_ptr<Store> openUnwritable(const std::string& directory, const std::string& reason,
+                                                 Reporter reporter = {});
 
     Store(Token, std::string path, Reporter reporter);
     ~Store();
@@ -52,6 +58,8 @@ public:
 
     const std::string& databasePath() const { return _path; }
     bool isOpen() const { return _db != nullptr; }
+    // False for a store from openUnwritable().
+    bool isWritable() const { return _unwritable.empty(); }
 
     // The record of that name, loaded from disk when no instance of it is alive; a missing record
     // starts empty. While an instance is alive every call gives that same instance.
@@ -66,6 +74,9 @@ private:
     struct Statements;
 
     void openDatabase();
+    void openForReading(bool fromFile);
+    static std::string databasePathIn(const std::string& directory);
+    void requireWritable() const;
     std::string setUp(sqlite3* db);
     std::string moveFilesAside(const std::string& damage);
     void requireOpen() const;
@@ -81,6 +92,8 @@ private:
     Reporter _reporter;
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
+    // Why the store cannot be written; empty when it can.
+    std::string _unwritable;
     std::unordered_map<std::string, std::weak_ptr<StoreRecord>> _records;
 };
 

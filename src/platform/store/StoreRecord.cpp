@@ -26,15 +26,18 @@ Value StoreRecord::get(const std::string& key) const {
 }
 
 void StoreRecord::set(const std::string& key, const Value& value) {
+    update([&](Map& next) { next.set(key, value); });
+}
+
+void StoreRecord::update(const std::function<void(Map& next)>& change) {
     requireOpen();
-    auto before = _data->entries();
-    _data->set(key, value);
-    try {
-        flush();
-    } catch (...) {
-        restore(before);
-        throw;
-    }
+    // The live map may be held by callers; it changes only once the new content is on disk.
+    MapPtr next = std::make_shared<Map>(*_data);
+    change(*next);
+    std::vector<uint8_t> bytes = encode(next);
+    _store->writeRow(_name, bytes);
+    *_data = std::move(*next);
+    _stored = std::move(bytes);
 }
 
 bool StoreRecord::remove(const std::string& key) {
@@ -52,7 +55,7 @@ bool StoreRecord::remove(const std::string& key) {
 
 void StoreRecord::flush() {
     requireOpen();
-    write(encode());
+    write(encode(_data));
 }
 
 void StoreRecord::clear() {
@@ -64,7 +67,7 @@ void StoreRecord::clear() {
 
 void StoreRecord::close() {
     if (_closed) return;
-    std::vector<uint8_t> bytes = encode();
+    std::vector<uint8_t> bytes = encode(_data);
     bool changed = _stored ? bytes != *_stored : !_data->empty();
     if (changed) write(std::move(bytes));
     _store->forget(_name, this);
@@ -75,9 +78,9 @@ void StoreRecord::requireOpen() const {
     if (_closed) throw std::logic_error("store record '" + _name + "' is closed");
 }
 
-std::vector<uint8_t> StoreRecord::encode() const {
+std::vector<uint8_t> StoreRecord::encode(const MapPtr& data) const {
     try {
-        return encodeAmf3(Value(_data));
+        return encodeAmf3(Value(data));
     } catch (const Amf3Error& error) {
         throw StoreError("store record '" + _name + "': cannot encode its values: " + error.what());
     }

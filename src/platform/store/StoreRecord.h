@@ -5,6 +5,7 @@
 #include "platform/core/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ public:
     // Change the map and write the whole record before returning. When the write fails they throw
     // StoreError and leave both the disk and the map as they were.
     void set(const std::string& key, const Value& value);
+    // Changes the record as one step, all or nothing: `change` edits a copy of the map, the copy
+    // is encoded and written, and only then does the live map take its content. When `change`
+    // throws, or the encoding or the write fails (StoreError), the map and the disk are as they
+    // were.
+    void update(const std::function<void(Map& next)>& change);
     bool remove(const std::string& key);  // whether the key was there
 
     // Writes the whole record, in one transaction. Throws StoreError when the write fails (the
@@ -51,7 +57,7 @@ private:
     friend class Store;
 
     void requireOpen() const;
-    std::vector<uint8_t> encode() const;
+    std::vector<uint8_t> encode(const MapPtr& data) const;
     void write(std::vector<uint8_t> bytes);
     void restore(const std::vector<std::pair<std::string, Value>>& entries);
     void detach();  // the store closes: no more writes, no more use

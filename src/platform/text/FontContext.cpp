@@ -15,7 +15,16 @@ constexpr const char* ALIAS_FILE = "huaben-fonts.conf";
 
 }  // namespace
 
+// GCC says that AddressSanitizer is built in with a macro of its own, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define HUABEN_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUABEN_LEAK_CHECKER 1
+#endif
+#endif
+
+#ifdef HUABEN_LEAK_CHECKER
 // fontconfig links the parts of a pattern by offsets from the pattern rather than by pointers, so
 // the leak checker cannot follow them and reports the patterns that Pango's font caches keep for
 // the whole run. Every program that lays out text has them; they are not leaks.

@@ -114,7 +114,10 @@ void TextLayout::setText(const std::u16string& text, const FormatRuns& runs, con
         int begin = _byteOfUnit[run.begin];
         int end = _byteOfUnit[run.end];
         const TextFormat& f = run.format;
-        insertAttribute(attrs, pango_attr_font_desc_new(fontDescription(f)), begin, end);
+        // The attribute keeps a copy of the description; ours is freed here.
+        PangoFontDescription* desc = fontDescription(f);
+        insertAttribute(attrs, pango_attr_font_desc_new(desc), begin, end);
+        pango_font_description_free(desc);
         uint32_t rgb = f.color.value_or(0);
         insertAttribute(attrs,
                         pango_attr_foreground_new(static_cast<guint16>(((rgb >> 16) & 0xFF) * 257),

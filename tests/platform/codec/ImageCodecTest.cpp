@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -61,10 +64,10 @@ TEST(ImageCodec, FailedWriteLeavesNothingBehind) {
     ScratchDirectory dir;
     auto pixels = PixelData::make(4, 4, 0xFFFFFFFF);
 
-    // The final name is taken by a directory: the data is written, then the rename fails.
+    // The final name is taken by a directory, which is never replaced.
     std::filesystem::create_directory(dir.path() / "taken.png");
     std::string message = messageOf([&] { PngCodec::encodeFile(*pixels, dir.file("taken.png")); });
-    EXPECT_EQ(message.rfind(dir.file("taken.png") + ": cannot replace file: ", 0), 0u) << message;
+    EXPECT_EQ(message, dir.file("taken.png") + ": cannot write: a directory is there, not a regular file");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"taken.png"});
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "taken.png"));
 
@@ -80,6 +83,46 @@ TEST(ImageCodec, WriteFileReplacesAnExistingFileWhole) {
     ImageCodec::writeFile(path, std::vector<uint8_t>{1, 2, 3});
     EXPECT_EQ(ImageCodec::readFile(path), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"data.bin"});
+}
+
+// Writing renames a new file over the name; only a regular file may be what it replaces.
+TEST(ImageCodec, WriteFileReplacesNothingButARegularFile) {
+    struct Occupant {
+        const char* kind;
+        std::function<void(const std::string& path)> make;
+    };
+    const Occupant occupants[] = {
+        {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a device",
+         // Needs the right to make device nodes; without it the case is left out.
+         [](const std::string& path) { ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)); }},
+        {"a symbolic link",
+         [](const std::string& path) {
+             std::ofstream(path + ".target") << "kept";
+             std::filesystem::create_symlink(path + ".target", path);
+         }},
+    };
+    for (const Occupant& o : occupants) {
+        SCOPED_TRACE(o.kind);
+        ScratchDirectory dir;
+        const std::string path = dir.file("shot.png");
+        o.make(path);
+        struct stat before {};
+        if (::lstat(path.c_str(), &before) != 0) continue;
+        EXPECT_EQ(messageOf([&] { PngCodec::encodeFile(*PixelData::make(2, 2, 0xFF000000), path); }),
+                  path + ": cannot write: " + o.kind + " is there, not a regular file");
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same thing stands there";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        for (const std::string& name : dir.entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+    ScratchDirectory dir;
+    std::ofstream(dir.file("shot.txt")) << "old";
+    PngCodec::encodeFile(*PixelData::make(2, 2, 0xFF000000), dir.file("shot.txt"));
+    EXPECT_EQ(ImageCodec::sniff(ImageCodec::readFile(dir.file("shot.txt"))), ImageCodec::Format::Png)
+        << "a regular file is replaced";
 }
 
 TEST(ImageCodec, OversizedPicturesAreRefused) {

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace store_test {
@@ -162,6 +163,138 @@ TEST_F(StoreTest, AFileWhereTheDatabaseGoesIsAnErrorNotDamage) {
     std::string blocked = file("blocked");
     writeBytes(blocked, {1, 2, 3});
     EXPECT_THROW(Store::open(blocked + "/inside"), StoreError);
+}
+
+}  // namespace
+}  // namespace store_test
+
+namespace store_test {
+namespace {
+
+// Arrays inside arrays, deeper than the encoding takes.
+Value nestedTooDeep() {
+    Value inner(Array::make());
+    for (int i = 0; i < AMF3_MAX_DEPTH + 10; ++i) inner = Value(Array::make({inner}));
+    return inner;
+}
+
+TEST_F(StoreTest, AnUpdateIsAllOrNothing) {
+    auto store = openStore();
+    auto record = store->record("default");
+    record->set("count", 1);
+    const MapPtr live = record->data();
+
+    try {
+        record->update([](Map& next) {
+            next.set("count", Value(2));
+            next.set("userValues", nestedTooDeep());
+        });
+        FAIL() << "no error";
+    } catch (const StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("cannot encode"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(record->data(), live) << "the same live map";
+    EXPECT_EQ(live->get("count").asInt(), 1) << "nothing of the failed entries reached the map";
+    EXPECT_FALSE(live->has("userValues"));
+    EXPECT_EQ(onDisk("default")->get("count").asInt(), 1);
+    store->close();
+    EXPECT_EQ(openStore()->record("default")->get("count").asInt(), 1) << "closing wrote nothing of it";
+
+    auto again = openStore()->record("default");
+    again->set("old", 1);
+    auto failing = [](Map& next) {
+        next.set("count", Value(9));
+        throw std::runtime_error("the change itself fails");
+    };
+    EXPECT_THROW(again->update(failing), std::runtime_error);
+    EXPECT_EQ(again->get("count").asInt(), 1);
+
+    const MapPtr liveAgain = again->data();
+    again->update([](Map& next) {
+        next.set("count", Value(3));
+        next.set("xmlName", Value("assets/Main.xml"));
+        next.remove("old");
+    });
+    EXPECT_EQ(again->data(), liveAgain) << "the live map takes the new content in place";
+    EXPECT_EQ(again->get("count").asInt(), 3);
+    EXPECT_FALSE(again->data()->has("old"));
+    const MapPtr stored = onDisk("default");
+    EXPECT_EQ(stored->get("count").asInt(), 3);
+    EXPECT_EQ(stored->get("xmlName").asString(), "assets/Main.xml");
+    EXPECT_FALSE(stored->has("old"));
+}
+
+TEST_F(StoreTest, AnUnwritableStoreReadsWhatTheFileHoldsAndRefusesEveryWrite) {
+    {
+        auto store = openStore();
+        store->record("default")->set("count", 5);
+        store->close();
+    }
+    auto store = Store::openUnwritable(_directory, "the disk is full");
+    EXPECT_FALSE(store->isWritable());
+    auto record = store->record("default");
+    EXPECT_EQ(record->get("count").asInt(), 5);
+
+    const std::function<void()> writes[] = {
+        [&] { record->set("count", 6); },
+        [&] { record->update([](Map& next) { next.set("count", Value(6)); }); },
+        [&] { record->remove("count"); },
+        [&] { record->flush(); },
+        [&] { record->clear(); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a write went through";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(std::string(error.what()), "store '" + databasePath() + "' cannot be written: the disk is full");
+        }
+    }
+    EXPECT_EQ(record->get("count").asInt(), 5) << "the map is as it was";
+    EXPECT_NO_THROW(store->close()) << "nothing changed, so closing writes nothing";
+    EXPECT_EQ(onDisk("default")->get("count").asInt(), 5);
+}
+
+TEST_F(StoreTest, AnUnwritableStoreWithoutAReadableFileStartsEmpty) {
+    fs::create_directory(databasePath());
+    auto store = Store::openUnwritable(_directory, "it is a directory");
+    auto record = store->record("default");
+    EXPECT_TRUE(record->data()->empty());
+    EXPECT_THROW(record->set("count", 1), StoreError);
+    EXPECT_TRUE(record->data()->empty());
+    store->close();
+    EXPECT_TRUE(fs::is_directory(databasePath()));
+}
+
+}  // namespace
+}  // namespace store_test
+
+namespace store_test {
+namespace {
+
+// A directory where the database's shared-memory file goes stops both the normal opening and the
+// normal reading; the saved records are still read, from the database file alone. The directory's
+// name holds the characters that a database address would take otherwise.
+TEST_F(StoreTest, AnUnwritableStoreReadsTheFileAloneWhenItsCompanionFilesAreBlocked) {
+    const std::string directory = file("odd ?#% name");
+    const std::string database = directory + "/" + Store::FILE_NAME;
+    {
+        auto store = Store::open(directory);
+        store->record("default")->set("count", 7);
+        store->close();
+    }
+    fs::create_directory(database + "-wal");
+    std::string reason;
+    try {
+        Store::open(directory);
+        FAIL() << "opened";
+    } catch (const StoreError& error) {
+        reason = error.what();
+    }
+    auto store = Store::openUnwritable(directory, reason);
+    EXPECT_EQ(store->record("default")->get("count").asInt(), 7);
+    EXPECT_THROW(store->record("default")->set("count", 8), StoreError);
+    store->close();
 }
 
 }  // namespace
