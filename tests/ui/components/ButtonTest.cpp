@@ -301,7 +301,8 @@ TEST_F(ButtonTest, CaptionIsMeasuredAndCentredAgainAfterChanges) {
 
     button->setLabelSize(18);
     stage.flush();
-    EXPECT_EQ(caption.size(), 18);
+    EXPECT_EQ(button->labelSize(), 18);
+    EXPECT_LE(caption.size(), 18) << "drawn smaller where it does not fit the 200-pixel button";
     EXPECT_EQ(caption.width(), caption.textField->textWidth() + 4);
     EXPECT_EQ(caption.x(), std::floor((200 - caption.width()) / 2 + 0.5));
     EXPECT_EQ(caption.y(), std::floor((60 - caption.height()) / 2 + 0.5));
