@@ -252,32 +252,26 @@ void Button::resize() {
 
 // ---- fitting the caption ----
 
-namespace {
-
-// What a label adds around its text on each axis.
-constexpr double CAPTION_PADDING = 4;
-
-}  // namespace
-
 double Button::captionWidthAt(double size) const {
     platform::TextField probe;
     platform::TextFormat format = _label->textField->defaultTextFormat();
     format.size = size;
     probe.setDefaultTextFormat(format);
     probe.setText(_label->text());
-    return probe.textWidth() + CAPTION_PADDING;
+    return probe.textWidth();
 }
 
 void Button::fitCaption() {
     if (!_label || !_label->textField || std::isnan(_width) || _width <= 0) return;
     const double size = std::isnan(_captionSize) ? _label->size() : _captionSize;
     if (!std::isfinite(size) || size <= 0) return;
-    const double room = _width - 2 * CAPTION_MARGIN;
     const double natural = captionWidthAt(size);
-    if (_label->text().empty() || natural <= room) {
+    if (_label->text().empty() || natural <= _width) {
         restoreCaption(size);
         return;
     }
+    // A caption that has to be made smaller keeps clear of the edges.
+    const double room = _width - 2 * CAPTION_MARGIN;
     _captionSize = size;
     const double smallest = std::ceil(size / 2);
     // Text width grows about linearly with the size; the loop corrects what shaping adds.

@@ -4,9 +4,9 @@
 // darkening the normal skin through a colour transform.
 //
 // Children, bottom to top: the normal skin, the caption, then an icon and a border when present.
-// A caption wider than the button (less CAPTION_MARGIN on each side) is drawn smaller until it
-// fits, never below half its size; one that still does not fit then wraps, at half its size, in
-// the button's width. A caption that fits keeps its size and place, and so does the button.
+// A caption wider than the button is drawn smaller until it fits with CAPTION_MARGIN to spare on
+// each side, never below half its size; one that still does not fit then wraps, at half its
+// size, in that width. A caption that fits keeps its size and place, and so does the button.
 //
 // The children pointer setting is off, so the button is the target of every pointer event over
 // it. A disabled button keeps its state and is greyed by the component base.
@@ -136,7 +136,7 @@ private:
     // Sizes the caption to the button's width (see above); run by resize().
     void fitCaption();
     void restoreCaption(double size);
-    // The caption's width as drawn at `size`, its padding included.
+    // The width of the caption's text as drawn at `size`.
     double captionWidthAt(double size) const;
 
     std::string _initialText;
