@@ -23,22 +23,31 @@ std::string ReadRecord::keyAt(const std::string& xmlName, int32_t position) cons
     return motions ? keyOf(xmlName, MotionFingerprint::of(*motions, position)) : "";
 }
 
-app::SharedObjectProxy& ReadRecord::record() {
-    if (!_record) _record = std::make_shared<app::SharedObjectProxy>(RECORD_NAME);
-    return *_record;
+app::SharedObjectProxy* ReadRecord::record() {
+    if (_record || _unavailable) return _record.get();
+    try {
+        _record = std::make_shared<app::SharedObjectProxy>(RECORD_NAME);
+    } catch (const platform::StoreError& error) {
+        // Reading goes on without the record: every line counts as unread, as in a first game.
+        _unavailable = true;
+        app::powerTrace("the record of lines read cannot be opened:", error.what());
+    }
+    return _record.get();
 }
 
 bool ReadRecord::has(const std::string& xmlName, int32_t position) {
     const std::string key = keyAt(xmlName, position);
-    return !key.empty() && record().data()->get(key).isBool();
+    app::SharedObjectProxy* read = key.empty() ? nullptr : record();
+    return read && read->data()->get(key).isBool();
 }
 
 void ReadRecord::mark(const std::string& xmlName, int32_t position) {
     const std::string key = keyAt(xmlName, position);
-    if (key.empty() || record().data()->get(key).isBool()) return;
-    record().data()->set(key, platform::Value(true));
+    app::SharedObjectProxy* read = key.empty() ? nullptr : record();
+    if (!read || read->data()->get(key).isBool()) return;
+    read->data()->set(key, platform::Value(true));
     try {
-        record().flush();
+        read->flush();
     } catch (const platform::StoreError& error) {
         app::powerTrace("the lines read were not stored:", error.what());
     }

@@ -34,9 +34,11 @@ public:
 
 private:
     std::string keyAt(const std::string& xmlName, int32_t position) const;
-    app::SharedObjectProxy& record();
+    // Null when the store cannot open the record (reported once).
+    app::SharedObjectProxy* record();
 
     std::shared_ptr<app::SharedObjectProxy> _record;
+    bool _unavailable = false;
 };
 
 }  // namespace engine
