@@ -173,7 +173,11 @@ private:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: resizeStage(event.window.data1, event.window.data2); break;
                     case SDL_WINDOWEVENT_EXPOSED: _driver->requestRedraw(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: input([&] { stage.activate(); }); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: input([&] { stage.deactivate(); }); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // The Alt key's release goes to the window that took the focus.
+                        _altDown = false;
+                        input([&] { stage.deactivate(); });
+                        break;
                     default: break;
                 }
                 return;
