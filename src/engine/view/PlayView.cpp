@@ -713,8 +713,14 @@ void PlayView::onKeyUp(uint32_t keyCode) {
 }
 
 void PlayView::onWheel(double deltaY) {
-    if (_gameOver || deltaY == 0) return;
-    const int notches = std::max(1, static_cast<int>(std::lround(std::abs(deltaY))));
+    if (_gameOver || !std::isfinite(deltaY) || deltaY == 0) return;
+    // A fine wheel (a touchpad) turns in fractions of a notch: they add up to whole ones, and a
+    // turn the other way starts again.
+    if ((deltaY > 0) != (_wheelTravel > 0)) _wheelTravel = 0;
+    _wheelTravel += deltaY;
+    if (std::abs(_wheelTravel) < 1) return;
+    const int notches = static_cast<int>(std::abs(_wheelTravel));
+    _wheelTravel = 0;
     if (deltaY < 0) {
         if (backlogShown())
             backlogView->scrollBy(-notches);

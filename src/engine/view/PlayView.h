@@ -183,7 +183,8 @@ public:
     void onKeyDown(uint32_t keyCode, bool repeat = false);
     void onKeyUp(uint32_t keyCode);
     // The wheel, in notches: negative up (the backlog), positive down (the next input, or
-    // scrolling the backlog down and closing it at its end).
+    // scrolling the backlog down and closing it at its end). Each turn of a whole notch or more
+    // is one input; the backlog scrolls by the notches.
     void onWheel(double deltaY);
 
     // The lines of this game so far; a restore replaces it with the saved one.
@@ -278,6 +279,8 @@ private:
     std::weak_ptr<platform::EventLoop> _timerLoop;
     platform::EventLoop::TimerId _autoTimer = 0;
     platform::EventLoop::TimerId _skipTimer = 0;
+    // The wheel's turn not yet acted on, in notches.
+    double _wheelTravel = 0;
     std::weak_ptr<platform::DisplayNode> _keyStage;
     std::vector<platform::ListenerId> _stageListeners;
 };

@@ -88,6 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
                       NextInput{"WheelDown", [](PlayInputTest& t) { t.wheel(1); }}),
     [](const ::testing::TestParamInfo<NextInput>& info) { return std::string(info.param.name); });
 
+TEST_F(PlayInputTest, AWheelTurnOfAWholeNotchOrMoreIsOneInput) {
+    useStory("reading.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    wheel(0.4);
+    wheel(0.4);
+    EXPECT_EQ(runner()->count, 0) << "fractions of a notch add up";
+    wheel(0.4);
+    EXPECT_EQ(runner()->count, 1);
+    typeOut();
+    wheel(3);
+    EXPECT_EQ(runner()->count, 2) << "a long turn is one next input";
+    typeOut();
+    wheel(0.6);
+    wheel(-0.6);
+    wheel(0.6);
+    EXPECT_EQ(runner()->count, 2) << "a turn the other way starts again";
+    EXPECT_FALSE(play->backlogShown());
+}
+
 TEST_F(PlayInputTest, EscapeOpensThePauseMenuAndClosesItAsContinueDoes) {
     useStory("reading.xml");
     PlayViewPtr play = makePlay();
