@@ -60,6 +60,18 @@ TEST(StepScript, ReadsEveryKindOfStep) {
     EXPECT_EQ(steps[11].line, 14);
 }
 
+TEST(StepScript, ReadsHeldKeysAndTheWheel) {
+    const StepScript script = StepScript::parse("keydown 17\nwheel -2.5\nkeyup 17\n", "steps.txt");
+    const auto& steps = script.steps();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, Step::Kind::KeyDown);
+    EXPECT_EQ(steps[0].keyCode, 17u);
+    EXPECT_EQ(steps[1].kind, Step::Kind::Wheel);
+    EXPECT_DOUBLE_EQ(steps[1].deltaY, -2.5);
+    EXPECT_EQ(steps[2].kind, Step::Kind::KeyUp);
+    EXPECT_EQ(steps[2].keyCode, 17u);
+}
+
 struct BadLine {
     const char* line;
     const char* message;
@@ -84,6 +96,10 @@ TEST(StepScript, ABadLineIsAnErrorThatNamesFileAndLine) {
         {"key -1", "'key' takes a key code from 0 to 4294967295, got '-1'"},
         {"key 4294967296", "'key' takes a key code from 0 to 4294967295, got '4294967296'"},
         {"key 3.5", "'key' takes a key code from 0 to 4294967295, got '3.5'"},
+        {"keydown", "'keydown' takes a key code, got ''"},
+        {"keyup 1.5", "'keyup' takes a key code from 0 to 4294967295, got '1.5'"},
+        {"wheel", "'wheel' takes a number of notches, got ''"},
+        {"wheel up", "'wheel' takes a number of notches, got 'up'"},
         {"resize 0 600", "'resize' takes a size W H of whole pixels from 1 to 16384, got '0 600'"},
         {"resize 800", "'resize' takes a size W H, got '800'"},
         {"tap", "'tap' takes a text"},

@@ -1,5 +1,6 @@
 // Sections: reading a saved scene, reflection, construction and building, the commands, the
-// input rules, the pause menu, saving and restoring, layout.
+// input rules, the pause menu, keys and the wheel, the backlog, auto and skip, saving and
+// restoring, layout.
 #include "engine/view/PlayView.h"
 
 #include "app/events/GameEvent.h"
@@ -10,8 +11,12 @@
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
+#include "platform/core/Utf16.h"
 #include "platform/display/PixelData.h"
+#include "platform/display/Stage.h"
+#include "platform/events/KeyEvent.h"
 #include "platform/events/PointerEvent.h"
+#include "platform/events/WheelEvent.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptEngine.h"
@@ -27,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -124,9 +130,17 @@ PlayView::PlayView(platform::MapPtr dataSource)
       saveTipLabel(ui::Component::create<ui::Label>()),
       optionsPanel(ui::Component::create<OptionsPanel>()),
       pauseMenuView(ui::Component::create<PauseMenuView>()),
+      backlogView(ui::Component::create<BacklogView>()),
+      autoMark(ui::Component::create<ui::Label>()),
+      skipMark(ui::Component::create<ui::Label>()),
       shakeManager(std::make_shared<ShakeManager>()) {}
 
-PlayView::~PlayView() { cancelLoadScene(); }
+PlayView::~PlayView() {
+    cancelLoadScene();
+    clearTimer(_autoTimer);
+    clearTimer(_skipTimer);
+    stopListeningToStage();
+}
 
 void PlayView::createChildren() {
     ui::Page::createChildren();
@@ -135,7 +149,8 @@ void PlayView::createChildren() {
 
     for (const platform::DisplayNodePtr& child :
          std::vector<platform::DisplayNodePtr>{bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn,
-                                               saveTipLabel, optionsPanel, pauseMenuView})
+                                               saveTipLabel, optionsPanel, pauseMenuView, backlogView, autoMark,
+                                               skipMark})
         addChild(child);
 
     shakeManager->setTarget(sharedNode());
@@ -217,6 +232,42 @@ void PlayView::createChildren() {
     saveTipLabel->setTop(10);
     saveTipLabel->setColor(0xFFFFFF);
     saveTipLabel->setBgSkin(ui::ZuvelUI::getSkin(SKIN));
+
+    backlogView->setPercentWidth(1);
+    backlogView->setPercentHeight(1);
+    backlogView->setVisible(false);
+    backlogView->addEventListener(
+        BacklogView::CLOSE, [this](platform::Event&) { hideBacklog(); }, self);
+
+    // Below the pause button, one under the other.
+    const double markHeight = 0.06 * S;
+    const double firstMarkTop = 10 + 0.08 * S + 10;
+    for (const auto& [mark, text, row] : {std::tuple{autoMark, AUTO_MARK, 0}, std::tuple{skipMark, SKIP_MARK, 1}}) {
+        mark->setWidth(0.16 * S + 10);
+        mark->setHeight(markHeight);
+        mark->setText(text);
+        mark->setRight(10);
+        mark->setTop(firstMarkTop + row * (markHeight + 10));
+        mark->setColor(0xFFFFFF);
+        mark->setAlign("C");
+        mark->setBgSkin(ui::ZuvelUI::getSkin(SKIN));
+        mark->setMouseEnabled(false);
+        mark->setMouseChildren(false);
+        mark->setVisible(false);
+    }
+
+    addEventListener(
+        platform::Event::ADDED_TO_STAGE,
+        [this](platform::Event& e) {
+            if (e.target() == this) listenToStage();
+        },
+        self);
+    addEventListener(
+        platform::Event::REMOVED_FROM_STAGE,
+        [this](platform::Event& e) {
+            if (e.target() == this) stopListeningToStage();
+        },
+        self);
 
     registerStoryDocument();
     fadeView->addEventListener(
@@ -355,6 +406,8 @@ void PlayView::talk(const Value& charName, const Value& content, bool clickNext)
     _clickNext = clickNext;
     TextFieldCore::getAnimation(dialogText)
         ->reset(platform::Map::make({{"text", content}, {"interval", Value(TALK_INTERVAL)}}));
+    if (!_replaying) _backlog.addLine(name, content.toString());
+    armAuto();
 }
 
 void PlayView::hideTalk() {
@@ -467,6 +520,8 @@ void PlayView::gameOver() {
     _gameOver = true;
     cancelLoadScene();
     _isLoading = false;
+    clearTimer(_autoTimer);
+    stopSkip();
     stopAllSounds();
     ui::AnimationCore::switchView(sharedNode(), ui::Component::create<HomeView>());
 }
@@ -496,14 +551,20 @@ void PlayView::onNext() {
     const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
     if (!typewriter->isFinished()) {
         typewriter->finish();
+        // Auto's pause starts when the line is whole.
+        armAuto();
         return;
     }
-    if (_clickNext) runner()->runScript();
+    if (!_clickNext) return;
+    markRead();
+    runner()->runScript();
 }
 
 void PlayView::onSelect(const Value& text) {
     if (_gameOver) return;
     hideOptions();
+    markRead();
+    _backlog.addChoice(text.toString());
     _lastSelect = text;
     runner()->setContext(Value(platform::Map::make({{"lastSelect", text}})));
     runner()->runScript();
@@ -514,14 +575,18 @@ void PlayView::onFadeComplete() {
     if (_gameOver) return;
     if (_isLoading) {
         _isLoading = false;
+        armAuto();
         return;
     }
+    markRead();
     runner()->runScript();
+    armAuto();
 }
 
 // ---- the pause menu ----
 
 void PlayView::showPauseMenu() {
+    stopSkip();
     pauseMenuView->setVisible(true);
     pauseMenuView->setDisabled(false);
 }
@@ -529,6 +594,7 @@ void PlayView::showPauseMenu() {
 void PlayView::hidePauseMenu() {
     pauseMenuView->setVisible(false);
     pauseMenuView->setDisabled(true);
+    armAuto();
 }
 
 void PlayView::onPauseMenuView(const Value& text) {
@@ -546,6 +612,264 @@ void PlayView::onPauseMenuView(const Value& text) {
         hidePauseMenu();
         gameOver();
     }
+}
+
+// ---- keys and the wheel ----
+
+namespace {
+
+constexpr uint32_t KEY_TAB = 9;
+constexpr uint32_t KEY_PAGE_UP = 33;
+constexpr uint32_t KEY_PAGE_DOWN = 34;
+constexpr uint32_t KEY_A = 65;
+// Entries that PageUp and PageDown scroll the backlog by.
+constexpr int BACKLOG_PAGE = 5;
+
+}  // namespace
+
+void PlayView::listenToStage() {
+    platform::Stage* stage = this->stage();
+    if (!stage) return;
+    if (_keyStage.lock().get() == stage) return;
+    stopListeningToStage();
+    _keyStage = stage->sharedNode();
+    const std::weak_ptr<void> self = weak_from_this();
+    _stageListeners = {
+        stage->addEventListener(
+            platform::KeyEvent::KEY_DOWN,
+            [this](platform::Event& e) {
+                const auto& key = static_cast<const platform::KeyEvent&>(e);
+                onKeyDown(key.keyCode(), key.repeat());
+            },
+            self),
+        stage->addEventListener(
+            platform::KeyEvent::KEY_UP,
+            [this](platform::Event& e) { onKeyUp(static_cast<const platform::KeyEvent&>(e).keyCode()); }, self),
+        stage->addEventListener(
+            platform::WheelEvent::WHEEL,
+            [this](platform::Event& e) { onWheel(static_cast<const platform::WheelEvent&>(e).deltaY()); }, self),
+    };
+}
+
+void PlayView::stopListeningToStage() {
+    if (const std::shared_ptr<platform::DisplayNode> stage = _keyStage.lock()) {
+        for (const platform::ListenerId id : _stageListeners) stage->removeEventListener(id);
+    }
+    _stageListeners.clear();
+    _keyStage.reset();
+    // A key-up that goes elsewhere must not leave skip held.
+    if (_skipHeld) {
+        _skipHeld = false;
+        updateSkip();
+    }
+}
+
+void PlayView::onKeyDown(uint32_t keyCode, bool repeat) {
+    if (_gameOver) return;
+    switch (keyCode) {
+        case platform::KeyEvent::ENTER:
+            if (!backlogShown()) nextFromKeys();
+            return;
+        case KEY_PAGE_DOWN:
+            if (backlogShown())
+                backlogView->scrollBy(BACKLOG_PAGE);
+            else
+                nextFromKeys();
+            return;
+        case KEY_PAGE_UP:
+            if (backlogShown())
+                backlogView->scrollBy(-BACKLOG_PAGE);
+            else if (!repeat)
+                showBacklog();
+            return;
+        case platform::KeyEvent::UP:
+        case platform::KeyEvent::DOWN:
+            if (backlogShown()) backlogView->scrollBy(keyCode == platform::KeyEvent::UP ? -1 : 1);
+            return;
+        case platform::KeyEvent::ESCAPE:
+            if (repeat || _isFading) return;
+            if (backlogShown())
+                hideBacklog();
+            else if (pauseMenuView->visible())
+                onPauseMenuView(Value(MENU_CONTINUE));
+            else
+                showPauseMenu();
+            return;
+        case KEY_A:
+            if (!repeat) setAuto(!_auto);
+            return;
+        case KEY_TAB:
+            if (repeat) return;
+            _skipToggled = !_skipToggled;
+            updateSkip();
+            return;
+        case platform::KeyEvent::CONTROL:
+            if (repeat) return;
+            _skipHeld = true;
+            updateSkip();
+            return;
+        default: return;
+    }
+}
+
+void PlayView::onKeyUp(uint32_t keyCode) {
+    if (keyCode != platform::KeyEvent::CONTROL || !_skipHeld) return;
+    _skipHeld = false;
+    updateSkip();
+}
+
+void PlayView::onWheel(double deltaY) {
+    if (_gameOver || !std::isfinite(deltaY) || deltaY == 0) return;
+    // A fine wheel (a touchpad) turns in fractions of a notch: they add up to whole ones, and a
+    // turn the other way starts again.
+    if ((deltaY > 0) != (_wheelTravel > 0)) _wheelTravel = 0;
+    _wheelTravel += deltaY;
+    if (std::abs(_wheelTravel) < 1) return;
+    const int notches = static_cast<int>(std::abs(_wheelTravel));
+    _wheelTravel = 0;
+    if (deltaY < 0) {
+        if (backlogShown())
+            backlogView->scrollBy(-notches);
+        else
+            showBacklog();
+    } else if (backlogShown()) {
+        if (backlogView->atBottom())
+            hideBacklog();
+        else
+            backlogView->scrollBy(notches);
+    } else {
+        nextFromKeys();
+    }
+}
+
+void PlayView::nextFromKeys() {
+    // The pause menu covers the dialogue box: a click would not reach it.
+    if (pauseMenuView->visible()) return;
+    onNext();
+}
+
+// ---- the backlog ----
+
+void PlayView::showBacklog() {
+    if (_gameOver || _isFading || _isLoading || pauseMenuView->visible() || backlogShown()) return;
+    backlogView->setVisible(true);
+    backlogView->setDisabled(false);
+    // Above the pause menu and the marks; a later fade still goes over it.
+    setChildIndex(backlogView.get(), numChildren() - 1);
+    backlogView->calcSize();
+    backlogView->show(_backlog);
+}
+
+void PlayView::hideBacklog() {
+    if (!backlogShown()) return;
+    backlogView->setVisible(false);
+    backlogView->setDisabled(true);
+    armAuto();
+}
+
+// ---- auto and skip ----
+
+void PlayView::setAuto(bool on) {
+    _auto = on;
+    autoMark->setVisible(on);
+    if (on)
+        armAuto();
+    else
+        clearTimer(_autoTimer);
+}
+
+bool PlayView::waitsForNext() const {
+    return !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() &&
+           !choiceShown() && _clickNext && TextFieldCore::getAnimation(dialogText)->isFinished();
+}
+
+bool PlayView::choiceShown() const {
+    if (!optionsPanel->visible()) return false;
+    const auto& buttons = optionsPanel->btns();
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [this](const ui::ButtonPtr& button) { return button->parent() == optionsPanel.get(); });
+}
+
+void PlayView::markRead() { _read.mark(runner()->xmlName(), runner()->count); }
+
+void PlayView::armAuto() {
+    clearTimer(_autoTimer);
+    if (!_auto || _gameOver) return;
+    const std::string line = _statusData->get("talkContent").toString();
+    const double units = static_cast<double>(platform::Utf16::length(line));
+    // A line still being typed is whole after its remaining characters.
+    const double typing =
+        std::max(0.0, units - static_cast<double>(platform::Utf16::length(dialogText->text()))) * TALK_INTERVAL;
+    const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
+    _autoTimer = startTimer(
+        [self] {
+            if (const std::shared_ptr<PlayView> view = self.lock()) view->onAutoTimer();
+        },
+        typing + AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units);
+}
+
+void PlayView::onAutoTimer() {
+    _autoTimer = 0;
+    // Whatever holds the story now (a fade, a menu, a choice) arms auto again when it lets go.
+    if (!_auto || !waitsForNext()) {
+        if (_auto && !_gameOver && !TextFieldCore::getAnimation(dialogText)->isFinished()) armAuto();
+        return;
+    }
+    markRead();
+    runner()->runScript();
+}
+
+void PlayView::updateSkip() {
+    skipMark->setVisible(skipping());
+    if (!skipping()) {
+        clearTimer(_skipTimer);
+        return;
+    }
+    if (_skipTimer != 0 || _gameOver) return;
+    const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
+    _skipTimer = startTimer(
+        [self] {
+            if (const std::shared_ptr<PlayView> view = self.lock()) view->onSkipTick();
+        },
+        SKIP_INTERVAL_MS);
+}
+
+void PlayView::stopSkip() {
+    _skipHeld = false;
+    _skipToggled = false;
+    updateSkip();
+}
+
+void PlayView::onSkipTick() {
+    _skipTimer = 0;
+    if (_gameOver || pauseMenuView->visible() || choiceShown()) {
+        stopSkip();
+        return;
+    }
+    // The next tick is due whatever this one's motion does, as the next click would be.
+    updateSkip();
+    if (_isFading || _isLoading || backlogShown()) return;
+    if (!_read.has(runner()->xmlName(), runner()->count)) {
+        stopSkip();
+        return;
+    }
+    const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
+    if (!typewriter->isFinished()) typewriter->finish();
+    if (!_clickNext) return;
+    markRead();
+    runner()->runScript();
+}
+
+platform::EventLoop::TimerId PlayView::startTimer(platform::EventLoop::Callback fn, double delayMs) {
+    platform::EventLoop& loop = platform::EventLoop::current();
+    _timerLoop = loop.weakRef();
+    return loop.setTimeout(std::move(fn), delayMs);
+}
+
+void PlayView::clearTimer(platform::EventLoop::TimerId& timer) {
+    if (timer == 0) return;
+    if (const std::shared_ptr<platform::EventLoop> loop = _timerLoop.lock()) loop->clearTimeout(timer);
+    timer = 0;
 }
 
 // ---- saving and restoring ----
@@ -571,6 +895,7 @@ void PlayView::save() {
             saved.set("xmlName", Value(story->xmlName()));
             saved.set("statusData", util::ObjectCore::clone(Value(_statusData)));
             saved.set("userValues", util::ObjectCore::clone(Value(_userValues)));
+            saved.set("backlog", Value(_backlog.toValue()));
             SavedMotion::write(saved, motions.get(), story->count);
         });
     } catch (const std::exception& error) {
@@ -641,6 +966,7 @@ void PlayView::loadScene() {
     if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
     _statusData = status.isMap() ? status.asMap() : platform::Map::make();
     _userValues = values.isMap() ? values.asMap() : platform::Map::make();
+    _backlog = Backlog::fromValue(saved->get("backlog"));
 
     // Read before the commands below write the record again.
     const SavedScene scene(_statusData, here);
@@ -656,6 +982,13 @@ void PlayView::loadScene() {
     const bool musicPlay = scene.flag("musicPlay", false);
     const Value musicUrl = scene.text("musicUrl", musicPlay);
     const double musicTime = scene.number("musicTime");
+
+    // The saved backlog holds the line of the saved motion, which is shown again below.
+    struct Replay {
+        bool& flag;
+        explicit Replay(bool& f) : flag(f) { flag = true; }
+        ~Replay() { flag = false; }
+    } replay(_replaying);
 
     if (picVisible) showPic(picUrl);
     if (!bgUrl.asString().empty()) changeBg(bgUrl);

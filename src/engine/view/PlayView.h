@@ -2,7 +2,8 @@
 // drives.
 //
 // Sections: construction and elements, the 19 story commands, the input rules that move the
-// story on, the pause menu, saving and restoring, layout.
+// story on, the pause menu, keys, the wheel, the backlog, auto and skip, saving and restoring,
+// layout.
 //
 // Building registers the story document "assets/Main.xml" (from the bulk asset loader) with the
 // program's one story runner and registers the commands with its statement evaluator, so a play
@@ -16,13 +17,23 @@
 // the saved motion again, found again when the story was edited since, and then dispatches a
 // bubbling GameEvent "load".
 //
+// Keys and the wheel reach the screen from the stage while it is on one. They move the story
+// exactly where a click would (Enter, keypad Enter, PageDown, the wheel turned down), open the
+// pause menu (Esc), the backlog (PageUp, the wheel turned up), and turn auto (A) and skip
+// (Ctrl held, Tab) on and off. Auto and skip move the story on by themselves through the same
+// rules as the next input, and never while a fade, a restore, the pause menu or the backlog holds
+// it. Skip passes only lines read in any game, as the store's record "read" remembers them.
+//
 // Errors of a motion are not caught here: they reach whoever asked for the motion (a click, the
 // choice panel, the fade overlay, the restore timer). Pictures and sounds that are not there,
 // and saved games that are not what save() writes, are reported as diagnostic lines and the
 // story goes on.
 #pragma once
 
+#include "engine/utils/Backlog.h"
+#include "engine/utils/ReadRecord.h"
 #include "engine/utils/ShakeManager.h"
+#include "engine/view/BacklogView.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
@@ -35,9 +46,11 @@
 #include "ui/components/Page.h"
 #include "ui/components/TextArea.h"
 
+#include <cstdint>
 #include <memory>
 #include <source_location>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -62,6 +75,14 @@ public:
     static constexpr const char* MENU_SAVE = "保存";
     static constexpr const char* MENU_LOAD = "读取";
     static constexpr const char* MENU_QUIT = "退出";
+    // Auto waits this long after a line is fully shown, and AUTO_PAUSE_PER_CHAR_MS more per
+    // character of the line, before it moves on.
+    static constexpr double AUTO_PAUSE_MS = 1000;
+    static constexpr double AUTO_PAUSE_PER_CHAR_MS = 50;
+    // Skip passes one line in this time.
+    static constexpr double SKIP_INTERVAL_MS = 50;
+    static constexpr const char* AUTO_MARK = "自动";
+    static constexpr const char* SKIP_MARK = "快进";
 
     // Makes every element; Component::create then builds the screen. Use Component::create.
     explicit PlayView(platform::MapPtr dataSource = nullptr);
@@ -79,6 +100,10 @@ public:
     const ui::LabelPtr saveTipLabel;
     const OptionsPanelPtr optionsPanel;
     const PauseMenuViewPtr pauseMenuView;
+    // Hidden until the player asks for them.
+    const BacklogViewPtr backlogView;
+    const ui::LabelPtr autoMark;
+    const ui::LabelPtr skipMark;
     // Not a child: it shakes the play screen itself.
     const ShakeManagerPtr shakeManager;
 
@@ -155,6 +180,30 @@ public:
     // The pause menu's choice: continue, save, restore or quit; any other text does nothing.
     void onPauseMenuView(const platform::Value& text);
 
+    // ---- keys, the wheel, the backlog, auto and skip ----
+
+    // A key from the stage, in the key codes of platform::KeyEvent; `repeat` for the repeats of a
+    // held key, which only scroll the backlog and move the story on.
+    void onKeyDown(uint32_t keyCode, bool repeat = false);
+    void onKeyUp(uint32_t keyCode);
+    // The wheel, in notches: negative up (the backlog), positive down (the next input, or
+    // scrolling the backlog down and closing it at its end). Each turn of a whole notch or more
+    // is one input; the backlog scrolls by the notches.
+    void onWheel(double deltaY);
+
+    // The lines of this game so far; a restore replaces it with the saved one.
+    const Backlog& backlog() const { return _backlog; }
+    // Opens the backlog page at its newest line; nothing while the screen fades, restores or
+    // quits, or while the pause menu is open.
+    void showBacklog();
+    void hideBacklog();
+    bool backlogShown() const { return backlogView->visible(); }
+
+    bool autoOn() const { return _auto; }
+    void setAuto(bool on);
+    // Whether skip is on, held by Ctrl or turned on by Tab.
+    bool skipping() const { return _skipHeld || _skipToggled; }
+
     // ---- saving and restoring ----
 
     // Writes the position, the document name, what identifies the motion, and copies of the
@@ -195,6 +244,25 @@ private:
     void playNamed(const platform::Value& url, double volume, double startMs, int passes,
                    std::source_location where = std::source_location::current());
     void cancelLoadScene();
+    void listenToStage();
+    void stopListeningToStage();
+    // The next input from a key or the wheel: what a click on the dialogue box does, when one
+    // would reach it.
+    void nextFromKeys();
+    // Whether the story would move on by a click now, with the line fully shown; what auto
+    // waits for.
+    bool waitsForNext() const;
+    // Whether the choice panel shows at least one choice.
+    bool choiceShown() const;
+    // Remembers that the player passed the current motion.
+    void markRead();
+    void armAuto();
+    void onAutoTimer();
+    void updateSkip();
+    void stopSkip();
+    void onSkipTick();
+    platform::EventLoop::TimerId startTimer(platform::EventLoop::Callback fn, double delayMs);
+    void clearTimer(platform::EventLoop::TimerId& timer);
 
     platform::MapPtr _statusData = platform::Map::make();
     platform::MapPtr _userValues = platform::Map::make();
@@ -208,6 +276,22 @@ private:
 
     std::weak_ptr<platform::EventLoop> _loadSceneLoop;
     platform::EventLoop::TimerId _loadSceneTimer = 0;
+
+    Backlog _backlog;
+    ReadRecord _read;
+    // A restore rebuilds the saved line and runs the saved motion again: lines that the saved
+    // backlog already holds.
+    bool _replaying = false;
+    bool _auto = false;
+    bool _skipHeld = false;
+    bool _skipToggled = false;
+    std::weak_ptr<platform::EventLoop> _timerLoop;
+    platform::EventLoop::TimerId _autoTimer = 0;
+    platform::EventLoop::TimerId _skipTimer = 0;
+    // The wheel's turn not yet acted on, in notches.
+    double _wheelTravel = 0;
+    std::weak_ptr<platform::DisplayNode> _keyStage;
+    std::vector<platform::ListenerId> _stageListeners;
 };
 
 using PlayViewPtr = std::shared_ptr<PlayView>;

@@ -33,6 +33,9 @@ namespace host {
 
 namespace {
 
+// Our key code of either Alt key.
+constexpr uint32_t ALT = 18;
+
 struct SdlDelete {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -177,7 +180,11 @@ private:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: resizeStage(event.window.data1, event.window.data2); break;
                     case SDL_WINDOWEVENT_EXPOSED: _driver->requestRedraw(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: input([&] { stage.activate(); }); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: input([&] { stage.deactivate(); }); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // The Alt key's release goes to the window that took the focus.
+                        _altDown = false;
+                        input([&] { stage.deactivate(); });
+                        break;
                     default: break;
                 }
                 return;
@@ -194,10 +201,25 @@ private:
                 });
                 followCursor();
                 return;
+            case SDL_MOUSEWHEEL: {
+                float turned = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turned = -turned;
+                if (turned == 0) return;
+                // Positive away from the player in the window, positive towards on the stage.
+                input([&] { stage.wheel(event.wheel.mouseX, event.wheel.mouseY, -turned); });
+                return;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const uint32_t code = SdlKeyMap::keyCode(event.key.keysym.sym);
                 if (code == 0) return;
+                if (code == ALT) _altDown = event.type == SDL_KEYDOWN;
+                if (event.type == SDL_KEYDOWN && togglesFullScreen(event.key)) {
+                    // The window's own key: the story never sees it, so Alt+Enter does not also
+                    // move the story on.
+                    if (event.key.repeat == 0) toggleFullScreen();
+                    return;
+                }
                 const uint32_t charCode = SdlKeyMap::charCode(event.key.keysym.sym, event.key.keysym.mod);
                 input([&] {
                     if (event.type == SDL_KEYDOWN) stage.keyDown(code, event.key.repeat != 0, charCode);
@@ -225,6 +247,17 @@ private:
         platform::SystemInfo::setScreenResolution(width, height);
         input([&] { _stage->resize(width, height); });
         _driver->requestRedraw();
+    }
+
+    bool togglesFullScreen(const SDL_KeyboardEvent& key) const {
+        if (key.keysym.sym == SDLK_F11) return true;
+        const bool alt = _altDown || (key.keysym.mod & KMOD_ALT) != 0;
+        return alt && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER);
+    }
+
+    void toggleFullScreen() {
+        const bool full = _stage->displayState() != platform::Stage::NORMAL;
+        input([&] { _stage->setDisplayState(full ? platform::Stage::NORMAL : platform::Stage::FULL_SCREEN); });
     }
 
     void followDisplayState() {
@@ -283,6 +316,8 @@ private:
     std::unique_ptr<SDL_Cursor, SdlDelete> _handCursor;
     std::unique_ptr<SDL_Cursor, SdlDelete> _arrowCursor;
     bool _handShown = false;
+    // Followed from the key events, as the synthetic ones of the test hook carry no modifiers.
+    bool _altDown = false;
     Uint32 _wakeEvent = 0;
     Uint32 _continueEvent = 0;
     std::optional<TraceLog> _trace;

@@ -57,16 +57,19 @@ bool DesktopScript::perform(const Step& step) {
             pushMouse(SDL_MOUSEBUTTONUP, centre.x, centre.y);
             break;
         }
-        case Step::Kind::Key: {
+        case Step::Kind::Key:
+        case Step::Kind::KeyDown:
+        case Step::Kind::KeyUp: {
             const SDL_Keycode key = SdlKeyMap::sdlKey(step.keyCode);
             if (key == SDLK_UNKNOWN) {
                 fail(_script.errorAt(step, "no key of this keyboard has the code " + std::to_string(step.keyCode)).what());
                 return false;
             }
-            pushKey(SDL_KEYDOWN, key);
-            pushKey(SDL_KEYUP, key);
+            if (step.kind != Step::Kind::KeyUp) pushKey(SDL_KEYDOWN, key);
+            if (step.kind != Step::Kind::KeyDown) pushKey(SDL_KEYUP, key);
             break;
         }
+        case Step::Kind::Wheel: pushWheel(step.deltaY); break;
         case Step::Kind::Type: pushText(step.text); break;
         case Step::Kind::Resize: _window.resize(step.width, step.height); return true;
         case Step::Kind::Shot:
@@ -122,6 +125,21 @@ void DesktopScript::pushKey(Uint32 type, SDL_Keycode key) {
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&event);
+}
+
+void DesktopScript::pushWheel(double deltaY) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = _window.windowId;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    // The window's wheel counts positive away from the player, the steps positive towards.
+    event.wheel.preciseY = static_cast<float>(-deltaY);
+    event.wheel.y = static_cast<Sint32>(std::lround(-deltaY));
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    event.wheel.mouseX = x;
+    event.wheel.mouseY = y;
     SDL_PushEvent(&event);
 }
 

@@ -59,6 +59,7 @@ private:
     void pushContinue();
     void pushMouse(Uint32 type, double x, double y);
     void pushKey(Uint32 type, SDL_Keycode key);
+    void pushWheel(double deltaY);
     void pushText(const std::string& text);
     void fail(const std::string& message);
 

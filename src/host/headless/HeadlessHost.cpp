@@ -65,6 +65,7 @@ public:
                                                  [this](const std::string& problem) { _trace.add(problem); }});
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
+        _pointer = {line.width / 2.0, line.height / 2.0};
     }
 
     // Carries out every step up to the end or a "quit"; throws StepError for a step that fails.
@@ -81,9 +82,18 @@ private:
         switch (step.kind) {
             case Step::Kind::Wait: _loop->advance(step.ms); break;
             case Step::Kind::Click: click(step.x, step.y); break;
-            case Step::Kind::Press: input([&] { stage.pointerDown(step.x, step.y); }); break;
-            case Step::Kind::Release: input([&] { stage.pointerUp(step.x, step.y); }); break;
-            case Step::Kind::Move: input([&] { stage.pointerMove(step.x, step.y); }); break;
+            case Step::Kind::Press:
+                _pointer = {step.x, step.y};
+                input([&] { stage.pointerDown(step.x, step.y); });
+                break;
+            case Step::Kind::Release:
+                _pointer = {step.x, step.y};
+                input([&] { stage.pointerUp(step.x, step.y); });
+                break;
+            case Step::Kind::Move:
+                _pointer = {step.x, step.y};
+                input([&] { stage.pointerMove(step.x, step.y); });
+                break;
             case Step::Kind::Tap: {
                 const ui::Button* button = ButtonLocator::find(stage, step.text);
                 if (!button) throw script.errorAt(step, "no visible button is captioned '" + step.text + "'");
@@ -97,6 +107,11 @@ private:
                 input([&] { stage.keyUp(step.keyCode, charCode); });
                 break;
             }
+            case Step::Kind::KeyDown:
+                input([&] { stage.keyDown(step.keyCode, false, KeyCodes::charCodeOf(step.keyCode)); });
+                break;
+            case Step::Kind::KeyUp: input([&] { stage.keyUp(step.keyCode, KeyCodes::charCodeOf(step.keyCode)); }); break;
+            case Step::Kind::Wheel: input([&] { stage.wheel(_pointer.x, _pointer.y, step.deltaY); }); break;
             case Step::Kind::Type: input([&] { stage.textInput(step.text); }); break;
             case Step::Kind::Resize:
                 platform::SystemInfo::setScreenResolution(step.width, step.height);
@@ -115,6 +130,7 @@ private:
     }
 
     void click(double x, double y) {
+        _pointer = {x, y};
         input([&] { _stage->pointerDown(x, y); });
         input([&] { _stage->pointerUp(x, y); });
     }
@@ -129,6 +145,9 @@ private:
     std::optional<ProgramSession> _session;
     std::optional<StateReport> _report;
     std::optional<FrameDriver> _driver;
+    // Where the last pointer step left the pointer, which the wheel turns at; the stage's
+    // centre before any.
+    platform::Point _pointer;
 };
 
 }  // namespace

@@ -54,6 +54,9 @@ MapPtr StateReport::capture(double timeMs) {
         state->set("statusData", play->statusData());
         state->set("userValues", play->userValues());
         state->set("lastSelect", play->lastSelect());
+        state->set("backlog", play->backlogShown() ? Value(play->backlogView->entriesValue()) : Value::null());
+        state->set("auto", play->autoOn());
+        state->set("skip", play->skipping());
     }
 
     const platform::ArrayPtr sounds = Array::make();

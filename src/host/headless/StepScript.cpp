@@ -62,7 +62,8 @@ struct Grammar {
 constexpr Grammar GRAMMAR[] = {
     {"wait", Step::Kind::Wait},   {"click", Step::Kind::Click},   {"press", Step::Kind::Press},
     {"release", Step::Kind::Release}, {"move", Step::Kind::Move}, {"tap", Step::Kind::Tap},
-    {"key", Step::Kind::Key},     {"type", Step::Kind::Type},     {"resize", Step::Kind::Resize},
+    {"key", Step::Kind::Key},     {"keydown", Step::Kind::KeyDown}, {"keyup", Step::Kind::KeyUp},
+    {"wheel", Step::Kind::Wheel}, {"type", Step::Kind::Type},     {"resize", Step::Kind::Resize},
     {"shot", Step::Kind::Shot},   {"state", Step::Kind::State},   {"quit", Step::Kind::Quit},
 };
 
@@ -101,12 +102,21 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
             step.y = *y;
             return "";
         }
-        case Step::Kind::Key: {
+        case Step::Kind::Key:
+        case Step::Kind::KeyDown:
+        case Step::Kind::KeyUp: {
             if (std::string problem = count(1, "a key code"); !problem.empty()) return problem;
             const std::optional<long long> code = wholeNumber(args[0]);
             if (!code || *code < 0 || *code > std::numeric_limits<uint32_t>::max())
-                return "'key' takes a key code from 0 to 4294967295, got '" + std::string(args[0]) + "'";
+                return "'" + name + "' takes a key code from 0 to 4294967295, got '" + std::string(args[0]) + "'";
             step.keyCode = static_cast<uint32_t>(*code);
+            return "";
+        }
+        case Step::Kind::Wheel: {
+            if (std::string problem = count(1, "a number of notches"); !problem.empty()) return problem;
+            const std::optional<double> dy = finiteNumber(args[0]);
+            if (!dy) return "'wheel' takes a number of notches, got '" + std::string(args[0]) + "'";
+            step.deltaY = *dy;
             return "";
         }
         case Step::Kind::Resize: {

@@ -5,6 +5,8 @@
 //     click X Y | press X Y | release X Y | move X Y     pointer input at a stage point
 //     tap TEXT                       click the topmost visible button captioned TEXT
 //     key CODE                       key down, then key up
+//     keydown CODE | keyup CODE      one key event, to hold a key over later steps
+//     wheel DY                       the wheel turned DY notches (negative up) where the pointer is
 //     type TEXT                      text input
 //     resize W H                     a new stage size
 //     shot FILE                      the stage as shown now, as PNG
@@ -33,13 +35,14 @@ public:
 };
 
 struct Step {
-    enum class Kind { Wait, Click, Press, Release, Move, Tap, Key, Type, Resize, Shot, State, Quit };
+    enum class Kind { Wait, Click, Press, Release, Move, Tap, Key, KeyDown, KeyUp, Wheel, Type, Resize, Shot, State, Quit };
 
     Kind kind = Kind::State;
     int line = 0;  // 1 for the file's first line
     double ms = 0;                 // Wait
+    double deltaY = 0;             // Wheel
     double x = 0, y = 0;           // Click, Press, Release, Move
-    uint32_t keyCode = 0;          // Key
+    uint32_t keyCode = 0;          // Key, KeyDown, KeyUp
     int width = 0, height = 0;     // Resize
     std::string text;              // Tap, Type: the text; Shot: the file
 };

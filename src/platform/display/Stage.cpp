@@ -5,6 +5,7 @@
 #include "platform/events/KeyEvent.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/events/TextInputEvent.h"
+#include "platform/events/WheelEvent.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -248,6 +249,16 @@ void Stage::pointerMove(double x, double y) {
     DisplayNodePtr target = found ? found->sharedNode() : nullptr;
     updateHover(target.get(), x, y);
     if (target && target->_stage == this) sendPointer(*target, PointerEvent::MOVE, x, y);
+}
+
+void Stage::wheel(double x, double y, double deltaY) {
+    DisplayNode* found = pointerTargetAt(x, y);
+    const DisplayNodePtr target = found ? found->sharedNode() : nullptr;
+    const auto event = std::make_shared<WheelEvent>(x, y, deltaY);
+    if (target && target->_stage == this)
+        target->dispatchEvent(event);
+    else
+        dispatchEvent(event);
 }
 
 // ---- keyboard input ----

@@ -87,6 +87,9 @@ public:
     void pointerUp(double x, double y);
     // Move: "pointerMove" on the target.
     void pointerMove(double x, double y);
+    // The wheel turned by `deltaY` notches (negative up) with the pointer at the point: a
+    // bubbling "wheel" on the target, or on the stage when the point is over nothing.
+    void wheel(double x, double y, double deltaY);
 
     // Whether the host shows a hand cursor: the pointer's target or one of its ancestors asks for one.
     bool showsHandCursor() const;

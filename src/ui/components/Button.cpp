@@ -1,8 +1,10 @@
 #include "ui/components/Button.h"
 
 #include "platform/events/PointerEvent.h"
+#include "platform/text/TextField.h"
 #include "ui/components/ReflectedProperty.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -112,12 +114,19 @@ std::string Button::labelFont() const { return _label->font(); }
 
 void Button::setLabelFont(const std::string& font) {
     _label->setFont(font);
+    // The caption's width changes: fit it again.
+    callLater("resize");
     callLater("changeLabelSize");
 }
 
-double Button::labelSize() const { return _label->size(); }
+double Button::labelSize() const { return std::isnan(_captionSize) ? _label->size() : _captionSize; }
 
 void Button::setLabelSize(double size) {
+    // A fitted caption is fitted again from its new size.
+    if (!std::isnan(_captionSize)) {
+        _captionSize = size;
+        callLater("resize");
+    }
     _label->setSize(size);
     callLater("changeLabelSize");
 }
@@ -126,6 +135,8 @@ bool Button::labelBold() const { return _label->bold(); }
 
 void Button::setLabelBold(bool v) {
     _label->setBold(v);
+    // The caption's width changes: fit it again.
+    callLater("resize");
     callLater("changeLabelSize");
 }
 
@@ -133,6 +144,8 @@ double Button::letterSpacing() const { return _label->letterSpacing(); }
 
 void Button::setLetterSpacing(double v) {
     _label->setLetterSpacing(v);
+    // The caption's width changes: fit it again.
+    callLater("resize");
     callLater("changeLabelSize");
 }
 
@@ -234,6 +247,68 @@ void Button::resize() {
         if (!std::isnan(_width)) (*skin)->setWidth(_width);
         if (!std::isnan(_height)) (*skin)->setHeight(_height);
     }
+    fitCaption();
+}
+
+// ---- fitting the caption ----
+
+double Button::captionWidthAt(double size) const {
+    platform::TextField probe;
+    platform::TextFormat format = _label->textField->defaultTextFormat();
+    format.size = size;
+    probe.setDefaultTextFormat(format);
+    probe.setText(_label->text());
+    return probe.textWidth();
+}
+
+void Button::fitCaption() {
+    if (!_label || !_label->textField || std::isnan(_width) || _width <= 0) return;
+    const double size = std::isnan(_captionSize) ? _label->size() : _captionSize;
+    if (!std::isfinite(size) || size <= 0) return;
+    const double natural = captionWidthAt(size);
+    if (_label->text().empty() || natural <= _width) {
+        restoreCaption(size);
+        return;
+    }
+    // A caption that has to be made smaller keeps clear of the edges.
+    const double room = _width - 2 * CAPTION_MARGIN;
+    _captionSize = size;
+    const double smallest = std::ceil(size / 2);
+    // Text width grows about linearly with the size; the loop corrects what shaping adds.
+    double fitted = std::floor(size * std::max(0.0, room) / natural);
+    while (fitted >= smallest && captionWidthAt(fitted) > room) fitted -= 1;
+    const bool wrap = fitted < smallest;
+    if (wrap) fitted = smallest;
+
+    if (wrap && !_captionWrapped) {
+        _captionWrapped = true;
+        _captionAlign = _label->align();
+        _label->setAutoSize(false);
+        _label->setWordWrap(true);
+        _label->setAlign("C");
+    } else if (!wrap && _captionWrapped) {
+        _captionWrapped = false;
+        _label->setWordWrap(false);
+        _label->setAutoSize(true);
+        _label->setAlign(_captionAlign);
+    }
+    if (_captionWrapped) {
+        if (_label->width() != room) _label->setWidth(room);
+        if (_label->height() != _height) _label->setHeight(_height);
+    }
+    if (_label->size() != fitted) _label->setSize(fitted);
+}
+
+void Button::restoreCaption(double size) {
+    if (std::isnan(_captionSize)) return;
+    _captionSize = UNSET;
+    if (_captionWrapped) {
+        _captionWrapped = false;
+        _label->setWordWrap(false);
+        _label->setAutoSize(true);
+        _label->setAlign(_captionAlign);
+    }
+    if (_label->size() != size) _label->setSize(size);
 }
 
 }  // namespace ui

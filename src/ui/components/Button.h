@@ -4,6 +4,10 @@
 // darkening the normal skin through a colour transform.
 //
 // Children, bottom to top: the normal skin, the caption, then an icon and a border when present.
+// A caption wider than the button is drawn smaller until it fits with CAPTION_MARGIN to spare on
+// each side, never below half its size; one that still does not fit then wraps, at half its
+// size, in that width. A caption that fits keeps its size and place, and so does the button.
+//
 // The children pointer setting is off, so the button is the target of every pointer event over
 // it. A disabled button keeps its state and is greyed by the component base.
 #pragma once
@@ -91,6 +95,9 @@ public:
     // Where derived buttons adapt to a new caption size; nothing here.
     virtual void changeLabelSize() {}
 
+    // Pixels kept free between a caption that had to be fitted and the button's sides.
+    static constexpr double CAPTION_MARGIN = 4;
+
     // Darkens the normal skin for the pressed and selected looks.
     platform::ColorTransform darkColorTrans = ZuvelUI::darkColorTrans();
 
@@ -126,7 +133,17 @@ protected:
     platform::ColorTransform _normalColorTrans;
 
 private:
+    // Sizes the caption to the button's width (see above); run by resize().
+    void fitCaption();
+    void restoreCaption(double size);
+    // The width of the caption's text as drawn at `size`.
+    double captionWidthAt(double size) const;
+
     std::string _initialText;
+    // The caption's own size while fitCaption has made it smaller; NaN while it is not fitted.
+    double _captionSize = UNSET;
+    bool _captionWrapped = false;
+    std::string _captionAlign;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;

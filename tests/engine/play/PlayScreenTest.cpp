@@ -28,11 +28,15 @@ TEST_F(PlayScreenTest, ChildrenStackInTheirBuildingOrder) {
     PlayViewPtr play = makePlay();
     const std::vector<platform::DisplayNodePtr> order = {
         play->bgSkin(), play->bg,       play->dialogText,   play->charView,     play->nameLable,    play->fadeView,
-        play->picView,  play->pauseBtn, play->saveTipLabel, play->optionsPanel, play->pauseMenuView};
+        play->picView,  play->pauseBtn, play->saveTipLabel, play->optionsPanel, play->pauseMenuView,
+        play->backlogView, play->autoMark, play->skipMark};
     ASSERT_EQ(play->numChildren(), static_cast<int>(order.size()));
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(play->getChildAt(static_cast<int>(i)), order[i]) << i;
     EXPECT_EQ(play->shakeManager->target(), play);
     EXPECT_FALSE(play->pauseMenuView->visible());
+    EXPECT_FALSE(play->backlogView->visible());
+    EXPECT_FALSE(play->autoMark->visible());
+    EXPECT_FALSE(play->skipMark->visible());
     EXPECT_TRUE(play->optionsPanel->visible()) << "empty, but shown, until the first choice";
     EXPECT_EQ(play->fadeView->alpha(), 0);
     EXPECT_EQ(play->saveTipLabel->alpha(), 0);

@@ -301,10 +301,64 @@ TEST_F(ButtonTest, CaptionIsMeasuredAndCentredAgainAfterChanges) {
 
     button->setLabelSize(18);
     stage.flush();
-    EXPECT_EQ(caption.size(), 18);
+    EXPECT_EQ(button->labelSize(), 18);
+    EXPECT_LE(caption.size(), 18) << "drawn smaller where it does not fit the 200-pixel button";
     EXPECT_EQ(caption.width(), caption.textField->textWidth() + 4);
     EXPECT_EQ(caption.x(), std::floor((200 - caption.width()) / 2 + 0.5));
     EXPECT_EQ(caption.y(), std::floor((60 - caption.height()) / 2 + 0.5));
 }
+
+struct CaptionCase {
+    const char* name;
+    const char* text;
+    bool smaller;
+    bool wraps;
+};
+
+class CaptionFitTest : public ButtonTest, public testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(CaptionFitTest, CaptionIsDrawnWithinItsButton) {
+    const CaptionCase& c = GetParam();
+    auto button = place(Component::create<Button>("OK"));
+    const double size = button->labelSize();
+    const ui::Label& caption = *button->label();
+    const double before = caption.width();
+    button->setText(c.text);
+    stage.flush();
+
+    EXPECT_EQ(button->width(), 200);
+    EXPECT_EQ(button->height(), 60);
+    EXPECT_EQ(button->labelSize(), size) << "the caption's own size is kept";
+    EXPECT_EQ(caption.textField->wordWrap(), c.wraps);
+    if (!c.smaller) {
+        EXPECT_EQ(caption.size(), size);
+        EXPECT_EQ(caption.width(), caption.textField->textWidth() + 4);
+        EXPECT_GE(caption.width(), before);
+        return;
+    }
+    EXPECT_LT(caption.size(), size);
+    EXPECT_GE(caption.size(), std::ceil(size / 2));
+    if (c.wraps) {
+        EXPECT_EQ(caption.size(), std::ceil(size / 2));
+        EXPECT_GE(caption.textField->numLines(), 2);
+    }
+    const platform::Rect box = caption.textField->getBounds(button.get());
+    EXPECT_GE(box.x, 0);
+    EXPECT_LE(box.x + box.width, 200);
+    EXPECT_LE(caption.textField->textWidth(), 200 - 2 * Button::CAPTION_MARGIN);
+
+    button->setText("OK");
+    stage.flush();
+    EXPECT_EQ(caption.size(), size) << "a caption that fits again is drawn at its size";
+    EXPECT_FALSE(caption.textField->wordWrap());
+    EXPECT_EQ(caption.width(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CaptionFitTest,
+                         testing::Values(CaptionCase{"Fits", "开始游戏", false, false},
+                                         CaptionCase{"Smaller", "继续上一次的游戏", true, false},
+                                         CaptionCase{"TwoLines", "你要转学了，为什么不告诉我？你要转学了，为什么不告诉我？",
+                                                     true, true}),
+                         [](const testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
