@@ -817,8 +817,17 @@ const pugi::xml_document& XmlDocument::document() const {
         auto parsed = std::make_shared<pugi::xml_document>();
         const pugi::xml_parse_result result = parsed->load_buffer(markup.data(), markup.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!result) {
-            throw std::runtime_error("XML parse error at offset " + std::to_string(result.offset) + ": " +
-                                     result.description());
+            int line = 1;
+            size_t lineStart = 0;
+            const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), markup.size());
+            for (size_t i = 0; i < end; ++i) {
+                if (markup[i] == '\n') {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            }
+            throw std::runtime_error("XML parse error at line " + std::to_string(line) + ", column " +
+                                     std::to_string(end - lineStart + 1) + ": " + result.description());
         }
         _document = std::move(parsed);
         _parsedMarkup = markup;

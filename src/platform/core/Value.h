@@ -232,7 +232,7 @@ public:
 class XmlDocument {
 public:
     static XmlDocumentPtr make(std::string markup) { return std::make_shared<XmlDocument>(std::move(markup)); }
-    // Throws std::runtime_error("XML parse error at offset N: <description>") for text that is
+    // Throws std::runtime_error("XML parse error at line L, column C: <description>") for text that is
     // not well-formed XML.
     static XmlDocumentPtr parse(std::string markup);
     explicit XmlDocument(std::string m) : markup(std::move(m)) {}

@@ -15,6 +15,12 @@ void ScriptEngine::evaluate(const std::string& program, const Value& context, co
     _runtime->evaluate(program, context, thisObject, where);
 }
 
+ScriptPrepass::Result ScriptEngine::compile(const std::string& program, const ScriptSource& where) {
+    return _runtime->compile(program, where);
+}
+
+int ScriptEngine::currentLine() const { return _runtime->currentLine(); }
+
 void ScriptEngine::registerFunction(const std::string& name, FunctionPtr fn) {
     _runtime->registerFunction(name, fn);
 }
