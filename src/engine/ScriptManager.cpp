@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -59,19 +60,24 @@ public:
     int lineOf(size_t offset) const {
         return static_cast<int>(std::upper_bound(_starts.begin(), _starts.end(), offset) - _starts.begin());
     }
-    // In characters, 1-based.
-    int columnOf(size_t offset) const {
+    // In characters, 1-based. Offsets asked in ascending order are counted on from the last one.
+    int columnOf(size_t offset) {
         const size_t start = _starts[lineOf(offset) - 1];
-        int column = 1;
-        for (size_t i = start; i < offset && i < _text.size(); ++i) {
-            if ((static_cast<unsigned char>(_text[i]) & 0xC0) != 0x80) ++column;
+        if (_lastOffset < start || _lastOffset > offset) {
+            _lastOffset = start;
+            _lastColumn = 1;
         }
-        return column;
+        for (; _lastOffset < offset && _lastOffset < _text.size(); ++_lastOffset) {
+            if ((static_cast<unsigned char>(_text[_lastOffset]) & 0xC0) != 0x80) ++_lastColumn;
+        }
+        return _lastColumn;
     }
 
 private:
     std::string_view _text;
     std::vector<size_t> _starts;
+    size_t _lastOffset = 0;
+    int _lastColumn = 1;
 };
 
 // Pops the running motion when its evaluation ends, however it ends.
@@ -240,7 +246,8 @@ std::shared_ptr<const ScriptManager::MotionList> ScriptManager::readMotions(cons
     try {
         tree = &document.document();
     } catch (const std::runtime_error& error) {
-        throw std::runtime_error("the story document " + quoted(name) + " is not well-formed XML: " + error.what());
+        std::throw_with_nested(
+            std::runtime_error("the story document " + quoted(name) + " is not well-formed XML: " + error.what()));
     }
     const pugi::xml_node root = tree->document_element();
     if (std::string_view(root.name()) != "data") {
@@ -248,7 +255,7 @@ std::shared_ptr<const ScriptManager::MotionList> ScriptManager::readMotions(cons
                                  ">, not <data>");
     }
     auto motions = std::make_shared<MotionList>();
-    const LineIndex lines(document.markup);
+    LineIndex lines(document.markup);
     for (pugi::xml_node motion = root.child("motion"); motion; motion = motion.next_sibling("motion")) {
         const pugi::xml_node first = motion.first_child();
         const ptrdiff_t offset = first ? first.offset_debug() : motion.offset_debug();
@@ -260,6 +267,19 @@ std::shared_ptr<const ScriptManager::MotionList> ScriptManager::readMotions(cons
         motions->push_back(std::move(read));
     }
     return motions;
+}
+
+std::optional<size_t> ScriptManager::findMotion(const MotionList& motions, const std::string& keyOrNumber) {
+    const bool number = !keyOrNumber.empty() && keyOrNumber.size() <= 9 &&
+                        std::all_of(keyOrNumber.begin(), keyOrNumber.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+        const size_t index = std::stoul(keyOrNumber);
+        return index < motions.size() ? std::optional<size_t>(index) : std::nullopt;
+    }
+    for (size_t i = motions.size(); i-- > 0;) {
+        if (motions[i].key == keyOrNumber) return i;
+    }
+    return std::nullopt;
 }
 
 const ClassInfo& ScriptManager::staticClassInfo() {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +96,13 @@ public:
     // without running it. Throws std::runtime_error as runScript does for a document that is not
     // registered or not well-formed.
     std::shared_ptr<const MotionList> motionsOf(const std::string& name) const;
+    // The motions of `document` as the runner reads them, without registering it. Throws
+    // std::runtime_error, naming the document as `name`, when it is not well-formed XML (the
+    // platform::XmlParseError is nested) or its root element is not <data>.
+    static std::shared_ptr<const MotionList> readMotions(const std::string& name, const platform::XmlDocument& document);
+    // The motion that `keyOrNumber` names: a whole number is a position, anything else a key
+    // (the last motion that carries it). None when the motions have no such one.
+    static std::optional<size_t> findMotion(const MotionList& motions, const std::string& keyOrNumber);
 
     // Where the story is now: the document and the line in it of the statement being run (of
     // the innermost motion when motions nest). An empty document outside a motion.
@@ -118,7 +126,6 @@ private:
         std::shared_ptr<const MotionList> motions;
     };
 
-    static std::shared_ptr<const MotionList> readMotions(const std::string& name, const platform::XmlDocument& document);
 
     std::shared_ptr<platform::ScriptEngine> _engine;
     std::string _xmlName;

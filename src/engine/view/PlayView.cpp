@@ -21,6 +21,7 @@
 #include "util/ObjectCore.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -467,7 +468,23 @@ platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location 
 
 // ---- the story and the input rules ----
 
-void PlayView::start() { runner()->runScript(Value(0), Value(MAIN_XML)); }
+namespace {
+
+std::string& startMotion() {
+    static std::string keyOrNumber;
+    return keyOrNumber;
+}
+
+}  // namespace
+
+void PlayView::setStartMotion(std::string keyOrNumber) { startMotion() = std::move(keyOrNumber); }
+
+void PlayView::start() {
+    if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
+    const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
+    if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
+    runner()->runScript(Value(static_cast<double>(*index)), Value(MAIN_XML));
+}
 
 void PlayView::hideOptions() {
     optionsPanel->setVisible(false);

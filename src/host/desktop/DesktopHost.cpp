@@ -5,6 +5,7 @@
 #include "host/desktop/SdlAudioDevice.h"
 #include "host/desktop/SdlKeyMap.h"
 #include "host/headless/AssetDirectory.h"
+#include "host/headless/AuthorTools.h"
 #include "host/headless/FrameDriver.h"
 #include "host/headless/HostError.h"
 #include "host/headless/ProgramSession.h"
@@ -301,6 +302,7 @@ int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& e
         if (const char* path = std::getenv(DesktopScript::ENVIRONMENT_VARIABLE); path && *path)
             script = StepScript::load(path);
         const AssetDirectory assets(line.assets);
+        AuthorTools::applyStartMotion(line, assets);
         Desktop desktop(line, assets, std::move(script), out, err);
         return desktop.exec();
     } catch (const StepError& error) {

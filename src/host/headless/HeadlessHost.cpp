@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "host/headless/AssetDirectory.h"
+#include "host/headless/AuthorTools.h"
 #include "host/headless/ButtonLocator.h"
 #include "host/headless/FrameDriver.h"
 #include "host/headless/HostError.h"
@@ -137,6 +138,7 @@ int HeadlessHost::run(const CommandLine& line, std::ostream& out, std::ostream& 
     try {
         const StepScript script = StepScript::load(line.steps);
         const AssetDirectory assets(line.assets);
+        AuthorTools::applyStartMotion(line, assets);
         Run run(line, assets, out, err);
         run.execute(script);
         return 0;

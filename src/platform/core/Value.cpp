@@ -806,6 +806,13 @@ ArrayPtr Array::make(ValueList elements) {
 
 DatePtr Date::now() { return make(std::floor(Clock::current().epochMs())); }
 
+XmlParseError::XmlParseError(int line, int column, std::string description)
+    : std::runtime_error("XML parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": " + description),
+      _line(line),
+      _column(column),
+      _description(std::move(description)) {}
+
 XmlDocumentPtr XmlDocument::parse(std::string markup) {
     auto document = make(std::move(markup));
     document->document();
@@ -826,8 +833,7 @@ const pugi::xml_document& XmlDocument::document() const {
                     lineStart = i + 1;
                 }
             }
-            throw std::runtime_error("XML parse error at line " + std::to_string(line) + ", column " +
-                                     std::to_string(end - lineStart + 1) + ": " + result.description());
+            throw XmlParseError(line, static_cast<int>(end - lineStart + 1), result.description());
         }
         _document = std::move(parsed);
         _parsedMarkup = markup;

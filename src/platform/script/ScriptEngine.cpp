@@ -21,6 +21,8 @@ ScriptPrepass::Result ScriptEngine::compile(const std::string& program, const Sc
 
 int ScriptEngine::currentLine() const { return _runtime->currentLine(); }
 
+bool ScriptEngine::hasGlobal(const std::string& name) const { return _runtime->hasGlobal(name); }
+
 void ScriptEngine::registerFunction(const std::string& name, FunctionPtr fn) {
     _runtime->registerFunction(name, fn);
 }

@@ -66,6 +66,10 @@ public:
     // function runs, the line of its call. 0 outside an evaluation.
     int currentLine() const;
 
+    // Whether the global table has `name`: a standard global (parseInt, Math, ...) or a
+    // registered function.
+    bool hasGlobal(const std::string& name) const;
+
     // Makes `fn` callable as `name` from every later evaluation, replacing an earlier function of
     // that name. A call with more arguments than the function's arity is a run-time error.
     void registerFunction(const std::string& name, FunctionPtr fn);

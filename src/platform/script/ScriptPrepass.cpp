@@ -426,7 +426,9 @@ std::string declareTemps(const std::vector<int>& temps) {
 
 class Analyzer {
 public:
-    Analyzer(std::string_view src, std::vector<Token> tokens) : _src(src), _tokens(std::move(tokens)) {}
+    Analyzer(std::string_view src, std::vector<Token> tokens) : _src(src), _tokens(std::move(tokens)) {
+        matchBrackets();
+    }
 
     void run() {
         for (_i = 0; _i < _tokens.size(); ++_i) {
@@ -578,21 +580,9 @@ private:
     // Records the call whose name is the current token and whose "(" follows it.
     void callSite(const Token& t) {
         const size_t open = _i + 1;
-        int depth = 0;
-        size_t close = 0;
-        for (size_t k = open; k < _tokens.size(); ++k) {
-            const Token& u = _tokens[k];
-            if (u.kind != TokenKind::Punct) continue;
-            if (u.text == "(" || u.text == "[" || u.text == "{") ++depth;
-            if (u.text == ")" || u.text == "]" || u.text == "}") {
-                if (--depth == 0) {
-                    close = k;
-                    break;
-                }
-            }
-        }
-        if (!close || !_tokens[close].is(")")) return;  // unbalanced: the engine reports it
-        ScriptPrepass::CallSite site{std::string(t.text), t.line, columnAt(_src, t.begin), {}};
+        const size_t close = _closing[open];
+        if (close == NO_MATCH || !_tokens[close].is(")")) return;  // unbalanced: the engine reports it
+        ScriptPrepass::CallSite site{std::string(t.text), t.line, columnOf(t.begin), {}};
         splitArguments(open + 1, close, [&](size_t b, size_t e) { site.arguments.push_back(literalOf(b, e)); });
         // A trailing comma, `f(a,)`, leaves no argument behind it.
         if (close > open + 1 && _tokens[close - 1].is(",")) site.arguments.pop_back();
@@ -641,7 +631,7 @@ private:
                 edits.push_back({u.begin, ")"});
                 _caseColons.insert(k);
                 if (auto subject = _switchSubjects.find(f->switchId); subject != _switchSubjects.end()) {
-                    caseLabels.push_back({subject->second, t.line, columnAt(_src, t.begin), literalOf(_i + 1, k)});
+                    caseLabels.push_back({subject->second, t.line, columnOf(t.begin), literalOf(_i + 1, k)});
                 }
                 return;
             }
@@ -747,8 +737,47 @@ private:
         _lastClosedRole = ParenRole::Other;
     }
 
+    static constexpr size_t NO_MATCH = static_cast<size_t>(-1);
+
+    // The closing bracket of every opening one, in one pass, so that finding a call's arguments
+    // stays linear however many calls a long motion makes.
+    void matchBrackets() {
+        _closing.assign(_tokens.size(), NO_MATCH);
+        std::vector<size_t> open;
+        for (size_t k = 0; k < _tokens.size(); ++k) {
+            const Token& u = _tokens[k];
+            if (u.kind != TokenKind::Punct) continue;
+            if (u.text == "(" || u.text == "[" || u.text == "{") {
+                open.push_back(k);
+            } else if ((u.text == ")" || u.text == "]" || u.text == "}") && !open.empty()) {
+                _closing[open.back()] = k;
+                open.pop_back();
+            }
+        }
+    }
+
+    // Columns of offsets met in ascending order, counted on from the previous one.
+    int columnOf(size_t offset) {
+        if (offset < _columnOffset) {
+            _columnOffset = 0;
+            _column = 1;
+        }
+        for (; _columnOffset < offset; ++_columnOffset) {
+            const char c = _src[_columnOffset];
+            if (c == '\n' || c == '\r') {
+                _column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++_column;
+            }
+        }
+        return _column;
+    }
+
     std::string_view _src;
     std::vector<Token> _tokens;
+    std::vector<size_t> _closing;
+    size_t _columnOffset = 0;
+    int _column = 1;
     size_t _i = 0;
     std::vector<Frame> _frames;
     std::unordered_map<int, std::string> _switchSubjects;  // switch id → its one bare name
@@ -851,9 +880,9 @@ std::optional<ScriptPrepass::UnsupportedSyntax> ScriptPrepass::findUnsupportedSy
             return UnsupportedSyntax{t.line, columnAt(text, t.begin), std::move(what), std::move(form)};
         };
         if (t.kind == TokenKind::Template) {
-            return found("a template literal", "texts joined with +: \"Hello, \" + name");
+            return found("template literals", "texts joined with +: \"Hello, \" + name");
         }
-        if (t.is("=>")) return found("an arrow function", "function (x) { return x; }");
+        if (t.is("=>")) return found("arrow functions", "function (x) { return x; }");
         if (member || (n && n->is(":"))) continue;
         if ((t.is("let") || t.is("const")) && n && n->kind == TokenKind::Identifier) {
             return found("'" + std::string(t.text) + "' declarations", "var " + std::string(n->text) + " = ...;");

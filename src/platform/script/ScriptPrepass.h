@@ -45,7 +45,7 @@ public:
     struct UnsupportedSyntax {
         int line = 1;
         int column = 1;
-        std::string what;           // "an arrow function"
+        std::string what;           // "arrow functions"
         std::string supportedForm;  // "function (x) { return x; }"
     };
 

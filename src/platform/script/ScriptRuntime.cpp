@@ -602,6 +602,13 @@ ScriptPrepass::Result ScriptRuntime::compile(const std::string& program, const S
     return compiledFor(program, where)->prepared;
 }
 
+bool ScriptRuntime::hasGlobal(const std::string& name) const {
+    duk_push_global_object(_ctx);
+    const bool has = duk_has_prop_lstring(_ctx, -1, name.data(), name.size()) != 0;
+    duk_pop(_ctx);
+    return has;
+}
+
 int ScriptRuntime::currentLine() const {
     if (_frames.empty()) return 0;
     return innermostScriptLine(_ctx);

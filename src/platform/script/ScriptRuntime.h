@@ -31,6 +31,7 @@ public:
     void registerFunction(const std::string& name, const FunctionPtr& fn);
     ScriptPrepass::Result compile(const std::string& program, const ScriptSource& where);
     int currentLine() const;
+    bool hasGlobal(const std::string& name) const;
     void setStepLimit(int hookCalls) { _stepLimit = hookCalls; }
     int stepLimit() const { return _stepLimit; }
 
