@@ -125,7 +125,9 @@ int AuthorTools::check(const CommandLine& line, std::ostream& out, std::ostream&
                                    : fs::path(line.assets);
     std::error_code error;
     if (!fs::is_directory(directory, error)) {
-        err << "huaben: " << directory.string() << ": no such directory (the story's assets)" << std::endl;
+        err << "huaben: " << directory.string()
+            << (fs::exists(directory, error) ? ": not a directory" : ": no such directory") << " (the story's assets)"
+            << std::endl;
         return 2;
     }
     const std::vector<engine::StoryFinding> findings =
