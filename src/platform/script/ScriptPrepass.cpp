@@ -584,8 +584,6 @@ private:
         if (close == NO_MATCH || !_tokens[close].is(")")) return;  // unbalanced: the engine reports it
         ScriptPrepass::CallSite site{std::string(t.text), t.line, columnOf(t.begin), {}};
         splitArguments(open + 1, close, [&](size_t b, size_t e) { site.arguments.push_back(literalOf(b, e)); });
-        // A trailing comma, `f(a,)`, leaves no argument behind it.
-        if (close > open + 1 && _tokens[close - 1].is(",")) site.arguments.pop_back();
         calls.push_back(std::move(site));
     }
 
