@@ -1,5 +1,6 @@
 // The author's tools as an author runs them: --check, --from and --new.
 #include "HuabenRun.h"
+#include "host/headless/AuthorTools.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,16 @@ TEST(AuthorTools, NewRefusesADirectoryThatHoldsAStory) {
     EXPECT_NE(run.err.find("already holds a story; nothing was written"), std::string::npos) << run.err;
     EXPECT_EQ(e2e::readText(dir / "mine" / "assets" / "Main.xml"), "<data title=\"mine\"/>");
     EXPECT_FALSE(e2e::fs::exists(dir / "mine" / "assets" / "MenuBg.jpg"));
+}
+
+TEST(AuthorTools, AStoryErrorThatEscapesKeepsItsPlaceFirst) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"assets/Main.xml:57: TypeError: x is not a function", "assets/Main.xml:57: TypeError: x is not a function"},
+        {"assets/Main.xml: the story document is not registered",
+         "uncaught error: assets/Main.xml: the story document is not registered"},
+        {"bad input", "uncaught error: bad input"},
+    };
+    for (const auto& [message, line] : cases) EXPECT_EQ(host::AuthorTools::uncaughtErrorLine(message), line);
 }
 
 }  // namespace

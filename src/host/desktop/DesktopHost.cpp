@@ -82,7 +82,12 @@ public:
             event.type = wake;
             SDL_PushEvent(&event);
         });
-        if (_trace) _loop->setErrorReporter([this](const std::string& message) { _trace->add("uncaught error: " + message); });
+        _loop->setErrorReporter([this](const std::string& message) {
+            if (_trace)
+                _trace->add(AuthorTools::uncaughtErrorLine(message));
+            else
+                _err << AuthorTools::uncaughtErrorLine(message) << std::endl;
+        });
 
         int width = 0, height = 0;
         SDL_GetWindowSize(_window.get(), &width, &height);

@@ -13,6 +13,7 @@
 #include "platform/fs/FileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,13 @@ int AuthorTools::newStory(const CommandLine& line, std::ostream& out, std::ostre
         << "play it:  huaben --assets " << assets.string() << "\n"
         << "check it: huaben --check --assets " << assets.string() << std::endl;
     return 0;
+}
+
+std::string AuthorTools::uncaughtErrorLine(const std::string& message) {
+    const std::string story = std::string(engine::PlayView::MAIN_XML) + ":";
+    if (message.starts_with(story) && message.size() > story.size() && std::isdigit(static_cast<unsigned char>(message[story.size()])))
+        return message;
+    return "uncaught error: " + message;
 }
 
 void AuthorTools::applyStartMotion(const CommandLine& line, const AssetDirectory& assets) {

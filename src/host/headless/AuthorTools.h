@@ -5,6 +5,7 @@
 #include "host/headless/CommandLine.h"
 
 #include <ostream>
+#include <string>
 
 namespace host {
 
@@ -26,6 +27,11 @@ public:
     // Makes new games begin where line.from says (the story's start when it is empty). Throws
     // HostError naming the key or number when the story has no such motion.
     static void applyStartMotion(const CommandLine& line, const AssetDirectory& assets);
+
+    // The line a host prints for an error that escaped a handler. An error of the story already
+    // begins with its place in Main.xml ("assets/Main.xml:57: ..."), which stays first, as an
+    // author's tools expect; any other error is marked "uncaught error: ".
+    static std::string uncaughtErrorLine(const std::string& message);
 };
 
 }  // namespace host

@@ -57,7 +57,8 @@ public:
         _loop = std::make_unique<platform::EventLoop>(_time.clock);
         _loop->makeCurrent();
         _loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
-        _loop->setErrorReporter([this](const std::string& message) { _trace.add("uncaught error: " + message); });
+        _loop->setErrorReporter(
+            [this](const std::string& message) { _trace.add(AuthorTools::uncaughtErrorLine(message)); });
         // The stage is the whole display, as a window's area is.
         platform::SystemInfo::setScreenResolution(line.width, line.height);
         _stage = platform::Stage::make(line.width, line.height);
