@@ -241,9 +241,11 @@ private:
         }
         const size_t takes = command->params.size();
         if (call.arguments.size() > takes) {
+            const std::string limit = takes == 0   ? std::string("no arguments")
+                                      : takes == 1 ? std::string("at most 1 argument")
+                                                   : "at most " + std::to_string(takes) + " arguments";
             return add(call.line, call.column, Severity::Error,
-                       call.name + " takes " + (takes == 0 ? std::string("no arguments") : "at most " + std::to_string(takes) + (takes == 1 ? " argument" : " arguments")) +
-                           ", " + std::to_string(call.arguments.size()) + " given");
+                       call.name + " takes " + limit + ", " + std::to_string(call.arguments.size()) + " given");
         }
         if (call.name == "talk" && call.arguments.size() == 1) {
             add(call.line, call.column, Severity::Warning,
