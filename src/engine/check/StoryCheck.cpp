@@ -175,6 +175,7 @@ private:
         for (size_t i = 0; i < motions.size(); ++i) {
             const ScriptManager::Motion& motion = motions[i].motion;
             for (const std::string& name : motions[i].declaredFunctions) _declared.insert(name);
+            for (const std::string& name : motions[i].variableNames) _variables.insert(name);
             for (const StoryReading::Call& call : motions[i].calls) {
                 if (call.name != "showOptions") continue;
                 if (call.arguments.empty() || !call.arguments[0]) {
@@ -231,6 +232,8 @@ private:
         if (_declared.count(call.name)) return;
         const StoryCommands::Signature* command = StoryCommands::find(call.name);
         if (!command) {
+            // A variable may hold a function; only a run knows.
+            if (_variables.count(call.name)) return;
             if (std::find(runnerMembers().begin(), runnerMembers().end(), call.name) != runnerMembers().end()) return;
             if (evaluator().hasGlobal(call.name)) return;
             std::string message = quoted(call.name) +
@@ -386,6 +389,7 @@ private:
     std::vector<StoryFinding> _findings;
     std::unique_ptr<platform::ScriptEngine> _evaluator;
     std::set<std::string> _declared;
+    std::set<std::string> _variables;
     std::vector<std::string> _callable;
     std::map<std::string, int> _keyLines;
     std::map<std::string, size_t> _keyIndex;

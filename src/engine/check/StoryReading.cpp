@@ -56,7 +56,7 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
     const std::shared_ptr<const ScriptManager::MotionList> motions = ScriptManager::readMotions(reading._path, *document);
     reading._motions.reserve(motions->size());
     for (size_t index = 0; index < motions->size(); ++index) {
-        MotionReading read{(*motions)[index], std::nullopt, std::nullopt, {}, {}, {}};
+        MotionReading read{(*motions)[index], std::nullopt, std::nullopt, {}, {}, {}, {}};
         const Placement at{read.motion};
         try {
             platform::ScriptPrepass::Result prepared =
@@ -70,6 +70,7 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
                                                     at.column(label.line, label.column), std::move(label.literal)});
             }
             read.declaredFunctions = std::move(prepared.hoistedNames);
+            read.variableNames = std::move(prepared.variableNames);
         } catch (const platform::ScriptError& error) {
             read.compileError = error.placedAt(read.motion.line);
             if (auto unsupported = platform::ScriptPrepass::findUnsupportedSyntax(read.motion.text)) {

@@ -47,6 +47,8 @@ public:
         std::vector<Call> calls;
         std::vector<CaseLabel> caseLabels;
         std::vector<std::string> declaredFunctions;
+        // Names declared with `var` or as function parameters, whose values only a run knows.
+        std::vector<std::string> variableNames;
     };
 
     // Reads `markup` as the runner reads a story document. `path` names the document in

@@ -447,6 +447,7 @@ public:
     std::unordered_map<int, std::vector<std::string>> callees;
     std::vector<ScriptPrepass::CallSite> calls;
     std::vector<ScriptPrepass::CaseLabel> caseLabels;
+    std::vector<std::string> variables;
 
 private:
     const Token* prev() const { return _i > 0 ? &_tokens[_i - 1] : nullptr; }
@@ -502,6 +503,12 @@ private:
             return;
         }
         if (propertyName) return;
+        if (name == "var" && n && n->kind == TokenKind::Identifier) {
+            variables.push_back(std::string(n->text));
+        } else if (!isKeyword(name) && innermost() && innermost()->kind == FrameKind::Paren &&
+                   innermost()->role == ParenRole::FunctionParams) {
+            variables.push_back(std::string(name));
+        }
         if (name == "function") {
             functionKeyword(t);
         } else if (name == "case") {
@@ -846,6 +853,7 @@ ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
     result.calleesByLine = std::move(analyzer.callees);
     result.calls = std::move(analyzer.calls);
     result.caseLabels = std::move(analyzer.caseLabels);
+    result.variableNames = std::move(analyzer.variables);
     const std::string params = std::string(SCOPE_NAME) + "," + std::string(LOOSE_EQUALS_NAME);
     const std::string openScope = "with(" + std::string(SCOPE_NAME) + "){";
 

@@ -66,6 +66,9 @@ public:
         std::unordered_map<int, std::vector<std::string>> calleesByLine;
         std::vector<CallSite> calls;
         std::vector<CaseLabel> caseLabels;
+        // Names the motion declares with `var` or as parameters of its functions: what they hold
+        // is known only when it runs.
+        std::vector<std::string> variableNames;
     };
 
     // Throws ScriptError (a syntax error with its line, without document and motion).
