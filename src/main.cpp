@@ -1,4 +1,6 @@
-// The command line: a window that plays the story, or a headless run of a step script.
+// The command line: a window that plays the story, a headless run of a step script, or one of
+// the author's tools.
+#include "host/headless/AuthorTools.h"
 #include "host/headless/CommandLine.h"
 #include "host/headless/HeadlessHost.h"
 #ifdef HUABEN_HAVE_SDL2
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
         std::cout << host::CommandLine::usage();
         return 0;
     }
+    if (line.check) return host::AuthorTools::check(line, std::cout, std::cerr);
+    if (!line.newStory.empty()) return host::AuthorTools::newStory(line, std::cout, std::cerr);
     if (line.headless) return host::HeadlessHost::run(line, std::cout, std::cerr);
 #ifdef HUABEN_HAVE_SDL2
     return host::DesktopHost::run(line, std::cout, std::cerr);

@@ -1,9 +1,12 @@
 #include "engine/ScriptManager.h"
 
 #include "app/utils/powerTrace.h"
+#include "engine/StoryDiagnostics.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -45,6 +48,52 @@ private:
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// Lines and columns of byte offsets into a text.
+class LineIndex {
+public:
+    explicit LineIndex(std::string_view text) : _text(text) {
+        _starts.push_back(0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') _starts.push_back(i + 1);
+        }
+    }
+    int lineOf(size_t offset) const {
+        return static_cast<int>(std::upper_bound(_starts.begin(), _starts.end(), offset) - _starts.begin());
+    }
+    // In characters, 1-based. Offsets asked in ascending order are counted on from the last one.
+    int columnOf(size_t offset) {
+        const size_t start = _starts[lineOf(offset) - 1];
+        if (_lastOffset < start || _lastOffset > offset) {
+            _lastOffset = start;
+            _lastColumn = 1;
+        }
+        for (; _lastOffset < offset && _lastOffset < _text.size(); ++_lastOffset) {
+            if ((static_cast<unsigned char>(_text[_lastOffset]) & 0xC0) != 0x80) ++_lastColumn;
+        }
+        return _lastColumn;
+    }
+
+private:
+    std::string_view _text;
+    std::vector<size_t> _starts;
+    size_t _lastOffset = 0;
+    int _lastColumn = 1;
+};
+
+// Pops the running motion when its evaluation ends, however it ends.
+class RunningMotion {
+public:
+    RunningMotion(std::vector<ScriptManager::Position>& running, ScriptManager::Position where) : _running(running) {
+        _running.push_back(std::move(where));
+    }
+    ~RunningMotion() { _running.pop_back(); }
+    RunningMotion(const RunningMotion&) = delete;
+    RunningMotion& operator=(const RunningMotion&) = delete;
+
+private:
+    std::vector<ScriptManager::Position>& _running;
+};
+
 }  // namespace
 
 std::shared_ptr<ScriptManager> ScriptManager::make(std::shared_ptr<platform::ScriptEngine> engine) {
@@ -75,6 +124,9 @@ void ScriptManager::runScript(const Value& line, const Value& xmlName) {
         const auto entry = _keyDic.find(key);
         if (entry == _keyDic.end() || entry->second == 0) {
             app::powerTrace("no such key:", key);
+            reportStoryProblem(std::string("runScript: ") +
+                               (entry == _keyDic.end() ? "no motion has the key " : "cannot jump to the first motion, key ") +
+                               quoted(key));
             return;
         }
         count = entry->second;
@@ -85,7 +137,35 @@ void ScriptManager::runScript(const Value& line, const Value& xmlName) {
     // Copies: a nested motion may replace the context or the this-object while this one runs.
     const Value context = _context;
     const Value self = thisObj();
-    _engine->evaluate((*motions)[count].text, context, self, platform::ScriptSource{_xmlName, count});
+    const Motion& motion = (*motions)[count];
+    RunningMotion running(_running, Position{_xmlName, motion.line});
+    try {
+        _engine->evaluate(motion.text, context, self, platform::ScriptSource{_xmlName, count});
+    } catch (const platform::ScriptError& error) {
+        // A nested motion's error arrives placed already, at the line of that motion.
+        if (error.documentLine() > 0 || motion.line <= 0) throw;
+        throw error.placedAt(motion.line);
+    }
+}
+
+ScriptManager::Position ScriptManager::currentPosition() const {
+    if (_running.empty()) return {};
+    Position where = _running.back();
+    if (where.line <= 0) return where;
+    const int inside = _engine->currentLine();
+    if (inside > 0) where.line += inside - 1;
+    return where;
+}
+
+void ScriptManager::reportStoryProblem(const std::string& message) const {
+    const Position where = currentPosition();
+    if (where.document.empty()) {
+        StoryDiagnostics::report(message);
+    } else if (where.line <= 0) {
+        StoryDiagnostics::report(where.document + ": " + message);
+    } else {
+        StoryDiagnostics::report(where.document + ":" + std::to_string(where.line) + ": " + message);
+    }
 }
 
 void ScriptManager::next() { runScript(Value::integer(static_cast<int64_t>(count) + 1)); }
@@ -166,7 +246,8 @@ std::shared_ptr<const ScriptManager::MotionList> ScriptManager::readMotions(cons
     try {
         tree = &document.document();
     } catch (const std::runtime_error& error) {
-        throw std::runtime_error("the story document " + quoted(name) + " is not well-formed XML: " + error.what());
+        std::throw_with_nested(
+            std::runtime_error("the story document " + quoted(name) + " is not well-formed XML: " + error.what()));
     }
     const pugi::xml_node root = tree->document_element();
     if (std::string_view(root.name()) != "data") {
@@ -174,10 +255,31 @@ std::shared_ptr<const ScriptManager::MotionList> ScriptManager::readMotions(cons
                                  ">, not <data>");
     }
     auto motions = std::make_shared<MotionList>();
+    LineIndex lines(document.markup);
     for (pugi::xml_node motion = root.child("motion"); motion; motion = motion.next_sibling("motion")) {
-        motions->push_back(Motion{motion.attribute("key").value(), TextContent::of(motion)});
+        const pugi::xml_node first = motion.first_child();
+        const ptrdiff_t offset = first ? first.offset_debug() : motion.offset_debug();
+        Motion read{motion.attribute("key").value(), TextContent::of(motion)};
+        if (offset >= 0) {
+            read.line = lines.lineOf(static_cast<size_t>(offset));
+            read.column = lines.columnOf(static_cast<size_t>(offset));
+        }
+        motions->push_back(std::move(read));
     }
     return motions;
+}
+
+std::optional<size_t> ScriptManager::findMotion(const MotionList& motions, const std::string& keyOrNumber) {
+    const bool number = !keyOrNumber.empty() && keyOrNumber.size() <= 9 &&
+                        std::all_of(keyOrNumber.begin(), keyOrNumber.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+        const size_t index = std::stoul(keyOrNumber);
+        return index < motions.size() ? std::optional<size_t>(index) : std::nullopt;
+    }
+    for (size_t i = motions.size(); i-- > 0;) {
+        if (motions[i].key == keyOrNumber) return i;
+    }
+    return std::nullopt;
 }
 
 const ClassInfo& ScriptManager::staticClassInfo() {

@@ -9,7 +9,8 @@
 // Motions reach the runner through the this-object (itself, unless thisObj was set): runScript,
 // next and reset are callable from a motion, and count, xmlName, scriptDic, context and thisObj
 // are readable and writable there. Errors of an evaluation are not caught here: they reach the
-// caller of runScript as platform::ScriptError, which names the document, motion and line.
+// caller of runScript as platform::ScriptError, placed at the line of the document where the
+// failing statement stands ("assets/Main.xml:57: ...").
 #pragma once
 
 #include "platform/core/Value.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -81,16 +83,37 @@ public:
     platform::ScriptEngine& scriptEngine() const { return *_engine; }
 
     // One motion of a story document as the runner reads it: its `key` attribute ("" without
-    // one) and its program text.
+    // one), its program text, and where that text begins in the document (1-based line and
+    // column of its first character; the line of the element for an empty motion).
     struct Motion {
         std::string key;
         std::string text;
+        int line = 0;
+        int column = 0;
     };
     using MotionList = std::vector<Motion>;
     // The motions of the document registered under `name`, for callers that look at the story
     // without running it. Throws std::runtime_error as runScript does for a document that is not
     // registered or not well-formed.
     std::shared_ptr<const MotionList> motionsOf(const std::string& name) const;
+    // The motions of `document` as the runner reads them, without registering it. Throws
+    // std::runtime_error, naming the document as `name`, when it is not well-formed XML (the
+    // platform::XmlParseError is nested) or its root element is not <data>.
+    static std::shared_ptr<const MotionList> readMotions(const std::string& name, const platform::XmlDocument& document);
+    // The motion that `keyOrNumber` names: a whole number is a position, anything else a key
+    // (the last motion that carries it). None when the motions have no such one.
+    static std::optional<size_t> findMotion(const MotionList& motions, const std::string& keyOrNumber);
+
+    // Where the story is now: the document and the line in it of the statement being run (of
+    // the innermost motion when motions nest). An empty document outside a motion.
+    struct Position {
+        std::string document;
+        int line = 0;
+    };
+    Position currentPosition() const;
+    // Reports a problem of the story through StoryDiagnostics, as "DOCUMENT:LINE: message" while
+    // a motion runs and as the bare message otherwise.
+    void reportStoryProblem(const std::string& message) const;
 
     const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
     static const platform::ClassInfo& staticClassInfo();
@@ -103,7 +126,6 @@ private:
         std::shared_ptr<const MotionList> motions;
     };
 
-    static std::shared_ptr<const MotionList> readMotions(const std::string& name, const platform::XmlDocument& document);
 
     std::shared_ptr<platform::ScriptEngine> _engine;
     std::string _xmlName;
@@ -114,6 +136,8 @@ private:
     bool _thisIsSelf = true;
     platform::Value _thisObj;
     mutable std::unordered_map<std::string, CachedDocument> _documents;
+    // The motions being run, innermost last.
+    std::vector<Position> _running;
 };
 
 }  // namespace engine

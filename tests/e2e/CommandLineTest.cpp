@@ -54,12 +54,30 @@ TEST(CommandLine, RefusesWhatCannotRun) {
         {"--headless", "--steps", "s.txt", "--data", ""},
         {"--assets", ""},
         {"--frobnicate"},
+        {"--from"},
+        {"--from", ""},
+        {"--check", "--headless", "--steps", "s.txt"},
+        {"--check", "--from", "k"},
+        {"--check", "--new", "d"},
+        {"--new"},
+        {"--new", "d", "--assets", "a"},
+        {"--new", "d", "--window", "800x600"},
     };
     for (const auto& args : cases) {
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         EXPECT_THROW(CommandLine::parse(args), UsageError) << shown;
     }
+}
+
+TEST(CommandLine, ReadsTheAuthorsTools) {
+    const CommandLine check = CommandLine::parse({"--check", "--assets", "story/assets"});
+    EXPECT_TRUE(check.check);
+    EXPECT_EQ(check.assets, "story/assets");
+    EXPECT_EQ(CommandLine::parse({"--new", "mine"}).newStory, "mine");
+    const CommandLine from = CommandLine::parse({"--headless", "--steps", "s.txt", "--from", "sea"});
+    EXPECT_EQ(from.from, "sea");
+    EXPECT_EQ(CommandLine::parse({"--from", "12"}).from, "12");
 }
 
 TEST(CommandLine, HelpNeedsNothingElse) {

@@ -79,10 +79,11 @@ inline std::vector<platform::Value> readStates(const std::string& out) {
     return states;
 }
 
-// Runs HUABEN_BINARY with `args` in `dir`. `environment` holds "NAME=value" entries that are added
-// to the test's own environment or replace its entries of the same name.
-inline RunResult runHuaben(const fs::path& dir, const std::vector<std::string>& args,
-                           const std::vector<std::string>& environment = {}) {
+// Runs HUABEN_BINARY with `args` in `dir`, keeping what it prints as text (for the tools, whose
+// output is not state lines). `environment` holds "NAME=value" entries that are added to the
+// test's own environment or replace its entries of the same name.
+inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment = {}) {
     std::vector<std::string> env = environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -119,6 +120,13 @@ inline RunResult runHuaben(const fs::path& dir, const std::vector<std::string>& 
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readText(outPath);
     result.err = readText(errPath);
+    return result;
+}
+
+// runTool, with the state lines of standard output read back.
+inline RunResult runHuaben(const fs::path& dir, const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment = {}) {
+    RunResult result = runTool(dir, args, environment);
     result.states = readStates(result.out);
     return result;
 }

@@ -105,10 +105,13 @@ TEST(Story, BrokenFilesAndABrokenMotionAreReportedAndThePlayGoesOn) {
     EXPECT_TRUE(traced(run.states[0], "assets/SE/Bad.mp3", "not an MP3")) << run.out;
     EXPECT_EQ(run.states[1].get("dialog").toString(), "第一句。") << "the story starts without its picture and sound";
 
-    EXPECT_TRUE(traced(run.states[2], "uncaught error", "assets/Main.xml motion 1")) << run.out;
+    EXPECT_TRUE(traced(run.states[1], "assets/Main.xml:3: ", "no picture is loaded for \"assets/Background/Bad.png\""))
+        << run.out;
+    EXPECT_EQ(e2e::texts(run.states[2].get("trace")), std::vector<std::string>{"assets/Main.xml:4: SyntaxError: parse error"})
+        << run.out;
     EXPECT_EQ(run.states[2].get("dialog").toString(), "第一句。");
     EXPECT_EQ(run.states[3].get("dialog").toString(), "第三句。") << "the next click runs the next motion";
-    EXPECT_NE(run.err.find("assets/Main.xml motion 1"), std::string::npos) << "and it is printed on stderr";
+    EXPECT_NE(run.err.find("assets/Main.xml:4: SyntaxError"), std::string::npos) << "and it is printed on stderr";
 }
 
 }  // namespace

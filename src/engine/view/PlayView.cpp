@@ -8,6 +8,7 @@
 #include "app/utils/TraceFormat.h"
 #include "app/utils/powerTrace.h"
 #include "engine/manager/Singleton.h"
+#include "engine/StoryCommands.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
@@ -18,7 +19,6 @@
 #include "platform/events/PointerEvent.h"
 #include "platform/events/WheelEvent.h"
 #include "platform/media/SoundLibrary.h"
-#include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,8 +40,6 @@
 namespace engine {
 
 using platform::MapPtr;
-using platform::CommandParameter;
-using platform::ParamType;
 using platform::Value;
 using platform::ValueList;
 
@@ -93,6 +92,11 @@ private:
 };
 
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
+
+// An asset path as a story problem names it: quoted when it is a text.
+std::string quotedPath(const Value& path) {
+    return path.isString() ? "\"" + path.asString() + "\"" : path.toString();
+}
 
 // The "text" of a panel's or the pause menu's "select"; undefined for an event without data.
 Value selectedText(platform::Event& e) {
@@ -293,17 +297,7 @@ void PlayView::registerCommands() {
     using Body = std::function<Value(PlayView&, const ValueList&)>;
     struct Command {
         const char* name;
-        std::vector<CommandParameter> params;
         Body body;
-    };
-    const auto text = [](const char* name, const char* byDefault) {
-        return CommandParameter::optional(name, ParamType::Text, Value(byDefault));
-    };
-    const auto number = [](const char* name, double byDefault) {
-        return CommandParameter::optional(name, ParamType::Number, Value(byDefault));
-    };
-    const auto flag = [](const char* name, bool byDefault) {
-        return CommandParameter::optional(name, ParamType::Flag, Value(byDefault));
     };
     const auto none = [](void (PlayView::*command)()) {
         return [command](PlayView& view, const ValueList&) {
@@ -324,54 +318,47 @@ void PlayView::registerCommands() {
         };
     };
 
-    // In this order, each under its own name.
+    // In this order, each under its own name, with the parameters of StoryCommands.
     const std::vector<Command> commands = {
         {"talk",
-         {text("charName", ""), text("content", ""), flag("clickNext", true)},
          [](PlayView& v, const ValueList& a) {
              v.talk(a[0], a[1], a[2].asBool());
              return Value();
          }},
-        {"changeBg", {text("name", "")}, oneText(&PlayView::changeBg)},
-        {"showChar", {text("name", "")}, oneText(&PlayView::showChar)},
-        {"hideChar", {}, none(&PlayView::hideChar)},
+        {"changeBg", oneText(&PlayView::changeBg)},
+        {"showChar", oneText(&PlayView::showChar)},
+        {"hideChar", none(&PlayView::hideChar)},
         {"showOptions",
-         {CommandParameter::optional("opts", ParamType::Any, Value()), flag("clickNext", false)},
          [](PlayView& v, const ValueList& a) {
              v.showOptions(a[0], a[1].asBool());
              return Value();
          }},
-        {"hideTalk", {}, none(&PlayView::hideTalk)},
-        {"showPic", {text("name", "")}, oneText(&PlayView::showPic)},
-        {"hidePic", {}, none(&PlayView::hidePic)},
-        {"fadeIn", {number("duration", 0.5)}, oneNumber(&PlayView::fadeIn)},
-        {"fadeOut", {number("duration", 0.5)}, oneNumber(&PlayView::fadeOut)},
-        {"fadeOutIn", {number("duration", 1)}, oneNumber(&PlayView::fadeOutIn)},
+        {"hideTalk", none(&PlayView::hideTalk)},
+        {"showPic", oneText(&PlayView::showPic)},
+        {"hidePic", none(&PlayView::hidePic)},
+        {"fadeIn", oneNumber(&PlayView::fadeIn)},
+        {"fadeOut", oneNumber(&PlayView::fadeOut)},
+        {"fadeOutIn", oneNumber(&PlayView::fadeOutIn)},
         {"startShake",
-         {number("value", 10), number("delay", 50), number("repeatCount", 5)},
          [](PlayView& v, const ValueList& a) {
              v.startShake(a[0].asNumber(), a[1].asNumber(), a[2].asNumber());
              return Value();
          }},
         {"playMusic",
-         {text("url", ""), number("volume", 1), number("startTime", 0)},
          [](PlayView& v, const ValueList& a) {
              v.playMusic(a[0], a[1].asNumber(), a[2].asNumber());
              return Value();
          }},
-        {"playSound", {text("url", "")}, oneText(&PlayView::playSound)},
-        {"stopMusic", {text("url", "")}, oneText(&PlayView::stopMusic)},
-        {"stopAllSounds", {}, none(&PlayView::stopAllSounds)},
-        {"getValue",
-         {CommandParameter::required("key", ParamType::Text)},
-         [](PlayView& v, const ValueList& a) { return v.getValue(a[0]); }},
+        {"playSound", oneText(&PlayView::playSound)},
+        {"stopMusic", oneText(&PlayView::stopMusic)},
+        {"stopAllSounds", none(&PlayView::stopAllSounds)},
+        {"getValue", [](PlayView& v, const ValueList& a) { return v.getValue(a[0]); }},
         {"setValue",
-         {CommandParameter::required("key", ParamType::Text), CommandParameter::required("value", ParamType::Any)},
          [](PlayView& v, const ValueList& a) {
              v.setValue(a[0], a[1]);
              return Value();
          }},
-        {"gameOver", {}, none(&PlayView::gameOver)},
+        {"gameOver", none(&PlayView::gameOver)},
     };
 
     const std::shared_ptr<platform::ScriptEngine> engine = Singleton::scriptEngine();
@@ -380,7 +367,7 @@ void PlayView::registerCommands() {
         const std::string name = command.name;
         engine->registerFunction(
             name, platform::ScriptEngine::makeCommand(
-                      name, command.params, [self, name, body = command.body](const ValueList& args) {
+                      name, StoryCommands::find(name)->params, [self, name, body = command.body](const ValueList& args) {
                           const std::shared_ptr<PlayView> view = self.lock();
                           if (!view) {
                               throw std::runtime_error(name + ": the play screen of this command is gone");
@@ -490,10 +477,13 @@ void PlayView::playNamed(const Value& url, double volume, double startMs, int pa
     const std::string name = url.isString() ? url.asString() : std::string();
     if (!name.empty() && sounds.play(name, volume, startMs, passes) != platform::SoundLibrary::NO_CHANNEL) return;
     const std::string problem = sounds.errorOf(name);
-    if (problem.empty())
+    if (problem.empty()) {
         app::powerTrace(app::TraceArgument("no such sound:", where), url);
-    else
+        runner()->reportStoryProblem("no sound is loaded for " + quotedPath(url));
+    } else {
         app::powerTrace(app::TraceArgument("the sound cannot play:", where), problem);
+        runner()->reportStoryProblem("the sound " + quotedPath(url) + " cannot play: " + problem);
+    }
 }
 
 void PlayView::stopMusic(const Value& url) {
@@ -532,6 +522,7 @@ platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location 
             return picture;
     }
     app::powerTrace(app::TraceArgument("no picture is loaded for:", where), name);
+    runner()->reportStoryProblem("no picture is loaded for " + quotedPath(name));
     // A transparent stand-in: the view shows nothing, yet the background still covers the screen
     // and takes the clicks that move the story on.
     return std::make_shared<platform::Bitmap>(platform::PixelData::make(1, 1, 0x00000000));
@@ -539,7 +530,23 @@ platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location 
 
 // ---- the story and the input rules ----
 
-void PlayView::start() { runner()->runScript(Value(0), Value(MAIN_XML)); }
+namespace {
+
+std::string& startMotion() {
+    static std::string keyOrNumber;
+    return keyOrNumber;
+}
+
+}  // namespace
+
+void PlayView::setStartMotion(std::string keyOrNumber) { startMotion() = std::move(keyOrNumber); }
+
+void PlayView::start() {
+    if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
+    const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
+    if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
+    runner()->runScript(Value(static_cast<double>(*index)), Value(MAIN_XML));
+}
 
 void PlayView::hideOptions() {
     optionsPanel->setVisible(false);

@@ -148,6 +148,11 @@ public:
 
     // Runs motion 0 of the shipped document. Clears neither the record nor the user values.
     void start();
+    // Where start() begins a new game: the motion with this key, or at this position when it is
+    // a whole number; empty (the default) is the story's first motion. A key or position the
+    // story does not have makes start() throw std::runtime_error naming it. For an author who
+    // checks one scene; it lasts for the program run.
+    static void setStartMotion(std::string keyOrNumber);
     void hideOptions();
 
     // The player's last choice on this play screen; null before the first. Writing it does not

@@ -6,6 +6,7 @@
 #include "host/desktop/SdlAudioDevice.h"
 #include "host/desktop/SdlKeyMap.h"
 #include "host/headless/AssetDirectory.h"
+#include "host/headless/AuthorTools.h"
 #include "host/headless/FrameDriver.h"
 #include "host/headless/HostError.h"
 #include "host/headless/ProgramSession.h"
@@ -90,7 +91,12 @@ public:
             event.type = wake;
             SDL_PushEvent(&event);
         });
-        if (_trace) _loop->setErrorReporter([this](const std::string& message) { _trace->add("uncaught error: " + message); });
+        _loop->setErrorReporter([this](const std::string& message) {
+            if (_trace)
+                _trace->add(AuthorTools::uncaughtErrorLine(message));
+            else
+                _err << AuthorTools::uncaughtErrorLine(message) << std::endl;
+        });
 
         int width = 0, height = 0;
         SDL_GetWindowSize(_window.get(), &width, &height);
@@ -343,6 +349,7 @@ int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& e
         if (const char* path = std::getenv(DesktopScript::ENVIRONMENT_VARIABLE); path && *path)
             script = StepScript::load(path);
         const AssetDirectory assets(line.assets);
+        AuthorTools::applyStartMotion(line, assets);
         Desktop desktop(line, assets, std::move(script), out, err);
         return desktop.exec();
     } catch (const StepError& error) {

@@ -64,11 +64,28 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             size(windowGiven);
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
+        } else if (arg == "--from") {
+            line.from = value();
+            if (line.from.empty()) throw UsageError("--from takes the key or the number of a motion");
+        } else if (arg == "--check") {
+            line.check = true;
+        } else if (arg == "--new") {
+            line.newStory = value();
+            if (line.newStory.empty()) throw UsageError("--new takes the directory of the new story");
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
     }
     if (line.help) return line;
+    if (line.check || !line.newStory.empty()) {
+        const std::string mode = line.check ? "--check" : "--new";
+        if (line.check && !line.newStory.empty()) throw UsageError("--check and --new are separate tasks; give one");
+        if (line.headless || !line.steps.empty() || windowGiven || sizeGiven || line.fullscreen || !line.data.empty() ||
+            !line.from.empty())
+            throw UsageError(mode + " plays nothing: it takes " + (line.check ? "only --assets DIR" : "only its directory"));
+        if (!line.newStory.empty() && !line.assets.empty()) throw UsageError("--new takes only its directory");
+        return line;
+    }
     if (line.headless) {
         if (line.steps.empty()) throw UsageError("--headless needs --steps FILE");
         if (windowGiven || line.fullscreen) throw UsageError("--window and --fullscreen choose a window; --headless has none (use --size)");
@@ -80,15 +97,20 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::usage() {
-    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]\n"
-           "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]\n"
+    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]\n"
+           "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]\n"
+           "       huaben --check [--assets DIR]\n"
+           "       huaben --new DIR\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
            "  --fullscreen   a window that fills the screen\n"
            "  --headless     no window: run the step script FILE on a virtual clock\n"
            "  --size WxH     the headless stage's size (default 1280x720)\n"
            "  --assets DIR   the story's assets/ directory (default: the one next to the program)\n"
-           "  --data DIR     where the saved game is kept (default: the user's data directory)\n";
+           "  --data DIR     where the saved game is kept (default: the user's data directory)\n"
+           "  --from KEY|N   a new game starts at the motion with key KEY, or at motion number N\n"
+           "  --check        checks the story and prints what to mend, playing nothing\n"
+           "  --new DIR      writes a small new story into DIR (DIR/assets/Main.xml and its files)\n";
 }
 
 }  // namespace host

@@ -1,9 +1,12 @@
 // The program's command line:
 //
-//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]
-//     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]
+//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]
+//     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]
+//     huaben --check [--assets DIR]
+//     huaben --new DIR
 //
-// The first form opens the window, the second runs a step script without one.
+// The first form opens the window, the second runs a step script without one, the third checks
+// the story without playing it and the fourth writes a new story.
 #pragma once
 
 #include <stdexcept>
@@ -31,6 +34,11 @@ struct CommandLine {
     int width = DEFAULT_WIDTH;
     int height = DEFAULT_HEIGHT;
     bool fullscreen = false;
+    // A new game starts at the motion with this key, or at this position when it is a whole
+    // number; empty: the story's start.
+    std::string from;
+    bool check = false;
+    std::string newStory;  // the directory to write a new story into (--new)
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);

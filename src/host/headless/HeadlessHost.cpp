@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "host/headless/AssetDirectory.h"
+#include "host/headless/AuthorTools.h"
 #include "host/headless/ButtonLocator.h"
 #include "host/headless/FrameDriver.h"
 #include "host/headless/HostError.h"
@@ -56,7 +57,8 @@ public:
         _loop = std::make_unique<platform::EventLoop>(_time.clock);
         _loop->makeCurrent();
         _loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
-        _loop->setErrorReporter([this](const std::string& message) { _trace.add("uncaught error: " + message); });
+        _loop->setErrorReporter(
+            [this](const std::string& message) { _trace.add(AuthorTools::uncaughtErrorLine(message)); });
         // The stage is the whole display, as a window's area is.
         platform::SystemInfo::setScreenResolution(line.width, line.height);
         _stage = platform::Stage::make(line.width, line.height);
@@ -156,6 +158,7 @@ int HeadlessHost::run(const CommandLine& line, std::ostream& out, std::ostream& 
     try {
         const StepScript script = StepScript::load(line.steps);
         const AssetDirectory assets(line.assets);
+        AuthorTools::applyStartMotion(line, assets);
         Run run(line, assets, out, err);
         run.execute(script);
         return 0;

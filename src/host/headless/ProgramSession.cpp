@@ -5,6 +5,7 @@
 #include "app/manager/KeyboardManager.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/AdmobManager.h"
+#include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
 #include "host/headless/HostError.h"
 #include "platform/display/Stage.h"
@@ -54,6 +55,7 @@ ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platfo
     sounds.setReporter(_report);
     sounds.setAudioDevice(std::move(device));
     app::SingletonManager::bulkLoader()->setReporter(_report);
+    engine::StoryDiagnostics::setReporter(_report);
 
     try {
         _main = huaben::Main::create(*_stage);
@@ -73,6 +75,7 @@ void ProgramSession::takeDown() {
     _loop.waitForBackgroundWork();
     sounds.setAudioDevice(nullptr);
     sounds.setReporter({});
+    engine::StoryDiagnostics::setReporter({});
 
     _main.reset();
     _stage->removeChildren();

@@ -806,6 +806,13 @@ ArrayPtr Array::make(ValueList elements) {
 
 DatePtr Date::now() { return make(std::floor(Clock::current().epochMs())); }
 
+XmlParseError::XmlParseError(int line, int column, std::string description)
+    : std::runtime_error("XML parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": " + description),
+      _line(line),
+      _column(column),
+      _description(std::move(description)) {}
+
 XmlDocumentPtr XmlDocument::parse(std::string markup) {
     auto document = make(std::move(markup));
     document->document();
@@ -817,8 +824,16 @@ const pugi::xml_document& XmlDocument::document() const {
         auto parsed = std::make_shared<pugi::xml_document>();
         const pugi::xml_parse_result result = parsed->load_buffer(markup.data(), markup.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!result) {
-            throw std::runtime_error("XML parse error at offset " + std::to_string(result.offset) + ": " +
-                                     result.description());
+            int line = 1;
+            size_t lineStart = 0;
+            const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), markup.size());
+            for (size_t i = 0; i < end; ++i) {
+                if (markup[i] == '\n') {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            }
+            throw XmlParseError(line, static_cast<int>(end - lineStart + 1), result.description());
         }
         _document = std::move(parsed);
         _parsedMarkup = markup;

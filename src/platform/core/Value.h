@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -229,11 +230,26 @@ public:
 
 // An XML document, kept as its markup text. parse() checks the text and keeps the parsed tree,
 // so the story runner and the loader read elements without parsing twice.
+// Markup that is not well-formed XML, with the 1-based line and column (in bytes) where the
+// parser stopped.
+class XmlParseError : public std::runtime_error {
+public:
+    XmlParseError(int line, int column, std::string description);
+    int line() const { return _line; }
+    int column() const { return _column; }
+    const std::string& description() const { return _description; }
+
+private:
+    int _line;
+    int _column;
+    std::string _description;
+};
+
 class XmlDocument {
 public:
     static XmlDocumentPtr make(std::string markup) { return std::make_shared<XmlDocument>(std::move(markup)); }
-    // Throws std::runtime_error("XML parse error at offset N: <description>") for text that is
-    // not well-formed XML.
+    // Throws XmlParseError ("XML parse error at line L, column C: <description>") for text that
+    // is not well-formed XML.
     static XmlDocumentPtr parse(std::string markup);
     explicit XmlDocument(std::string m) : markup(std::move(m)) {}
     std::string markup;

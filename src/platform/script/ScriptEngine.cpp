@@ -15,6 +15,14 @@ void ScriptEngine::evaluate(const std::string& program, const Value& context, co
     _runtime->evaluate(program, context, thisObject, where);
 }
 
+ScriptPrepass::Result ScriptEngine::compile(const std::string& program, const ScriptSource& where) {
+    return _runtime->compile(program, where);
+}
+
+int ScriptEngine::currentLine() const { return _runtime->currentLine(); }
+
+bool ScriptEngine::hasGlobal(const std::string& name) const { return _runtime->hasGlobal(name); }
+
 void ScriptEngine::registerFunction(const std::string& name, FunctionPtr fn) {
     _runtime->registerFunction(name, fn);
 }

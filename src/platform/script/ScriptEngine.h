@@ -5,6 +5,7 @@
 #include "platform/core/Value.h"
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptError.h"
+#include "platform/script/ScriptPrepass.h"
 #include "platform/script/ScriptSource.h"
 
 #include <functional>
@@ -55,6 +56,19 @@ public:
     // Throws ScriptError; std::invalid_argument for a context of another kind.
     void evaluate(const std::string& program, const Value& context, const Value& thisObject,
                   const ScriptSource& where = {});
+
+    // Compiles `program` as evaluate would, running none of it, and gives what the pre-pass
+    // found in it (its calls, case labels and declared functions). Throws ScriptError for a
+    // syntax error, exactly as evaluate would.
+    ScriptPrepass::Result compile(const std::string& program, const ScriptSource& where = {});
+
+    // The line, within its motion's text, of the statement being run: while a registered
+    // function runs, the line of its call. 0 outside an evaluation.
+    int currentLine() const;
+
+    // Whether the global table has `name`: a standard global (parseInt, Math, ...) or a
+    // registered function.
+    bool hasGlobal(const std::string& name) const;
 
     // Makes `fn` callable as `name` from every later evaluation, replacing an earlier function of
     // that name. A call with more arguments than the function's arity is a run-time error.

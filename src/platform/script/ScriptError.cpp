@@ -1,5 +1,6 @@
 #include "platform/script/ScriptError.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -13,7 +14,23 @@ ScriptError::ScriptError(Kind kind, std::string message, std::string document, i
       _line(line) {}
 
 ScriptError ScriptError::locatedAt(const std::string& document, int motion) const {
-    return ScriptError(_kind, _message, document, motion, _line);
+    ScriptError located(_kind, _message, document, motion, _line);
+    located._documentLine = _documentLine;
+    return located;
+}
+
+ScriptError ScriptError::placedAt(int motionFirstLine) const {
+    ScriptError placed(*this);
+    placed._documentLine = motionFirstLine + std::max(_line, 1) - 1;
+    static_cast<std::runtime_error&>(placed) = std::runtime_error(describePlaced(_message, _document, placed._documentLine));
+    return placed;
+}
+
+std::string ScriptError::describePlaced(const std::string& message, const std::string& document, int documentLine) {
+    // The evaluator's own "(line N)" counts within the motion, which the document line replaces.
+    std::string text = message;
+    if (const size_t at = text.rfind(" (line "); at != std::string::npos && text.back() == ')') text.erase(at);
+    return document + ":" + std::to_string(documentLine) + ": " + text;
 }
 
 std::string ScriptError::describe(const std::string& message, const std::string& document, int motion, int line) {

@@ -2,9 +2,11 @@
 // the two sources.
 #include "platform/script/ScriptPrepass.h"
 
+#include "platform/core/Utf16.h"
 #include "platform/script/ScriptError.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <unordered_set>
 
@@ -291,6 +293,96 @@ private:
     std::vector<Token> _tokens;
 };
 
+// ---- Literals ----------------------------------------------------------------------------------
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of a text literal token (quotes included); none when it is not complete.
+std::optional<std::string> decodeString(std::string_view token) {
+    if (token.size() < 2 || token.back() != token.front()) return std::nullopt;
+    std::string_view body = token.substr(1, token.size() - 2);
+    std::u16string units;
+    std::string out;
+    auto flushUnits = [&] {
+        out += Utf16::fromUtf16(units);
+        units.clear();
+    };
+    for (size_t i = 0; i < body.size();) {
+        if (body[i] != '\\') {
+            flushUnits();
+            size_t from = i;
+            Utf16::nextCodePoint(body, i);
+            out.append(body.substr(from, i - from));
+            continue;
+        }
+        if (++i >= body.size()) return std::nullopt;
+        const char c = body[i];
+        // The code unit of the `count` hexadecimal digits after the escape letter.
+        auto hex = [&](size_t count) -> std::optional<char16_t> {
+            if (i + count >= body.size()) return std::nullopt;
+            int v = 0;
+            for (size_t k = 1; k <= count; ++k) {
+                const int d = hexDigit(body[i + k]);
+                if (d < 0) return std::nullopt;
+                v = v * 16 + d;
+            }
+            i += count + 1;
+            return static_cast<char16_t>(v);
+        };
+        if (c == 'u' || c == 'x') {
+            const std::optional<char16_t> unit = hex(c == 'u' ? 4 : 2);
+            if (!unit) return std::nullopt;
+            units.push_back(*unit);
+            continue;
+        }
+        if (size_t n = lineTerminatorAt(body, i)) {
+            i += n;  // a line continuation
+            continue;
+        }
+        flushUnits();
+        switch (c) {
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'v': out += '\v'; break;
+            case '0': out += '\0'; break;
+            default: out += c; break;
+        }
+        ++i;
+    }
+    flushUnits();
+    return out;
+}
+
+std::optional<double> decodeNumber(std::string_view token) {
+    const std::string text(token);
+    if (text.find('_') != std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const double value = hex ? static_cast<double>(std::strtoull(text.c_str() + 2, &end, 16))
+                             : std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The 1-based column, in characters, of the byte at `offset`.
+int columnAt(std::string_view src, size_t offset) {
+    size_t lineStart = offset;
+    while (lineStart > 0 && src[lineStart - 1] != '\n' && src[lineStart - 1] != '\r') --lineStart;
+    int column = 1;
+    for (size_t i = lineStart; i < offset; ++i) {
+        if ((static_cast<unsigned char>(src[i]) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+}
+
 // ---- Analysis ----------------------------------------------------------------------------------
 
 enum class ParenRole { Other, Control, Switch, FunctionParams };
@@ -334,7 +426,9 @@ std::string declareTemps(const std::vector<int>& temps) {
 
 class Analyzer {
 public:
-    explicit Analyzer(std::vector<Token> tokens) : _tokens(std::move(tokens)) {}
+    Analyzer(std::string_view src, std::vector<Token> tokens) : _src(src), _tokens(std::move(tokens)) {
+        matchBrackets();
+    }
 
     void run() {
         for (_i = 0; _i < _tokens.size(); ++_i) {
@@ -351,6 +445,9 @@ public:
     std::vector<Declaration> declarations;
     std::vector<int> motionTemps;
     std::unordered_map<int, std::vector<std::string>> callees;
+    std::vector<ScriptPrepass::CallSite> calls;
+    std::vector<ScriptPrepass::CaseLabel> caseLabels;
+    std::vector<std::string> variables;
 
 private:
     const Token* prev() const { return _i > 0 ? &_tokens[_i - 1] : nullptr; }
@@ -406,6 +503,12 @@ private:
             return;
         }
         if (propertyName) return;
+        if (name == "var" && n && n->kind == TokenKind::Identifier) {
+            variables.push_back(std::string(n->text));
+        } else if (!isKeyword(name) && innermost() && innermost()->kind == FrameKind::Paren &&
+                   innermost()->role == ParenRole::FunctionParams) {
+            variables.push_back(std::string(name));
+        }
         if (name == "function") {
             functionKeyword(t);
         } else if (name == "case") {
@@ -415,7 +518,80 @@ private:
                 _caseColons.insert(_i + 1);
         } else if (n && n->is("(") && !isKeyword(name) && !(p && p->is("function"))) {
             callees[t.line].push_back(std::string(name));
+            callSite(t);
         }
+    }
+
+    // The literal value of the tokens [begin, end), or none when they are not one literal.
+    std::optional<Value> literalOf(size_t begin, size_t end) const {
+        if (begin >= end) return std::nullopt;
+        const Token& first = _tokens[begin];
+        if (end - begin == 1) {
+            if (first.kind == TokenKind::String) {
+                if (std::optional<std::string> text = decodeString(first.text)) return Value(std::move(*text));
+                return std::nullopt;
+            }
+            if (first.kind == TokenKind::Number) {
+                if (std::optional<double> n = decodeNumber(first.text)) return Value(*n);
+                return std::nullopt;
+            }
+            if (first.is("true")) return Value(true);
+            if (first.is("false")) return Value(false);
+            if (first.is("null")) return Value::null();
+            return std::nullopt;
+        }
+        if (end - begin == 2 && first.is("-") && _tokens[begin + 1].kind == TokenKind::Number) {
+            if (std::optional<double> n = decodeNumber(_tokens[begin + 1].text)) return Value(-*n);
+            return std::nullopt;
+        }
+        if (first.is("[") && _tokens[end - 1].is("]")) {
+            ArrayPtr items = Array::make();
+            bool literal = true;
+            splitArguments(begin + 1, end - 1, [&](size_t b, size_t e) {
+                std::optional<Value> item = literalOf(b, e);
+                if (item)
+                    items->push(std::move(*item));
+                else
+                    literal = false;
+            });
+            if (!literal) return std::nullopt;
+            return Value(items);
+        }
+        return std::nullopt;
+    }
+
+    // Calls `each` with the token range of every comma-separated part of [begin, end) at the top
+    // level; nothing for an empty range. Returns false when the brackets do not balance.
+    template <class Each>
+    bool splitArguments(size_t begin, size_t end, Each&& each) const {
+        if (begin >= end) return true;
+        int depth = 0;
+        size_t from = begin;
+        for (size_t k = begin; k < end; ++k) {
+            const Token& u = _tokens[k];
+            if (u.kind != TokenKind::Punct) continue;
+            if (u.text == "(" || u.text == "[" || u.text == "{") {
+                ++depth;
+            } else if (u.text == ")" || u.text == "]" || u.text == "}") {
+                if (--depth < 0) return false;
+            } else if (depth == 0 && u.text == ",") {
+                each(from, k);
+                from = k + 1;
+            }
+        }
+        if (depth != 0) return false;
+        each(from, end);
+        return true;
+    }
+
+    // Records the call whose name is the current token and whose "(" follows it.
+    void callSite(const Token& t) {
+        const size_t open = _i + 1;
+        const size_t close = _closing[open];
+        if (close == NO_MATCH || !_tokens[close].is(")")) return;  // unbalanced: the engine reports it
+        ScriptPrepass::CallSite site{std::string(t.text), t.line, columnOf(t.begin), {}};
+        splitArguments(open + 1, close, [&](size_t b, size_t e) { site.arguments.push_back(literalOf(b, e)); });
+        calls.push_back(std::move(site));
     }
 
     void functionKeyword(const Token& t) {
@@ -459,6 +635,9 @@ private:
                 edits.push_back({t.end, std::move(open)});
                 edits.push_back({u.begin, ")"});
                 _caseColons.insert(k);
+                if (auto subject = _switchSubjects.find(f->switchId); subject != _switchSubjects.end()) {
+                    caseLabels.push_back({subject->second, t.line, columnOf(t.begin), literalOf(_i + 1, k)});
+                }
                 return;
             }
         }
@@ -501,6 +680,12 @@ private:
                     }
                 }
                 (owner ? owner->temps : motionTemps).push_back(f.switchId);
+                const Token* subject = next();
+                const Token* after = next(2);
+                if (subject && subject->kind == TokenKind::Identifier && !isKeyword(subject->text) && after &&
+                    after->is(")")) {
+                    _switchSubjects[f.switchId] = std::string(subject->text);
+                }
                 edits.push_back({_tokens[_i].end, tempName(f.switchId) + "=("});
             } else if (p->text == "if" || p->text == "while" || p->text == "for" || p->text == "with") {
                 f.role = ParenRole::Control;
@@ -557,9 +742,50 @@ private:
         _lastClosedRole = ParenRole::Other;
     }
 
+    static constexpr size_t NO_MATCH = static_cast<size_t>(-1);
+
+    // The closing bracket of every opening one, in one pass, so that finding a call's arguments
+    // stays linear however many calls a long motion makes.
+    void matchBrackets() {
+        _closing.assign(_tokens.size(), NO_MATCH);
+        std::vector<size_t> open;
+        for (size_t k = 0; k < _tokens.size(); ++k) {
+            const Token& u = _tokens[k];
+            if (u.kind != TokenKind::Punct) continue;
+            if (u.text == "(" || u.text == "[" || u.text == "{") {
+                open.push_back(k);
+            } else if ((u.text == ")" || u.text == "]" || u.text == "}") && !open.empty()) {
+                _closing[open.back()] = k;
+                open.pop_back();
+            }
+        }
+    }
+
+    // Columns of offsets met in ascending order, counted on from the previous one.
+    int columnOf(size_t offset) {
+        if (offset < _columnOffset) {
+            _columnOffset = 0;
+            _column = 1;
+        }
+        for (; _columnOffset < offset; ++_columnOffset) {
+            const char c = _src[_columnOffset];
+            if (c == '\n' || c == '\r') {
+                _column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++_column;
+            }
+        }
+        return _column;
+    }
+
+    std::string_view _src;
     std::vector<Token> _tokens;
+    std::vector<size_t> _closing;
+    size_t _columnOffset = 0;
+    int _column = 1;
     size_t _i = 0;
     std::vector<Frame> _frames;
+    std::unordered_map<int, std::string> _switchSubjects;  // switch id → its one bare name
     std::unordered_set<size_t> _caseColons;  // token indices of the ":" ending a case or default label
     ParenRole _lastClosedRole = ParenRole::Other;
     int _lastClosedSwitch = -1;
@@ -608,7 +834,7 @@ void blankOut(std::string& s, size_t begin, size_t end) {
 }  // namespace
 
 ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
-    Analyzer analyzer(Lexer(text).run());
+    Analyzer analyzer(text, Lexer(text).run());
     analyzer.run();
 
     std::vector<Declaration> declarations;
@@ -625,6 +851,9 @@ ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
     Result result;
     result.lineCount = countLines(text) + 1;
     result.calleesByLine = std::move(analyzer.callees);
+    result.calls = std::move(analyzer.calls);
+    result.caseLabels = std::move(analyzer.caseLabels);
+    result.variableNames = std::move(analyzer.variables);
     const std::string params = std::string(SCOPE_NAME) + "," + std::string(LOOSE_EQUALS_NAME);
     const std::string openScope = "with(" + std::string(SCOPE_NAME) + "){";
 
@@ -645,6 +874,31 @@ ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
     }
     result.mainSource = "function(" + params + "){" + declareTemps(analyzer.motionTemps) + openScope + body + "\n}}";
     return result;
+}
+
+std::optional<ScriptPrepass::UnsupportedSyntax> ScriptPrepass::findUnsupportedSyntax(std::string_view text) {
+    const std::vector<Token> tokens = Lexer(text).run();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const bool member = i > 0 && tokens[i - 1].is(".");
+        const Token* n = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
+        auto found = [&](std::string what, std::string form) {
+            return UnsupportedSyntax{t.line, columnAt(text, t.begin), std::move(what), std::move(form)};
+        };
+        if (t.kind == TokenKind::Template) {
+            return found("template literals", "texts joined with +: \"Hello, \" + name");
+        }
+        if (t.is("=>")) return found("arrow functions", "function (x) { return x; }");
+        if (member || (n && n->is(":"))) continue;
+        if ((t.is("let") || t.is("const")) && n && n->kind == TokenKind::Identifier) {
+            return found("'" + std::string(t.text) + "' declarations", "var " + std::string(n->text) + " = ...;");
+        }
+        if (t.is("class")) return found("classes", "function declarations and object literals");
+        if (t.is("try") || t.is("catch") || t.is("finally")) {
+            return found("exception handling ('" + std::string(t.text) + "')", "checks with if before the call");
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // The pre-pass that turns a motion's statements into the functions the engine compiles.
 #pragma once
 
+#include "platform/core/Value.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +24,31 @@ namespace platform {
 // Every rewrite stays on its line, so line numbers of the results are those of the motion.
 class ScriptPrepass {
 public:
+    // A call of a bare name, as written: `talk("", "Hello")`. An argument that is a literal (a
+    // text, a number, true, false, null, or a list of such) carries its value; any other
+    // argument (a name, an expression) carries none. Lines and columns are 1-based within the
+    // motion's text; columns count characters.
+    struct CallSite {
+        std::string name;
+        int line = 1;
+        int column = 1;
+        std::vector<std::optional<Value>> arguments;
+    };
+    // A `case` label of a `switch` whose subject is one bare name, `switch (lastSelect)`.
+    struct CaseLabel {
+        std::string subject;
+        int line = 1;
+        int column = 1;
+        std::optional<Value> literal;  // none for a label that is not a literal
+    };
+    // Syntax of the wider language that the statement language lacks, found in a text.
+    struct UnsupportedSyntax {
+        int line = 1;
+        int column = 1;
+        std::string what;           // "arrow functions"
+        std::string supportedForm;  // "function (x) { return x; }"
+    };
+
     static constexpr std::string_view RESERVED_PREFIX = "__hb_";
     // The parameters of both compiled functions: the scope object and the loose-equality helper.
     static constexpr std::string_view SCOPE_NAME = "__hb_scope";
@@ -36,10 +64,19 @@ public:
         int lineCount = 1;  // lines of the motion's text
         // The bare names called on each line, to name the callee in an error report.
         std::unordered_map<int, std::vector<std::string>> calleesByLine;
+        std::vector<CallSite> calls;
+        std::vector<CaseLabel> caseLabels;
+        // Names the motion declares with `var` or as parameters of its functions: what they hold
+        // is known only when it runs.
+        std::vector<std::string> variableNames;
     };
 
     // Throws ScriptError (a syntax error with its line, without document and motion).
     static Result prepare(std::string_view text);
+
+    // The first use of syntax that the statement language lacks (arrow functions, template
+    // literals, `let`, `const`, `class`, `try`), to explain why a text does not compile.
+    static std::optional<UnsupportedSyntax> findUnsupportedSyntax(std::string_view text);
 };
 
 }  // namespace platform

@@ -570,8 +570,15 @@ void ScriptRuntime::throwHostFailure(std::exception_ptr failure, const std::stri
 // Records the line of the innermost script function at every throw, while the call stack is
 // still there to look at.
 int ScriptRuntime::onErrorThrow(duk_context* ctx) {
+    from(ctx)._lastThrowLine = innermostScriptLine(ctx);
+    duk_dup(ctx, 0);
+    return 1;
+}
+
+// The line of the innermost script function on the call stack; 0 when there is none.
+int ScriptRuntime::innermostScriptLine(duk_context* ctx) {
     int line = 0;
-    for (duk_int_t level = -2;; --level) {
+    for (duk_int_t level = -1;; --level) {
         duk_inspect_callstack_entry(ctx, level);
         if (duk_is_undefined(ctx, -1)) {
             duk_pop(ctx);
@@ -588,9 +595,23 @@ int ScriptRuntime::onErrorThrow(duk_context* ctx) {
         }
         duk_pop(ctx);
     }
-    from(ctx)._lastThrowLine = line;
-    duk_dup(ctx, 0);
-    return 1;
+    return line;
+}
+
+ScriptPrepass::Result ScriptRuntime::compile(const std::string& program, const ScriptSource& where) {
+    return compiledFor(program, where)->prepared;
+}
+
+bool ScriptRuntime::hasGlobal(const std::string& name) const {
+    duk_push_global_object(_ctx);
+    const bool has = duk_has_prop_lstring(_ctx, -1, name.data(), name.size()) != 0;
+    duk_pop(_ctx);
+    return has;
+}
+
+int ScriptRuntime::currentLine() const {
+    if (_frames.empty()) return 0;
+    return innermostScriptLine(_ctx);
 }
 
 int ScriptRuntime::protectedInspectError(duk_context* ctx, void* udata) {

@@ -29,6 +29,9 @@ public:
 
     void evaluate(const std::string& program, const Value& context, const Value& thisObject, const ScriptSource& where);
     void registerFunction(const std::string& name, const FunctionPtr& fn);
+    ScriptPrepass::Result compile(const std::string& program, const ScriptSource& where);
+    int currentLine() const;
+    bool hasGlobal(const std::string& name) const;
     void setStepLimit(int hookCalls) { _stepLimit = hookCalls; }
     int stepLimit() const { return _stepLimit; }
 
@@ -68,6 +71,7 @@ private:
     std::exception_ptr errorAtTop(const Frame& frame, bool compiling);
     static NativeResult protectedInspectError(duk_context* ctx, void* udata);
     static NativeResult onErrorThrow(duk_context* ctx);
+    static int innermostScriptLine(duk_context* ctx);
     std::string nameUncalledFunction(const std::string& message, const Frame& frame, int line) const;
 
     // Values both ways.

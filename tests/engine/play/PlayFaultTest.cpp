@@ -7,6 +7,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/script/ScriptError.h"
+#include "platform/system/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
 
     play->start();
     EXPECT_TRUE(diagnosed("[PlayView/changeBg()] no picture is loaded for:,assets/Background/missing.png"));
+    EXPECT_EQ(storyProblems.at(0), "assets/Main.xml:3: no picture is loaded for \"assets/Background/missing.png\"");
     const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
     ASSERT_TRUE(background);
     EXPECT_EQ(background->pixelData()->getPixel(0, 0), 0u) << "the background shows nothing";
@@ -44,6 +46,7 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
     typeOut();
     clickScene();
     EXPECT_TRUE(diagnosed("[PlayView/playMusic()] no such sound:,assets/BGM/Missing.mp3"));
+    EXPECT_EQ(storyProblems.at(1), "assets/Main.xml:4: no sound is loaded for \"assets/BGM/Missing.mp3\"");
     EXPECT_TRUE(play->statusData()->get("musicPlay").asBool());
     EXPECT_TRUE(typing(*play));
 
@@ -51,7 +54,7 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
     clickScene();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(failedWith("the options must be a list")) << errors.back();
-    EXPECT_TRUE(failedWith("motion 2")) << errors.back();
+    EXPECT_TRUE(failedWith("assets/Main.xml:5: ")) << errors.back();
     EXPECT_TRUE(play->optionsPanel->visible()) << "the panel was shown before the list was refused";
     EXPECT_FALSE(play->optionsPanel->disabled());
     EXPECT_TRUE(play->clickNext()) << "the click-advance flag keeps the line's value";
@@ -61,13 +64,13 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
     clickScene();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(failedWith("talk")) << errors.back();
-    EXPECT_TRUE(failedWith("motion 3")) << errors.back();
+    EXPECT_TRUE(failedWith("assets/Main.xml:6: ")) << errors.back();
     EXPECT_EQ(marks.back(), "3");
     EXPECT_EQ(play->statusData()->get("talkContent").toString(), "选一个") << "the refused call changed nothing";
 
     clickScene();
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_TRUE(failedWith("motion 4")) << errors.back();
+    EXPECT_TRUE(failedWith("assets/Main.xml:7: ")) << errors.back();
     EXPECT_EQ(marks.back(), "3") << "a motion with a syntax error runs none of its statements";
 
     clickScene();
@@ -75,6 +78,30 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
     typeOut();
     EXPECT_EQ(typed(*play), "故事还在继续。");
     EXPECT_EQ(errors.size(), 3u);
+}
+
+// What a release build prints: no debug diagnostics, yet every problem of the story with the
+// line of Main.xml where it stands.
+TEST_F(PlayFaultTest, StoryProblemsNameTheirLineOfMainXmlWithoutADebugRuntime) {
+    struct DebugRuntimeOff {
+        const bool was = platform::SystemInfo::isDebugRuntime();
+        DebugRuntimeOff() { platform::SystemInfo::setDebugRuntime(false); }
+        ~DebugRuntimeOff() { platform::SystemInfo::setDebugRuntime(was); }
+    } off;
+    useStory("faults.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    clickScene();
+    typeOut();
+    clickScene();
+    EXPECT_TRUE(diagnostics.empty()) << diagnostics.front();
+    EXPECT_EQ(storyProblems, (std::vector<std::string>{
+                                 "assets/Main.xml:3: no picture is loaded for \"assets/Background/missing.png\"",
+                                 "assets/Main.xml:4: no sound is loaded for \"assets/BGM/Missing.mp3\"",
+                             }));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.back().rfind("assets/Main.xml:5: ", 0), 0u) << errors.back();
 }
 
 TEST_F(PlayFaultTest, APictureOrSoundThatIsNotThereIsReportedByTheCommand) {

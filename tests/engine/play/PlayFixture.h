@@ -4,13 +4,15 @@
 // and a few generated pictures of known colours. The sounds are two of the shipped files.
 //
 // Motions of the fixture stories call `mark(text)`, which writes the text down in `marks`, so a
-// test sees which motions ran. Diagnostic lines are kept in `diagnostics` and the errors that
-// escape an input or timer handler in `errors`; a test that provokes none expects none.
+// test sees which motions ran. Diagnostic lines are kept in `diagnostics`, the story's problems in
+// `storyProblems`, and the errors that escape an input or timer handler in `errors`; a test that
+// provokes none expects none.
 #pragma once
 
 #include "app/manager/SingletonManager.h"
 #include "app/utils/DiagnosticOutput.h"
 #include "engine/ScriptManager.h"
+#include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/view/PlayView.h"
@@ -69,6 +71,7 @@ protected:
         stage->loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
         stage->loop->setErrorReporter([this](const std::string& message) { errors.push_back(message); });
         app::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
+        engine::StoryDiagnostics::setReporter([this](const std::string& line) { storyProblems.push_back(line); });
 
         platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
         sounds.setRoot(HUABEN_SOURCE_DIR);
@@ -91,6 +94,7 @@ protected:
         app::SingletonManager::resetForTests();
         engine::Singleton::resetForTests();
         app::DiagnosticOutput::resetSink();
+        engine::StoryDiagnostics::setReporter({});
         stage.reset();
     }
 
@@ -171,6 +175,7 @@ protected:
     std::vector<PlayViewPtr> views;
     std::vector<std::string> marks;
     std::vector<std::string> diagnostics;
+    std::vector<std::string> storyProblems;  // what StoryDiagnostics reports
     std::vector<std::string> errors;
     bool expectErrors = false;
 

@@ -8,7 +8,7 @@ using Records = std::vector<std::string>;
 
 // faults.xml: 0 has a syntax error in its last statement; 1 calls an unknown command second; 2
 // has a syntax error on the third line of its text; 3 jumps to the keyed motion 4, which fails
-// on its third line.
+// on its third line. Errors name the line of the file.
 TEST_F(RunnerFaultTest, AFailingMotionKeepsWhatRanBeforeItsFaultAndReportsWhereItFailed) {
     struct Case {
         const char* what;
@@ -16,15 +16,16 @@ TEST_F(RunnerFaultTest, AFailingMotionKeepsWhatRanBeforeItsFaultAndReportsWhereI
         ScriptError::Kind kind;
         int failedMotion;
         int line;
+        int documentLine;
         Records ran;
         int32_t count;
     };
     const Case cases[] = {
-        {"a syntax error in the last statement has no effect at all", 0, ScriptError::Kind::Syntax, 0, 1, {}, 0},
-        {"an unknown second command leaves the first call's effect only", 1, ScriptError::Kind::Runtime, 1, 1,
+        {"a syntax error in the last statement has no effect at all", 0, ScriptError::Kind::Syntax, 0, 1, 3, {}, 0},
+        {"an unknown second command leaves the first call's effect only", 1, ScriptError::Kind::Runtime, 1, 1, 4,
          {"first"}, 1},
-        {"a syntax error names the line within the motion", 2, ScriptError::Kind::Syntax, 2, 3, {}, 2},
-        {"an error in a motion jumped to names that motion", 3, ScriptError::Kind::Runtime, 4, 3,
+        {"a syntax error names the line within the motion", 2, ScriptError::Kind::Syntax, 2, 3, 7, {}, 2},
+        {"an error in a motion jumped to names that motion", 3, ScriptError::Kind::Runtime, 4, 3, 12,
          {"jumping", "inner"}, 4},
     };
     open("faults.xml");
@@ -39,8 +40,8 @@ TEST_F(RunnerFaultTest, AFailingMotionKeepsWhatRanBeforeItsFaultAndReportsWhereI
             EXPECT_EQ(error.document(), "faults.xml");
             EXPECT_EQ(error.motion(), c.failedMotion);
             EXPECT_EQ(error.line(), c.line) << error.what();
-            EXPECT_NE(std::string(error.what()).find("faults.xml motion " + std::to_string(c.failedMotion)),
-                      std::string::npos)
+            EXPECT_EQ(error.documentLine(), c.documentLine) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind("faults.xml:" + std::to_string(c.documentLine) + ": ", 0), 0u)
                 << error.what();
         }
         EXPECT_EQ(records, c.ran);

@@ -1,6 +1,7 @@
 #include "RunnerFixture.h"
 
 #include "app/utils/DiagnosticOutput.h"
+#include "engine/StoryDiagnostics.h"
 #include "platform/system/SystemInfo.h"
 
 namespace runner_test {
@@ -40,6 +41,25 @@ TEST_F(RunnerKeyTest, AKeyThatCannotBeJumpedToIsReportedAndNothingMoves) {
         EXPECT_EQ(runner->count, 3);
         EXPECT_TRUE(records.empty());
     }
+}
+
+// In every build, a jump that goes nowhere reaches the author with the line of the document
+// where it stands: the line of the runScript call inside the motion.
+TEST_F(RunnerKeyTest, AJumpThatGoesNowhereIsAStoryProblemAtItsLine) {
+    SystemInfo::setDebugRuntime(false);
+    std::vector<std::string> problems;
+    engine::StoryDiagnostics::setReporter([&](const std::string& line) { problems.push_back(line); });
+    open("jumps.xml", 0);
+    runner->runScript(1);
+    runner->runScript(2);
+    runner->runScript("missing");
+    engine::StoryDiagnostics::setReporter({});
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "jumps.xml:6: runScript: no motion has the key \"nowhere\"",
+                            "jumps.xml:8: runScript: cannot jump to the first motion, key \"opening\"",
+                            "runScript: no motion has the key \"missing\"",
+                        }));
+    EXPECT_TRUE(lines.empty()) << "no debug diagnostics without a debug runtime";
 }
 
 }  // namespace

@@ -416,10 +416,10 @@ TEST(XmlDocumentParse, ChecksTheMarkupAndKeepsTheTree) {
     EXPECT_STREQ(doc->document().child("story").child("motion").attribute("key").value(), "a");
 
     try {
-        XmlDocument::parse("<story><motion></story>");
+        XmlDocument::parse("<story>\n  <motion></story>");
         FAIL() << "malformed markup was accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("XML parse error at offset ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("XML parse error at line 2, column ", 0), 0u) << e.what();
     }
     EXPECT_THROW(XmlDocument::parse(""), std::runtime_error);
 

@@ -1,0 +1,53 @@
+#include "engine/StoryCommands.h"
+
+namespace engine {
+
+using platform::CommandParameter;
+using platform::ParamType;
+using platform::Value;
+
+const std::vector<StoryCommands::Signature>& StoryCommands::all() {
+    static const std::vector<Signature> commands = [] {
+        const auto text = [](const char* name, const char* byDefault) {
+            return CommandParameter::optional(name, ParamType::Text, Value(byDefault));
+        };
+        const auto number = [](const char* name, double byDefault) {
+            return CommandParameter::optional(name, ParamType::Number, Value(byDefault));
+        };
+        const auto flag = [](const char* name, bool byDefault) {
+            return CommandParameter::optional(name, ParamType::Flag, Value(byDefault));
+        };
+        return std::vector<Signature>{
+            {"talk", {text("charName", ""), text("content", ""), flag("clickNext", true)}},
+            {"changeBg", {text("name", "")}, Asset::Picture},
+            {"showChar", {text("name", "")}, Asset::Picture},
+            {"hideChar", {}},
+            {"showOptions", {CommandParameter::optional("opts", ParamType::Any, Value()), flag("clickNext", false)}},
+            {"hideTalk", {}},
+            {"showPic", {text("name", "")}, Asset::Picture},
+            {"hidePic", {}},
+            {"fadeIn", {number("duration", 0.5)}},
+            {"fadeOut", {number("duration", 0.5)}},
+            {"fadeOutIn", {number("duration", 1)}},
+            {"startShake", {number("value", 10), number("delay", 50), number("repeatCount", 5)}},
+            {"playMusic", {text("url", ""), number("volume", 1), number("startTime", 0)}, Asset::Sound},
+            {"playSound", {text("url", "")}, Asset::Sound},
+            {"stopMusic", {text("url", "")}},
+            {"stopAllSounds", {}},
+            {"getValue", {CommandParameter::required("key", ParamType::Text)}},
+            {"setValue",
+             {CommandParameter::required("key", ParamType::Text), CommandParameter::required("value", ParamType::Any)}},
+            {"gameOver", {}},
+        };
+    }();
+    return commands;
+}
+
+const StoryCommands::Signature* StoryCommands::find(std::string_view name) {
+    for (const Signature& command : all()) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// The 19 commands of the play screen as a story calls them: each name with its parameters (type
+// and default), in the order the play screen registers them. The play screen builds its commands
+// from this table and the story check reads the same table, so the two cannot disagree.
+#pragma once
+
+#include "platform/script/CommandParameter.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class StoryCommands {
+public:
+    enum class Asset { None, Picture, Sound };
+
+    struct Signature {
+        std::string name;
+        std::vector<platform::CommandParameter> params;
+        Asset asset = Asset::None;  // what the first argument names, when it is an asset path
+    };
+
+    StoryCommands() = delete;
+
+    static const std::vector<Signature>& all();
+    // The command of that name; null when there is none.
+    static const Signature* find(std::string_view name);
+};
+
+}  // namespace engine

@@ -1,0 +1,427 @@
+// Sections: the story's files as the loader holds them; checks of one call; checks across the
+// story; the entry points.
+#include "engine/check/StoryCheck.h"
+
+#include "engine/GameView.h"
+#include "engine/StoryCommands.h"
+#include "platform/codec/CodecError.h"
+#include "platform/codec/ImageCodec.h"
+#include "platform/media/Mp3Decoder.h"
+#include "platform/script/ScriptEngine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+using Severity = StoryFinding::Severity;
+
+constexpr const char* ASSETS_KEY_PREFIX = "assets/";
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The story's files by asset key ("assets/Background/Classroom.jpg"), with what decoding them
+// gave, each decoded at most once.
+class AssetFiles {
+public:
+    explicit AssetFiles(const std::string& assetsDirectory) : _root(assetsDirectory) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(_root, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error)) {
+            if (!it->is_regular_file(error)) continue;
+            const std::string key = ASSETS_KEY_PREFIX + fs::relative(it->path(), _root, error).generic_string();
+            _keys.insert(key);
+            _byLowerCase.emplace(lowerCase(key), key);
+        }
+    }
+
+    bool has(const std::string& key) const { return _keys.count(key) != 0; }
+    // The key that differs from `key` only in case; "" when there is none.
+    std::string sameButForCase(const std::string& key) const {
+        const auto found = _byLowerCase.find(lowerCase(key));
+        return found == _byLowerCase.end() ? std::string() : found->second;
+    }
+
+    // Why the picture does not decode; "" when it does.
+    const std::string& pictureProblem(const std::string& key) {
+        return problemOf(_pictures, key, [](const std::vector<uint8_t>& bytes, const std::string& name) {
+            platform::ImageCodec::decodeAny(bytes, name);
+        });
+    }
+    // Why the sound does not decode; "" when it does.
+    const std::string& soundProblem(const std::string& key) {
+        return problemOf(_sounds, key, [](const std::vector<uint8_t>& bytes, const std::string&) {
+            platform::Mp3Decoder::decode(bytes);
+        });
+    }
+
+private:
+    template <class Decode>
+    const std::string& problemOf(std::unordered_map<std::string, std::string>& known, const std::string& key,
+                                 Decode&& decode) {
+        if (const auto it = known.find(key); it != known.end()) return it->second;
+        std::string problem;
+        try {
+            const fs::path file = _root / key.substr(std::string(ASSETS_KEY_PREFIX).size());
+            decode(platform::ImageCodec::readFile(file.string()), key);
+        } catch (const std::exception& error) {
+            problem = error.what();
+            if (problem.empty()) problem = "it does not decode";
+        }
+        return known.emplace(key, std::move(problem)).first->second;
+    }
+
+    fs::path _root;
+    std::unordered_set<std::string> _keys;
+    std::unordered_map<std::string, std::string> _byLowerCase;
+    std::unordered_map<std::string, std::string> _pictures;
+    std::unordered_map<std::string, std::string> _sounds;
+};
+
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The candidate closest to `name` when it is close enough to be a slip of the keyboard.
+std::string nearest(const std::string& name, const std::vector<std::string>& candidates) {
+    std::string best;
+    size_t bestDistance = std::max<size_t>(2, name.size() / 3) + 1;
+    for (const std::string& candidate : candidates) {
+        const size_t d = editDistance(lowerCase(name), lowerCase(candidate));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// Members of the runner that motions call as bare names.
+const std::vector<std::string>& runnerMembers() {
+    static const std::vector<std::string> names = {"runScript", "next", "reset"};
+    return names;
+}
+
+std::string describeLiteral(const Value& v) {
+    if (v.isString()) return "the text " + quoted(v.asString());
+    if (v.isArray()) return "a list";
+    if (v.isBool()) return v.asBool() ? "true" : "false";
+    if (v.isNull()) return "null";
+    return "the number " + v.toString();
+}
+
+// ---- Checking -------------------------------------------------------------------------------------
+
+class Checker {
+public:
+    Checker(const StoryReading& reading, const std::string& assetsDirectory, std::string shownDirectory)
+        : _reading(reading), _files(assetsDirectory), _shown(std::move(shownDirectory)) {}
+
+    std::vector<StoryFinding> run() {
+        if (_reading.unreadable()) {
+            _findings.push_back(*_reading.unreadable());
+            checkHomeFiles();
+            return std::move(_findings);
+        }
+        for (const StoryFinding& ignored : _reading.ignoredElements()) _findings.push_back(ignored);
+        indexStory();
+        for (const StoryReading::MotionReading& motion : _reading.motions()) checkMotion(motion);
+        checkLastMotion();
+        checkHomeFiles();
+        std::stable_sort(_findings.begin(), _findings.end(), [](const StoryFinding& a, const StoryFinding& b) {
+            if (a.path != b.path) return false;
+            return a.line < b.line || (a.line == b.line && a.column < b.column);
+        });
+        return std::move(_findings);
+    }
+
+private:
+    void add(int line, int column, Severity severity, std::string message) {
+        _findings.push_back(StoryFinding{_reading.path(), line, column, severity, std::move(message)});
+    }
+
+    // Keys, declared functions and the texts choices offer, across the whole story.
+    void indexStory() {
+        const auto& motions = _reading.motions();
+        for (size_t i = 0; i < motions.size(); ++i) {
+            const ScriptManager::Motion& motion = motions[i].motion;
+            for (const std::string& name : motions[i].declaredFunctions) _declared.insert(name);
+            for (const std::string& name : motions[i].variableNames) _variables.insert(name);
+            for (const StoryReading::Call& call : motions[i].calls) {
+                if (call.name != "showOptions") continue;
+                if (call.arguments.empty() || !call.arguments[0]) {
+                    _optionsAllLiteral = false;
+                    continue;
+                }
+                if (!call.arguments[0]->isArray()) continue;  // reported as an error of its own
+                for (const Value& option : call.arguments[0]->asArray()->elements) {
+                    if (option.isString())
+                        _offered.insert(option.asString());
+                    else
+                        _optionsAllLiteral = false;
+                }
+            }
+            if (motion.key.empty()) continue;
+            if (const auto earlier = _keyLines.find(motion.key); earlier != _keyLines.end()) {
+                add(motion.line, 0, Severity::Warning,
+                    "the key " + quoted(motion.key) + " is on line " + std::to_string(earlier->second) +
+                        " already; jumps to it go to this later motion");
+            }
+            _keyLines[motion.key] = motion.line;
+            _keyIndex[motion.key] = i;
+        }
+        for (const StoryCommands::Signature& command : StoryCommands::all()) _callable.push_back(command.name);
+        for (const std::string& name : runnerMembers()) _callable.push_back(name);
+        _callable.insert(_callable.end(), _declared.begin(), _declared.end());
+    }
+
+    void checkMotion(const StoryReading::MotionReading& motion) {
+        if (motion.compileError) {
+            const platform::ScriptError& error = *motion.compileError;
+            std::string message = error.message();
+            if (const size_t at = message.rfind(" (line "); at != std::string::npos && message.back() == ')')
+                message.erase(at);
+            int column = 0;
+            if (motion.unsupported && motion.unsupported->line == error.documentLine()) {
+                column = motion.unsupported->column;
+            }
+            if (motion.unsupported) {
+                message += "; the statement language has no " + motion.unsupported->what;
+                if (motion.unsupported->line != error.documentLine())
+                    message += " (line " + std::to_string(motion.unsupported->line) + ")";
+                message += ": write " + motion.unsupported->supportedForm + " instead";
+            }
+            add(error.documentLine(), column, Severity::Error, message);
+            return;
+        }
+        for (const StoryReading::Call& call : motion.calls) checkCall(call);
+        for (const StoryReading::CaseLabel& label : motion.caseLabels) checkCase(label);
+    }
+
+    void checkCall(const StoryReading::Call& call) {
+        if (call.name == "runScript") return checkJump(call);
+        if (_declared.count(call.name)) return;
+        const StoryCommands::Signature* command = StoryCommands::find(call.name);
+        if (!command) {
+            // A variable may hold a function; only a run knows.
+            if (_variables.count(call.name)) return;
+            if (std::find(runnerMembers().begin(), runnerMembers().end(), call.name) != runnerMembers().end()) return;
+            if (evaluator().hasGlobal(call.name)) return;
+            std::string message = quoted(call.name) +
+                                  " is neither a command, a standard function nor a function declared in the story";
+            const std::string close = nearest(call.name, _callable);
+            if (!close.empty()) message += "; did you mean " + quoted(close) + "?";
+            return add(call.line, call.column, Severity::Error, message);
+        }
+        const size_t takes = command->params.size();
+        if (call.arguments.size() > takes) {
+            const std::string limit = takes == 0   ? std::string("no arguments")
+                                      : takes == 1 ? std::string("at most 1 argument")
+                                                   : "at most " + std::to_string(takes) + " arguments";
+            return add(call.line, call.column, Severity::Error,
+                       call.name + " takes " + limit + ", " + std::to_string(call.arguments.size()) + " given");
+        }
+        if (call.name == "talk" && call.arguments.size() == 1) {
+            add(call.line, call.column, Severity::Warning,
+                "talk with one argument shows it as the speaker's name, with an empty line; narration is "
+                "talk(\"\", \"...\")");
+        }
+        for (size_t i = 0; i < call.arguments.size(); ++i) {
+            if (call.arguments[i]) checkArgument(call, *command, i, *call.arguments[i]);
+        }
+        if (command->asset != StoryCommands::Asset::None && !call.arguments.empty() && call.arguments[0] &&
+            call.arguments[0]->isString()) {
+            checkAsset(call, command->asset, call.arguments[0]->asString());
+        }
+    }
+
+    void checkArgument(const StoryReading::Call& call, const StoryCommands::Signature& command, size_t index,
+                       const Value& literal) {
+        const platform::CommandParameter& param = command.params[index];
+        if (call.name == "showOptions" && index == 0) {
+            if (!literal.isArray()) {
+                add(call.line, call.column, Severity::Error,
+                    "showOptions wants a list of texts, such as [\"Yes\", \"No\"], not " + describeLiteral(literal));
+            }
+            return;
+        }
+        if (param.type == platform::ParamType::Number && !literal.isNumber()) {
+            if (std::isnan(literal.toNumber()) || literal.isArray() || literal.isBool() || literal.isNull()) {
+                add(call.line, call.column, Severity::Error,
+                    call.name + " wants a number for " + param.name + ", not " + describeLiteral(literal));
+            }
+        }
+    }
+
+    void checkAsset(const StoryReading::Call& call, StoryCommands::Asset kind, const std::string& key) {
+        // An empty path means "the last character again" for showChar and plays nothing elsewhere.
+        if (key.empty()) return;
+        const std::string what = quoted(key);
+        if (!_files.has(key)) {
+            std::string message = what + " is not among the story's files";
+            if (const std::string other = _files.sameButForCase(key); !other.empty())
+                message += "; " + quoted(other) + " is, with other upper and lower case";
+            else if (!key.starts_with(ASSETS_KEY_PREFIX))
+                message += " (asset paths begin with \"assets/\")";
+            return add(call.line, call.column, Severity::Error, message);
+        }
+        const bool sound = key.ends_with(std::string(".") + GameView::SOUND_EXTENSION);
+        if (kind == StoryCommands::Asset::Sound) {
+            if (!sound) {
+                return add(call.line, call.column, Severity::Error,
+                           what + " is not loaded as a sound: only files whose names end in \".mp3\", in lower case, are");
+            }
+            if (const std::string& problem = _files.soundProblem(key); !problem.empty())
+                add(call.line, call.column, Severity::Error, what + " does not play: " + problem);
+            return;
+        }
+        if (sound) return add(call.line, call.column, Severity::Error, what + " is a sound, not a picture");
+        if (const std::string& problem = _files.pictureProblem(key); !problem.empty())
+            add(call.line, call.column, Severity::Error, what + " cannot be shown: " + problem);
+    }
+
+    void checkJump(const StoryReading::Call& call) {
+        if (call.arguments.size() > 2) {
+            return add(call.line, call.column, Severity::Error,
+                       "runScript takes at most 2 arguments, " + std::to_string(call.arguments.size()) + " given");
+        }
+        // A jump into another document is not this story's to judge.
+        if (call.arguments.size() == 2) return;
+        if (call.arguments.empty() || !call.arguments[0] || !call.arguments[0]->isString()) return;
+        const std::string& key = call.arguments[0]->asString();
+        const auto found = _keyIndex.find(key);
+        if (found == _keyIndex.end()) {
+            std::string message = "runScript: no motion has the key " + quoted(key);
+            std::vector<std::string> keys;
+            for (const auto& [k, index] : _keyIndex) keys.push_back(k);
+            if (const std::string close = nearest(key, keys); !close.empty()) message += "; did you mean " + quoted(close) + "?";
+            return add(call.line, call.column, Severity::Error, message);
+        }
+        if (found->second == 0) {
+            add(call.line, call.column, Severity::Error,
+                "runScript: " + quoted(key) + " is the key of the first motion, which a jump cannot reach");
+        }
+    }
+
+    void checkCase(const StoryReading::CaseLabel& label) {
+        if (label.subject != "lastSelect" || !_optionsAllLiteral || !label.literal || !label.literal->isString()) return;
+        if (_offered.count(label.literal->asString())) return;
+        add(label.line, label.column, Severity::Warning,
+            "no choice of the story offers " + quoted(label.literal->asString()) + ", so this case never runs");
+    }
+
+    void checkLastMotion() {
+        const auto& motions = _reading.motions();
+        if (motions.empty()) return add(1, 0, Severity::Error, "the story has no <motion> elements");
+        const StoryReading::MotionReading& last = motions.back();
+        if (last.compileError) return;
+        const bool moves = std::any_of(last.calls.begin(), last.calls.end(), [](const StoryReading::Call& call) {
+            return call.name == "gameOver" || call.name == "runScript";
+        });
+        if (!moves) {
+            add(last.motion.line, last.motion.column, Severity::Warning,
+                "the story's last motion neither ends the game (gameOver) nor jumps (runScript): the player is stuck "
+                "there");
+        }
+    }
+
+    void checkHomeFiles() {
+        struct HomeFile {
+            const char* name;
+            const char* role;
+            bool sound;
+        };
+        for (const HomeFile& file : {HomeFile{StoryCheck::MENU_PICTURE, "the home screen's picture", false},
+                                     HomeFile{StoryCheck::MENU_MUSIC, "the home screen's music", true}}) {
+            const std::string key = std::string(ASSETS_KEY_PREFIX) + file.name;
+            const std::string shown = _shown + "/" + file.name;
+            if (!_files.has(key)) {
+                std::string message = "missing: " + std::string(file.role);
+                if (const std::string other = _files.sameButForCase(key); !other.empty())
+                    message += " must be named " + std::string(file.name) + ", not " + other.substr(7);
+                _findings.push_back(StoryFinding{shown, 0, 0, Severity::Error, message});
+                continue;
+            }
+            const std::string& problem = file.sound ? _files.soundProblem(key) : _files.pictureProblem(key);
+            if (!problem.empty())
+                _findings.push_back(StoryFinding{shown, 0, 0, Severity::Error, std::string(file.role) + " is broken: " + problem});
+        }
+    }
+
+    // An evaluator with nothing registered: its global table holds the standard globals only.
+    platform::ScriptEngine& evaluator() {
+        if (!_evaluator) _evaluator = std::make_unique<platform::ScriptEngine>();
+        return *_evaluator;
+    }
+
+    const StoryReading& _reading;
+    AssetFiles _files;
+    std::string _shown;
+    std::vector<StoryFinding> _findings;
+    std::unique_ptr<platform::ScriptEngine> _evaluator;
+    std::set<std::string> _declared;
+    std::set<std::string> _variables;
+    std::vector<std::string> _callable;
+    std::map<std::string, int> _keyLines;
+    std::map<std::string, size_t> _keyIndex;
+    std::unordered_set<std::string> _offered;
+    bool _optionsAllLiteral = true;
+};
+
+}  // namespace
+
+std::vector<StoryFinding> StoryCheck::checkDirectory(const std::string& assetsDirectory, const std::string& shownDirectory) {
+    const std::string shownStory = shownDirectory + "/" + STORY;
+    const fs::path story = fs::path(assetsDirectory) / STORY;
+    std::error_code error;
+    if (!fs::is_directory(assetsDirectory, error)) {
+        return {StoryFinding{shownDirectory, 0, 0, Severity::Error, "no such directory"}};
+    }
+    if (!fs::is_regular_file(story, error)) {
+        return {StoryFinding{shownStory, 0, 0, Severity::Error,
+                             fs::exists(story, error) ? "not a file" : "missing: the story document"}};
+    }
+    std::ifstream in(story, std::ios::binary);
+    std::ostringstream markup;
+    markup << in.rdbuf();
+    if (!in && !in.eof()) return {StoryFinding{shownStory, 0, 0, Severity::Error, "cannot be read"}};
+    platform::ScriptEngine evaluator;
+    const StoryReading reading = StoryReading::read(shownStory, markup.str(), evaluator);
+    return check(reading, assetsDirectory, shownDirectory);
+}
+
+std::vector<StoryFinding> StoryCheck::check(const StoryReading& reading, const std::string& assetsDirectory,
+                                            const std::string& shownDirectory) {
+    return Checker(reading, assetsDirectory, shownDirectory).run();
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/check/StoryFinding.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::string StoryFinding::format() const {
+    std::string text = path;
+    if (line > 0) {
+        text += ':' + std::to_string(line);
+        if (column > 0) text += ':' + std::to_string(column);
+    }
+    text += isError() ? ": error: " : ": warning: ";
+    return text + message;
+}
+
+std::string StoryFinding::summary(const std::vector<StoryFinding>& findings) {
+    const auto errors = std::count_if(findings.begin(), findings.end(), [](const StoryFinding& f) { return f.isError(); });
+    const auto warnings = static_cast<long>(findings.size()) - errors;
+    auto counted = [](long n, const char* one, const char* many) {
+        return (n == 0 ? std::string("no") : std::to_string(n)) + ' ' + (n == 1 ? one : many);
+    };
+    return counted(errors, "error", "errors") + ", " + counted(warnings, "warning", "warnings");
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// One finding of the story check: where it is, how grave, and what an author should know.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct StoryFinding {
+    enum class Severity { Error, Warning };
+
+    std::string path;  // the file, as the program opened it
+    int line = 0;      // 1-based; 0 for a finding about the whole file
+    int column = 0;    // 1-based, in characters; 0 when not known
+    Severity severity = Severity::Error;
+    std::string message;
+
+    bool isError() const { return severity == Severity::Error; }
+
+    // "PATH:LINE:COLUMN: error: MESSAGE", the form compilers use; "PATH:LINE: ..." without a
+    // column and "PATH: ..." without a line.
+    std::string format() const;
+    // "2 errors, 1 warning"; "no errors, no warnings" for none.
+    static std::string summary(const std::vector<StoryFinding>& findings);
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+// One static reading of a story document, shared by everything that looks at a story without
+// playing it: the motions exactly as the runner reads them, each compiled by the statement
+// evaluator (its own pre-pass and parser, running nothing), and the literal calls each motion
+// makes, with their arguments and their place in the document.
+//
+// Positions are those of the document: a motion's line plus the line inside it, and columns in
+// characters. Nothing here judges the story; StoryCheck does that from a reading.
+#pragma once
+
+#include "engine/ScriptManager.h"
+#include "engine/StoryCommands.h"
+#include "engine/check/StoryFinding.h"
+#include "platform/core/Value.h"
+#include "platform/script/ScriptEngine.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class StoryReading {
+public:
+    // A call of a bare name. An argument that is a literal carries its value; any other
+    // argument (a variable, an expression) carries none.
+    struct Call {
+        std::string name;
+        int line = 0;
+        int column = 0;
+        std::vector<std::optional<platform::Value>> arguments;
+    };
+    // A case label of a switch on one bare name, such as `switch (lastSelect)`.
+    struct CaseLabel {
+        std::string subject;
+        int line = 0;
+        int column = 0;
+        std::optional<platform::Value> literal;
+    };
+    struct MotionReading {
+        ScriptManager::Motion motion;
+        // Why the evaluator does not compile the motion, placed at its line of the document;
+        // none when it compiles.
+        std::optional<platform::ScriptError> compileError;
+        // When it does not compile: the first syntax the statement language lacks, if any, at its
+        // place in the document.
+        std::optional<platform::ScriptPrepass::UnsupportedSyntax> unsupported;
+        std::vector<Call> calls;
+        std::vector<CaseLabel> caseLabels;
+        std::vector<std::string> declaredFunctions;
+        // Names declared with `var` or as function parameters, whose values only a run knows.
+        std::vector<std::string> variableNames;
+    };
+
+    // Reads `markup` as the runner reads a story document. `path` names the document in
+    // positions and messages. Each motion is compiled by `evaluator`; none runs. Never throws for
+    // what the markup holds: a document the runner cannot read is unreadable().
+    static StoryReading read(std::string path, std::string markup, platform::ScriptEngine& evaluator);
+
+    const std::string& path() const { return _path; }
+    // Why the runner cannot read the document at all (not well-formed XML, a root that is not
+    // <data>); none when it can.
+    const std::optional<StoryFinding>& unreadable() const { return _unreadable; }
+    // Elements under the root that the runner skips, such as a misspelt <Motion>.
+    const std::vector<StoryFinding>& ignoredElements() const { return _ignored; }
+    const std::vector<MotionReading>& motions() const { return _motions; }
+    // The `title` attribute of the root; "" without one.
+    const std::string& title() const { return _title; }
+
+    // The literal asset paths of the given kind that motions [from, from + count) name, in the
+    // order they name them (the same path once), for work done ahead of the motions.
+    std::vector<std::string> literalAssets(size_t from, size_t count, StoryCommands::Asset kind) const;
+
+private:
+    std::string _path;
+    std::optional<StoryFinding> _unreadable;
+    std::vector<StoryFinding> _ignored;
+    std::vector<MotionReading> _motions;
+    std::string _title;
+};
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+// The story check against a fixture story with one planted mistake per line, the shipped story,
+// and stories the runner cannot read at all.
+#include "engine/check/StoryCheck.h"
+#include "engine/check/StoryFinding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::StoryCheck;
+using engine::StoryFinding;
+
+const fs::path SHIPPED = fs::path(HUABEN_SOURCE_DIR) / "assets";
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string listed(const std::vector<StoryFinding>& findings) {
+    std::string text;
+    for (const StoryFinding& f : findings) text += f.format() + "\n";
+    return text.empty() ? "(no findings)\n" : text;
+}
+
+class StoryCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        assets = fs::path(HUABEN_TEST_OUTPUT) / "check" / info->name() / "assets";
+        fs::remove_all(assets);
+        fs::create_directories(assets);
+    }
+
+    // The home screen's files and a few of the shipped story's pictures and music, under the
+    // names the fixture uses, and some broken files.
+    void addFiles() {
+        const std::vector<std::pair<const char*, const char*>> copies = {
+            {"MenuBg.jpg", "MenuBg.jpg"},
+            {"MenuBgm.mp3", "MenuBgm.mp3"},
+            {"Background/Classroom.jpg", "Background/Classroom.jpg"},
+            {"Face/LinXia_Calm.png", "Face/Girl.png"},
+            {"SE/Chime.mp3", "BGM/Theme.mp3"},
+            {"SE/Chime.mp3", "BGM/Loud.MP3"},
+        };
+        for (const auto& [from, to] : copies) {
+            fs::create_directories((assets / to).parent_path());
+            fs::copy_file(SHIPPED / from, assets / to, fs::copy_options::overwrite_existing);
+        }
+        writeText(assets / "Pic" / "Broken.png", "\x89PNG\r\n\x1a\n but nothing after the signature");
+        writeText(assets / "SE" / "Broken.mp3", "not an MP3 at all");
+    }
+
+    std::vector<StoryFinding> check() { return StoryCheck::checkDirectory(assets.string(), "story"); }
+
+    fs::path assets;
+};
+
+TEST_F(StoryCheckTest, FindsEachPlantedMistakeOnItsLineAndNothingOnTheValidMotions) {
+    addFiles();
+    const std::string markup = readText(fs::path(HUABEN_TEST_FIXTURES) / "check" / "mistakes.xml");
+    writeText(assets / "Main.xml", markup);
+
+    struct Expected {
+        int line;
+        StoryFinding::Severity severity;
+        std::string fragment;
+    };
+    std::vector<Expected> expected;
+    const std::regex mark(R"(<!-- expect (error|warning): (.*) -->)");
+    std::istringstream lines(markup);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        std::smatch m;
+        if (!std::regex_search(line, m, mark)) continue;
+        expected.push_back({number, m[1] == "error" ? StoryFinding::Severity::Error : StoryFinding::Severity::Warning,
+                            m[2]});
+    }
+    ASSERT_GE(expected.size(), 20u);
+
+    const std::vector<StoryFinding> findings = check();
+    for (const Expected& e : expected) {
+        SCOPED_TRACE("line " + std::to_string(e.line) + ": " + e.fragment);
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const StoryFinding& f) {
+            return f.line == e.line && f.severity == e.severity && f.message.find(e.fragment) != std::string::npos;
+        });
+        EXPECT_NE(found, findings.end()) << listed(findings);
+        if (found != findings.end()) {
+            EXPECT_EQ(found->path, "story/Main.xml");
+        }
+    }
+    for (const StoryFinding& f : findings) {
+        const bool planted = std::any_of(expected.begin(), expected.end(), [&](const Expected& e) { return e.line == f.line; });
+        EXPECT_TRUE(planted) << "a finding where no mistake was planted: " << f.format();
+    }
+    EXPECT_EQ(findings.size(), expected.size()) << listed(findings);
+}
+
+TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
+    addFiles();
+    writeText(assets / "Main.xml",
+              "<data>\n"
+              "  <motion>talk(\"林夏\", \"你好\"); tlak(\"\", \"x\");</motion>\n"
+              "  <motion>\n"
+              "      gameOver();\n"
+              "    nothing();\n"
+              "  </motion>\n"
+              "</data>\n");
+    const std::vector<StoryFinding> findings = check();
+    ASSERT_EQ(findings.size(), 2u) << listed(findings);
+    EXPECT_EQ(findings[0].format().substr(0, 24), "story/Main.xml:2:29: err");
+    EXPECT_EQ(findings[1].line, 5);
+    EXPECT_EQ(findings[1].column, 5);
+}
+
+TEST_F(StoryCheckTest, TheShippedStoryChecksClean) {
+    const std::vector<StoryFinding> findings = StoryCheck::checkDirectory(SHIPPED.string(), "assets");
+    EXPECT_TRUE(findings.empty()) << listed(findings);
+}
+
+TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
+    addFiles();
+    struct Case {
+        const char* what;
+        std::string markup;
+        int line;
+        int column;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {"an element left open", "<data>\n  <motion>talk(\"\", \"a\");\n</data>\n", 3, 3, "not well-formed XML"},
+        {"a root other than data", "<?xml version=\"1.0\"?>\n\n<story><motion/></story>", 3, 0, "root element is <story>"},
+        {"binary garbage", std::string("\x00\xff\xfe garbage \x01\x02", 15), 1, 0, "not well-formed XML"},
+        {"an empty file", "", 1, 1, "not well-formed XML"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(assets / "Main.xml", c.markup);
+        const std::vector<StoryFinding> findings = check();
+        ASSERT_EQ(findings.size(), 1u) << listed(findings);
+        EXPECT_TRUE(findings[0].isError());
+        EXPECT_EQ(findings[0].line, c.line) << findings[0].format();
+        if (c.column) {
+            EXPECT_EQ(findings[0].column, c.column) << findings[0].format();
+        }
+        EXPECT_NE(findings[0].message.find(c.fragment), std::string::npos) << findings[0].format();
+    }
+}
+
+TEST_F(StoryCheckTest, TheHomeScreensFilesMustBeThereAndWhole) {
+    writeText(assets / "Main.xml", "<data><motion>gameOver();</motion></data>");
+    writeText(assets / "menubg.jpg", "a picture under the wrong name");
+    writeText(assets / "MenuBgm.mp3", "not music");
+    const std::vector<StoryFinding> findings = check();
+    ASSERT_EQ(findings.size(), 2u) << listed(findings);
+    EXPECT_EQ(findings[0].format(), "story/MenuBg.jpg: error: missing: the home screen's picture must be named "
+                                    "MenuBg.jpg, not menubg.jpg");
+    EXPECT_EQ(findings[1].path, "story/MenuBgm.mp3");
+    EXPECT_NE(findings[1].message.find("the home screen's music is broken"), std::string::npos);
+}
+
+TEST_F(StoryCheckTest, AStoryDirectoryWithoutAStoryIsOneFinding) {
+    fs::remove_all(assets);
+    EXPECT_EQ(listed(check()), "story: error: no such directory\n");
+    fs::create_directories(assets / "Main.xml");
+    EXPECT_EQ(listed(check()), "story/Main.xml: error: not a file\n");
+}
+
+// Large stories: 10,000 motions, and one motion of more than a megabyte whose brackets never
+// close, are read and checked, each mistake found once.
+TEST_F(StoryCheckTest, LargeStoriesAreCheckedWhole) {
+    addFiles();
+    std::string markup = "<data>\n";
+    for (int i = 0; i < 10000; ++i) {
+        markup += "<motion key=\"k" + std::to_string(i) + "\">talk(\"\", \"第" + std::to_string(i) +
+                  "句\"); if (lastSelect == \"x\") { runScript(\"k" + std::to_string(i + 1) + "\"); }</motion>\n";
+    }
+    markup += "<motion>" + std::string(1 << 20, ' ');
+    for (int i = 0; i < 50000; ++i) markup += "talk(";
+    markup += "</motion>\n</data>\n";
+    writeText(assets / "Main.xml", markup);
+    const std::vector<StoryFinding> findings = check();
+    ASSERT_EQ(findings.size(), 2u) << listed(findings);
+    EXPECT_EQ(findings[0].line, 10001);
+    EXPECT_NE(findings[0].message.find("no motion has the key \"k10000\""), std::string::npos);
+    EXPECT_EQ(findings[1].line, 10002);
+    EXPECT_TRUE(findings[1].isError());
+}
+
+TEST(StoryFinding, FormatsAndCountsAsCompilersDo) {
+    using S = StoryFinding::Severity;
+    const std::vector<StoryFinding> findings = {
+        {"a/Main.xml", 7, 3, S::Error, "one"},
+        {"a/Main.xml", 9, 0, S::Warning, "two"},
+        {"a/MenuBg.jpg", 0, 0, S::Error, "three"},
+    };
+    EXPECT_EQ(findings[0].format(), "a/Main.xml:7:3: error: one");
+    EXPECT_EQ(findings[1].format(), "a/Main.xml:9: warning: two");
+    EXPECT_EQ(findings[2].format(), "a/MenuBg.jpg: error: three");
+    EXPECT_EQ(StoryFinding::summary(findings), "2 errors, 1 warning");
+    EXPECT_EQ(StoryFinding::summary({}), "no errors, no warnings");
+}
+
+}  // namespace
