@@ -1,5 +1,7 @@
 #include "host/headless/CommandLine.h"
 
+#include <unistd.h>
+
 #include <charconv>
 
 namespace host {
@@ -25,6 +27,13 @@ bool readSize(const std::string& text, int& width, int& height) {
 }
 
 }  // namespace
+
+uint64_t CommandLine::machineMemoryMib() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX >> 20;
+    return uint64_t(pages) * uint64_t(pageSize) >> 20;
+}
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine line;
@@ -56,6 +65,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             size(sizeGiven);
         } else if (arg == "--window") {
             size(windowGiven);
+        } else if (arg == "--picture-budget") {
+            const std::string& text = value();
+            const uint64_t most = machineMemoryMib();
+            uint64_t mib = 0;
+            const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), mib);
+            if (error != std::errc() || stop != text.data() + text.size() || mib < 1 || mib > most)
+                throw UsageError("'--picture-budget' takes a whole number of MiB from 1 to " + std::to_string(most) +
+                                 " (the machine's memory), got '" + text + "'");
+            line.pictureBudget = mib << 20;
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
         } else {
@@ -74,15 +92,17 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::usage() {
-    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]\n"
-           "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]\n"
+    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--picture-budget MIB]\n"
+           "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--picture-budget MIB]\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
            "  --fullscreen   a window that fills the screen\n"
            "  --headless     no window: run the step script FILE on a virtual clock\n"
            "  --size WxH     the headless stage's size (default 1280x720)\n"
            "  --assets DIR   the story's assets/ directory (default: the one next to the program)\n"
-           "  --data DIR     where the saved game is kept (default: the user's data directory)\n";
+           "  --data DIR     where the saved game is kept (default: the user's data directory)\n"
+           "  --picture-budget MIB\n"
+           "                 memory for decoded pictures, and the largest picture accepted (default 256)\n";
 }
 
 }  // namespace host

@@ -1,11 +1,12 @@
 // The program's command line:
 //
-//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]
-//     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]
+//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--picture-budget MIB]
+//     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--picture-budget MIB]
 //
 // The first form opens the window, the second runs a step script without one.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
 struct CommandLine {
     static constexpr int DEFAULT_WIDTH = 1280;
     static constexpr int DEFAULT_HEIGHT = 720;
+    static constexpr uint64_t DEFAULT_PICTURE_BUDGET = uint64_t(256) << 20;
 
     bool help = false;
     bool headless = false;
@@ -31,9 +33,13 @@ struct CommandLine {
     int width = DEFAULT_WIDTH;
     int height = DEFAULT_HEIGHT;
     bool fullscreen = false;
+    // The most decoded pictures kept in memory, in bytes; the default is the loader's own.
+    uint64_t pictureBudget = DEFAULT_PICTURE_BUDGET;
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);
+    // The machine's memory in MiB, the largest picture budget accepted.
+    static uint64_t machineMemoryMib();
     // The usage text, for --help and after a UsageError.
     static std::string usage();
 };
