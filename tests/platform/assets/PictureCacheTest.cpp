@@ -39,6 +39,24 @@ protected:
         ASSERT_TRUE(loader->isLoaded());
     }
 
+    // A PNG whose header claims `side` × `side` pixels and that holds no pixel data at all.
+    static std::vector<uint8_t> claimingPng(uint32_t side) {
+        std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        auto big = [&](uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(v >> shift));
+        };
+        big(side);
+        big(side);
+        png.insert(png.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+        uint32_t crc = 0xFFFFFFFF;
+        for (size_t i = 12; i < png.size(); ++i) {
+            crc ^= png[i];
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        big(crc ^ 0xFFFFFFFF);
+        return png;
+    }
+
     static std::vector<uint32_t> pixelsOf(const PixelData& pixels) {
         return std::vector<uint32_t>(pixels.data(), pixels.data() + pixels.width() * pixels.height());
     }
@@ -176,6 +194,20 @@ TEST_F(PictureCacheTest, PicturesLargerDecodedThanTheBudgetAreRefusedAtLoad) {
     EXPECT_NE(loader->errorOf("assets/wide.png").find("1024x512 pixels takes 2 MiB"), std::string::npos);
     EXPECT_TRUE(loader->getPixelData("assets/fits.png"));
     EXPECT_THROW(loader->setPictureBudget(0), std::invalid_argument);
+}
+
+TEST_F(PictureCacheTest, WhatAPictureClaimsIsRefusedBeforeAnythingIsDecoded) {
+    write("assets/huge.png", claimingPng(16384));   // 1 GiB decoded, under the side limit
+    write("assets/giant.png", claimingPng(30000));  // over the side limit
+    load({"assets/huge.png", "assets/giant.png"});
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(loader->errorOf("assets/huge.png").find("16384x16384 pixels takes 1024 MiB decoded, more than the picture budget of 256 MiB"),
+              std::string::npos)
+        << loader->errorOf("assets/huge.png");
+    EXPECT_EQ(loader->errorOf("assets/giant.png").rfind("assets/giant.png: PNG header unreadable", 0), 0u)
+        << loader->errorOf("assets/giant.png");
+    EXPECT_FALSE(loader->getPixelData("assets/huge.png"));
+    EXPECT_EQ(cache.cachedBytes(), 0u);
 }
 
 }  // namespace
