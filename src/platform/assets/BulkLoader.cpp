@@ -18,7 +18,7 @@ namespace {
 
 // Enough of a picture file for its header in nearly every file; the rest is read only when the
 // header lies further in.
-constexpr size_t HEADER_BYTES = 64 * 1024;
+constexpr size_t HEADER_BYTES = 16 * 1024;
 
 std::string lowerExtension(const std::string& key) {
     std::string extension = std::filesystem::path(key).extension().string();
@@ -107,26 +107,39 @@ int BulkLoader::inFlightCount() const {
 }
 
 void BulkLoader::begin() {
+    // Files go to the workers a few at a time: one task and one delivery to the loop per file
+    // would cost more in waking threads than reading a picture's header does.
+    const size_t workers = static_cast<size_t>(WorkerPool::shared().size());
     while (!_queue.empty() && static_cast<int>(_order.size()) < READ_AHEAD) {
-        const std::string key = _queue.front();
-        _queue.pop_front();
-        Entry& entry = _entries[key];
-        entry.state = State::Loading;
-        entry.arrived = false;
-        entry.generation = _nextGeneration++;
-        _order.push_back(key);
+        const size_t room = static_cast<size_t>(READ_AHEAD) - _order.size();
+        const size_t batch = std::clamp(_queue.size() / workers, size_t(1), std::min(BATCH_FILES, room));
+        std::vector<Job> jobs;
+        for (size_t i = 0; i < batch && !_queue.empty(); ++i) {
+            const std::string key = _queue.front();
+            _queue.pop_front();
+            Entry& entry = _entries[key];
+            entry.state = State::Loading;
+            entry.arrived = false;
+            entry.generation = _nextGeneration++;
+            _order.push_back(key);
+            jobs.push_back({key, entry.generation, resolve(key)});
+        }
 
         EventLoop* loop = _loop;
         loop->beginBackgroundTask();
-        WorkerPool::shared().submit(_tasks, [this, loop, key, generation = entry.generation, path = resolve(key),
-                                             budget = _pictures.budget(), tasks = std::weak_ptr<TaskGroup>(_tasks),
-                                             alive = std::weak_ptr<int>(_alive)] {
+        WorkerPool::shared().submit(_tasks, [this, loop, jobs = std::move(jobs), budget = _pictures.budget(),
+                                             tasks = std::weak_ptr<TaskGroup>(_tasks),
+                                             alive = std::weak_ptr<int>(_alive)]() mutable {
             const auto group = tasks.lock();
             if (group && !group->cancelled()) {
-                Content content = read(key, path, budget);
+                std::vector<Content> contents;
+                contents.reserve(jobs.size());
+                for (const Job& job : jobs) contents.push_back(read(job.key, job.path, budget));
                 // `this` is used only on the loop, once the token shows the loader is still there.
-                loop->post([this, alive, key, generation, content = std::move(content)]() mutable {
-                    if (!alive.expired()) arrive(key, generation, std::move(content));
+                loop->post([this, alive, jobs = std::move(jobs), contents = std::move(contents)]() mutable {
+                    if (alive.expired()) return;
+                    for (size_t i = 0; i < jobs.size(); ++i) arrive(jobs[i].key, jobs[i].generation, std::move(contents[i]));
+                    deliverArrived();
                 });
             }
             loop->endBackgroundTask();
@@ -172,7 +185,6 @@ void BulkLoader::arrive(const std::string& key, uint64_t generation, Content con
         return;
     found->second.content = std::move(content);
     found->second.arrived = true;
-    deliverArrived();
 }
 
 void BulkLoader::deliverArrived() {

@@ -47,6 +47,8 @@ public:
     // Files read ahead of their delivery at most, so a long queue does not hold every file's
     // content at once.
     static constexpr int READ_AHEAD = 64;
+    // Files one worker task reads at most.
+    static constexpr size_t BATCH_FILES = 8;
 
     BulkLoader();
     ~BulkLoader() override;
@@ -128,6 +130,12 @@ private:
     // Reads one file (a picture's header only); runs on a worker.
     static Content read(const std::string& key, const std::string& path, uint64_t pictureBudget);
     void begin();
+    struct Job {
+        std::string key;
+        uint64_t generation;
+        std::string path;
+    };
+    // Keeps what a worker read until its turn comes; deliverArrived() then delivers.
     void arrive(const std::string& key, uint64_t generation, Content content);
     void deliverArrived();
     void deliver(const std::string& key);

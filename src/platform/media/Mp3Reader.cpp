@@ -30,7 +30,7 @@ void Mp3Reader::HandleDeleter::operator()(mpg123_handle_struct* handle) const {
     mpg123_delete(handle);
 }
 
-Mp3Reader::Mp3Reader(const std::string& path) {
+Mp3Reader::Mp3Reader(const std::string& path, size_t knownFrames) {
     int code = MPG123_OK;
     _handle.reset(mpg123_new(nullptr, &code));
     mpg123_handle* mh = _handle.get();
@@ -43,8 +43,27 @@ Mp3Reader::Mp3Reader(const std::string& path) {
     if (_file.fd < 0) throw SoundDecodeError("cannot open '" + path + "': " + std::strerror(errno));
     code = mpg123_open_fd(mh, _file.fd);
     if (code != MPG123_OK) throw failure("MP3 decoder could not open the file", mh, code);
-    code = mpg123_scan(mh);
-    if (code != MPG123_OK) throw failure("MP3 decoder could not measure the sound", mh, code);
+    if (knownFrames > 0) {
+        _frames = knownFrames;
+        return;
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    code = mpg123_getformat(mh, &rate, &channels, &encoding);
+    if (code != MPG123_OK && code != MPG123_NEW_FORMAT) {
+        if (code == MPG123_NEED_MORE || code == MPG123_DONE)
+            throw SoundDecodeError("not an MP3 file (no MPEG audio frames found)");
+        throw failure("MP3 decoding failed", mh, code);
+    }
+    long accurate = 0;
+    double unused = 0;
+    mpg123_getstate(mh, MPG123_ACCURATE, &accurate, &unused);
+    if (!accurate) {
+        // Without an Info tag the length is a guess from the file's size; count the frames.
+        code = mpg123_scan(mh);
+        if (code != MPG123_OK) throw failure("MP3 decoder could not measure the sound", mh, code);
+    }
     const off_t length = mpg123_length(mh);
     if (length <= 0) throw SoundDecodeError("not an MP3 file (no MPEG audio frames found)");
     _frames = static_cast<size_t>(length);

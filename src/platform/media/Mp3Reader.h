@@ -17,9 +17,10 @@ namespace platform {
 
 class Mp3Reader {
 public:
-    // Opens `path` and measures the sound (a pass over its frame headers). Throws
-    // SoundDecodeError when the file cannot be opened or holds no MPEG audio.
-    explicit Mp3Reader(const std::string& path);
+    // Opens `path` and measures the sound: from its Info tag when it has one, else by a pass
+    // over its frame headers; `knownFrames` (when not 0) is a length measured before, trusted as
+    // it is. Throws SoundDecodeError when the file cannot be opened or holds no MPEG audio.
+    explicit Mp3Reader(const std::string& path, size_t knownFrames = 0);
     ~Mp3Reader();
     Mp3Reader(const Mp3Reader&) = delete;
     Mp3Reader& operator=(const Mp3Reader&) = delete;

@@ -132,7 +132,7 @@ bool SoundLibrary::startOnMixer(Channel& channel, const Sound& sound, double sta
     const size_t startFrame = SoundBuffer::msToFrames(startMs);
     if (sound.buffer) return _mixer.start(channel.id, sound.buffer, channel.volume, startFrame, channel.loops);
     try {
-        channel.stream = std::make_shared<SoundStream>(resolve(sound.path), _tasks);
+        channel.stream = std::make_shared<SoundStream>(resolve(sound.path), _tasks, sound.streamFrames);
     } catch (const std::exception& e) {
         report(sound.path + ": " + e.what());
         return false;

@@ -16,8 +16,8 @@ constexpr size_t CHUNK_FRAMES = 4096;
 
 }  // namespace
 
-SoundStream::SoundStream(const std::string& path, std::shared_ptr<TaskGroup> tasks)
-    : _path(path), _tasks(std::move(tasks)), _reader(path), _frames(_reader.frames()), _ring(RING_FRAMES * CHANNELS) {}
+SoundStream::SoundStream(const std::string& path, std::shared_ptr<TaskGroup> tasks, size_t knownFrames)
+    : _path(path), _tasks(std::move(tasks)), _reader(path, knownFrames), _frames(_reader.frames()), _ring(RING_FRAMES * CHANNELS) {}
 
 SoundStream::~SoundStream() = default;
 

@@ -32,8 +32,9 @@ public:
     // Frames the ring holds: two seconds.
     static constexpr size_t RING_FRAMES = 2 * 44100;
 
-    // Opens `path` (throws SoundDecodeError as Mp3Reader does). Refills are counted in `tasks`.
-    SoundStream(const std::string& path, std::shared_ptr<TaskGroup> tasks);
+    // Opens `path` (throws SoundDecodeError as Mp3Reader does), whose length `knownFrames` was
+    // measured before (0: measure it now). Refills are counted in `tasks`.
+    SoundStream(const std::string& path, std::shared_ptr<TaskGroup> tasks, size_t knownFrames = 0);
     ~SoundStream();
 
     // The length of one pass in frames.
