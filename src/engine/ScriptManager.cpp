@@ -85,8 +85,11 @@ void ScriptManager::runScript(const Value& line, const Value& xmlName) {
     // Copies: a nested motion may replace the context or the this-object while this one runs.
     const Value context = _context;
     const Value self = thisObj();
-    dispatchEvent(std::make_shared<platform::Event>(MOTION));
-    if (count < 0 || static_cast<size_t>(count) >= motions->size()) return;
+    if (hasEventListener(MOTION)) {
+        dispatchEvent(std::make_shared<platform::Event>(MOTION));
+        // A listener may have moved the position.
+        if (count < 0 || static_cast<size_t>(count) >= motions->size()) return;
+    }
     _engine->evaluate((*motions)[count].text, context, self, platform::ScriptSource{_xmlName, count});
 }
 

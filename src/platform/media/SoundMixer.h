@@ -1,12 +1,14 @@
 // Mixes the playing channels into the interleaved stereo stream an audio device pulls, at
 // SoundBuffer::SAMPLE_RATE.
 //
-// A channel plays one sound at a volume: its first pass from a start frame to the end, then each
-// further pass (its loop count) from the beginning. It ends after its last pass, or when stopped.
+// A channel plays one sound at a volume, a decoded buffer or a SoundStream: its first pass from a
+// start frame to the end, then each further pass (its loop count) from the beginning. It ends
+// after its last pass, when stopped, or when its stream ends early.
 //
 // Thread-safe: the audio device calls mix() or advance() on its own thread while the library
 // starts, stops and reads channels on the loop's thread; one mutex guards the channel table and
-// is held only for the length of a call.
+// is held only for the length of a call (which takes longer when a stream must decode what its
+// worker has not reached yet).
 #pragma once
 
 #include "platform/media/SoundBuffer.h"
