@@ -4,6 +4,9 @@
 //     the loop lets background work finish before its clock moves). The first start of the process.
 //   - BM_StartToHome/warm: the same once the sound library holds the decoded sounds, as on every
 //     later start in one process: the pictures and the story still load and decode.
+//   - BM_DecodeAssets/parallel: what the boot would cost if it decoded every file: every picture
+//     and every sound of the shipped assets decoded whole, on all the workers of the program's
+//     pool at once. Start to home (cold) over this is the boot's ratio to a parallel decode.
 //   - BM_IdleHome: the desktop loop's driving (FrameDriver: run what is due, draw only what
 //     changed, sleep until the next timer, frame or posted work) on the system clock, without a
 //     window: after the home screen has settled, ten seconds of real time are measured with
@@ -14,16 +17,20 @@
 #include "host/headless/FrameDriver.h"
 #include "host/headless/ProgramSession.h"
 #include "platform/core/Clock.h"
+#include "platform/codec/ImageCodec.h"
 #include "platform/display/Stage.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/media/Mp3Decoder.h"
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
+#include "platform/time/WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -31,6 +38,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +88,33 @@ void startToHome(benchmark::State& state) {
 }
 BENCHMARK(startToHome)->Name("BM_StartToHome/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(startToHome)->Name("BM_StartToHome/warm")->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeAssets(benchmark::State& state) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(HUABEN_SOURCE_DIR) / "assets"))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    platform::WorkerPool& pool = platform::WorkerPool::shared();
+    for (auto _ : state) {
+        auto tasks = std::make_shared<platform::TaskGroup>();
+        std::atomic<size_t> decoded{0};
+        for (const fs::path& file : files) {
+            pool.submit(tasks, [&decoded, file] {
+                const std::string ext = file.extension().string();
+                if (ext == ".mp3") {
+                    decoded += platform::Mp3Decoder::decode(platform::FileSystem::readFile(file.string()))->frames();
+                } else if (ext == ".png" || ext == ".jpg") {
+                    decoded += static_cast<size_t>(platform::ImageCodec::decodeFile(file.string())->width());
+                } else {
+                    decoded += platform::FileSystem::readFile(file.string()).size();
+                }
+            });
+        }
+        tasks->wait();
+        benchmark::DoNotOptimize(decoded.load());
+    }
+    state.counters["workers"] = pool.size();
+}
+BENCHMARK(BM_DecodeAssets)->Name("BM_DecodeAssets/parallel")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double cpuSeconds() {
     rusage usage{};

@@ -7,11 +7,16 @@
 #include "host/desktop/DesktopHost.h"
 #endif
 
+#include <malloc.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Decoded pictures and sounds come and go with their caches; mapped on their own, a freed
+    // one goes back to the system at once instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     host::CommandLine line;
     try {
         line = host::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));

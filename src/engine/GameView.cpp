@@ -1,6 +1,7 @@
 #include "engine/GameView.h"
 
 #include "app/manager/SingletonManager.h"
+#include "engine/manager/Singleton.h"
 #include "engine/view/HomeView.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/fs/FileSystem.h"
@@ -64,6 +65,7 @@ void GameView::initialize() {
     _completeListener = loader->addEventListener(
         platform::BulkLoader::COMPLETE, [this](platform::Event& e) { onComplete(e); }, self);
     loader->start(LOADER_CONNECTIONS);
+    _lookahead = std::make_unique<PictureLookahead>(Singleton::scriptManager(), loader);
 }
 
 void GameView::registerAssets() {

@@ -7,9 +7,10 @@
 // directory's "assets/": files whose extension is exactly "mp3" are registered with the sound
 // library under their asset key, every other file is added to the bulk loader, which loads one
 // file after another. When the loader reports "complete" the loading screen gives way to a new
-// home screen.
+// home screen. For the whole run it has the pictures of the coming motions decoded ahead.
 #pragma once
 
+#include "engine/utils/PictureLookahead.h"
 #include "engine/view/LoadingView.h"
 #include "platform/assets/BulkLoader.h"
 #include "platform/core/Value.h"
@@ -54,6 +55,8 @@ private:
     std::weak_ptr<platform::BulkLoader> _loader;
     platform::ListenerId _progressListener = 0;
     platform::ListenerId _completeListener = 0;
+    // Decodes the pictures of the coming motions while the story runs.
+    std::unique_ptr<PictureLookahead> _lookahead;
 };
 
 using GameViewPtr = std::shared_ptr<GameView>;

@@ -137,6 +137,11 @@ void ScriptManager::runScript(const Value& line, const Value& xmlName) {
     // Copies: a nested motion may replace the context or the this-object while this one runs.
     const Value context = _context;
     const Value self = thisObj();
+    if (hasEventListener(MOTION)) {
+        dispatchEvent(std::make_shared<platform::Event>(MOTION));
+        // A listener may have moved the position.
+        if (count < 0 || static_cast<size_t>(count) >= motions->size()) return;
+    }
     const Motion& motion = (*motions)[count];
     RunningMotion running(_running, Position{_xmlName, motion.line});
     try {

@@ -35,6 +35,10 @@ public:
     static std::shared_ptr<ScriptManager> make(std::shared_ptr<platform::ScriptEngine> engine);
     ScriptManager(Passkey, std::shared_ptr<platform::ScriptEngine> engine);
 
+    // Dispatched (not bubbling) just before a motion is evaluated, with `count` already at it,
+    // for readers that look ahead of the story.
+    static constexpr const char* MOTION = "motion";
+
     // The position: the index of the motion that was run or selected last. Motions may assign it.
     int32_t count = 0;
 

@@ -35,6 +35,9 @@ TEST(CommandLine, ReadsTheWindowAndTheHeadlessForms) {
     EXPECT_EQ(headless.data, "d");
     EXPECT_EQ(headless.width, 540);
     EXPECT_EQ(headless.height, 960);
+    EXPECT_EQ(headless.pictureBudget, CommandLine::DEFAULT_PICTURE_BUDGET);
+
+    EXPECT_EQ(CommandLine::parse({"--picture-budget", "64"}).pictureBudget, uint64_t(64) << 20);
 }
 
 TEST(CommandLine, RefusesWhatCannotRun) {
@@ -62,6 +65,11 @@ TEST(CommandLine, RefusesWhatCannotRun) {
         {"--new"},
         {"--new", "d", "--assets", "a"},
         {"--new", "d", "--window", "800x600"},
+        {"--picture-budget"},
+        {"--picture-budget", "0"},
+        {"--picture-budget", "-5"},
+        {"--picture-budget", "12.5"},
+        {"--picture-budget", std::to_string(CommandLine::machineMemoryMib() + 1)},
     };
     for (const auto& args : cases) {
         std::string shown;

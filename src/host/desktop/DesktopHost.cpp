@@ -110,7 +110,7 @@ public:
         _session.emplace(*_loop, _stage, openAudio(), ProgramSession::Options{assets.applicationDirectory(), line.data, [this](const std::string& problem) {
                                                                  if (_trace) _trace->add(problem);
                                                                  else _err << problem << std::endl;
-                                                             }});
+                                                             }, line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
         SDL_StartTextInput();
 

@@ -1,5 +1,7 @@
 #include "host/headless/CommandLine.h"
 
+#include <unistd.h>
+
 #include <charconv>
 
 namespace host {
@@ -25,6 +27,13 @@ bool readSize(const std::string& text, int& width, int& height) {
 }
 
 }  // namespace
+
+uint64_t CommandLine::machineMemoryMib() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX >> 20;
+    return uint64_t(pages) * uint64_t(pageSize) >> 20;
+}
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     CommandLine line;
@@ -62,6 +71,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             size(sizeGiven);
         } else if (arg == "--window") {
             size(windowGiven);
+        } else if (arg == "--picture-budget") {
+            const std::string& text = value();
+            const uint64_t most = machineMemoryMib();
+            uint64_t mib = 0;
+            const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), mib);
+            if (error != std::errc() || stop != text.data() + text.size() || mib < 1 || mib > most)
+                throw UsageError("'--picture-budget' takes a whole number of MiB from 1 to " + std::to_string(most) +
+                                 " (the machine's memory), got '" + text + "'");
+            line.pictureBudget = mib << 20;
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
         } else if (arg == "--from") {
@@ -98,7 +116,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::usage() {
     return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]\n"
+           "                [--picture-budget MIB]\n"
            "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]\n"
+           "                [--picture-budget MIB]\n"
            "       huaben --check [--assets DIR]\n"
            "       huaben --new DIR\n"
            "\n"
@@ -110,7 +130,9 @@ std::string CommandLine::usage() {
            "  --data DIR     where the saved game is kept (default: the user's data directory)\n"
            "  --from KEY|N   a new game starts at the motion with key KEY, or at motion number N\n"
            "  --check        checks the story and prints what to mend, playing nothing\n"
-           "  --new DIR      writes a small new story into DIR (DIR/assets/Main.xml and its files)\n";
+           "  --new DIR      writes a small new story into DIR (DIR/assets/Main.xml and its files)\n"
+           "  --picture-budget MIB\n"
+           "                 memory for decoded pictures, and the largest picture accepted (default 256)\n";
 }
 
 }  // namespace host

@@ -1,7 +1,9 @@
 // The program's command line:
 //
 //     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]
+//            [--picture-budget MIB]
 //     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]
+//            [--picture-budget MIB]
 //     huaben --check [--assets DIR]
 //     huaben --new DIR
 //
@@ -9,6 +11,7 @@
 // the story without playing it and the fourth writes a new story.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@ public:
 struct CommandLine {
     static constexpr int DEFAULT_WIDTH = 1280;
     static constexpr int DEFAULT_HEIGHT = 720;
+    static constexpr uint64_t DEFAULT_PICTURE_BUDGET = uint64_t(256) << 20;
 
     bool help = false;
     bool headless = false;
@@ -39,9 +43,13 @@ struct CommandLine {
     std::string from;
     bool check = false;
     std::string newStory;  // the directory to write a new story into (--new)
+    // The most decoded pictures kept in memory, in bytes; the default is the loader's own.
+    uint64_t pictureBudget = DEFAULT_PICTURE_BUDGET;
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);
+    // The machine's memory in MiB, the largest picture budget accepted.
+    static uint64_t machineMemoryMib();
     // The usage text, for --help and after a UsageError.
     static std::string usage();
 };

@@ -56,6 +56,7 @@ ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platfo
     sounds.setAudioDevice(std::move(device));
     app::SingletonManager::bulkLoader()->setReporter(_report);
     engine::StoryDiagnostics::setReporter(_report);
+    if (options.pictureBudget > 0) app::SingletonManager::bulkLoader()->setPictureBudget(options.pictureBudget);
 
     try {
         _main = huaben::Main::create(*_stage);

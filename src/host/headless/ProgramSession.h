@@ -13,6 +13,7 @@
 
 #include "platform/time/EventLoop.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ public:
         std::string applicationDirectory;  // the directory that holds assets/
         std::string dataDirectory;         // empty: the user's data directory
         Reporter report;                   // files that could not be read or decoded
+        // Decoded pictures kept at most, and the largest picture accepted; 0: the loader's default.
+        uint64_t pictureBudget = 0;
     };
 
     // The loop must be the current one, and it and the stage must outlive the session. Throws

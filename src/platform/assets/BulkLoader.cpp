@@ -5,6 +5,7 @@
 #include "platform/codec/ImageCodec.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/time/EventLoop.h"
+#include "platform/time/WorkerPool.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,11 +16,25 @@ namespace platform {
 
 namespace {
 
+// Enough of a picture file for its header in nearly every file; the rest is read only when the
+// header lies further in.
+constexpr size_t HEADER_BYTES = 16 * 1024;
+
 std::string lowerExtension(const std::string& key) {
     std::string extension = std::filesystem::path(key).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
+}
+
+// The first HEADER_BYTES of a file (all of a smaller one).
+std::vector<uint8_t> readStart(const std::string& path) {
+    try {
+        return ImageCodec::readFile(path, HEADER_BYTES);
+    } catch (const CodecError& e) {
+        // Named by its key by the caller, like any other file that cannot be read.
+        throw std::runtime_error(e.what());
+    }
 }
 
 }  // namespace
@@ -35,10 +50,15 @@ const ClassInfo& BulkLoader::staticClassInfo() {
     return info;
 }
 
-BulkLoader::BulkLoader() = default;
+BulkLoader::BulkLoader() : _tasks(std::make_shared<TaskGroup>()) {}
 
 BulkLoader::~BulkLoader() {
     shutdown();
+}
+
+void BulkLoader::setReporter(Reporter reporter) {
+    _reporter = reporter;
+    _pictures.setReporter(std::move(reporter));
 }
 
 std::string BulkLoader::resolve(const std::string& key) const {
@@ -67,7 +87,7 @@ void BulkLoader::start(int connections) {
     if (_shutDown) throw std::logic_error("BulkLoader::start: the loader has been shut down");
     _connections = connections;
     if (_running) {
-        begin();
+        deliverArrived();
         return;
     }
     _loop = &EventLoop::current();
@@ -82,43 +102,68 @@ void BulkLoader::start(int connections) {
     begin();
 }
 
+int BulkLoader::inFlightCount() const {
+    return std::min(_connections, static_cast<int>(_order.size()));
+}
+
 void BulkLoader::begin() {
-    while (!_queue.empty() && static_cast<int>(_workers.size()) < _connections) {
-        const std::string key = _queue.front();
-        uint64_t id = _nextWorker;
-        EventLoop* loop = _loop;
-        std::string path = resolve(key);
-        loop->beginBackgroundTask();
-        std::thread worker;
-        try {
-            worker = std::thread([this, loop, id, key, path = std::move(path), alive = std::weak_ptr<int>(_alive)] {
-                Content content = read(key, path);
-                // `this` is used only on the loop, once the token shows the loader is still there.
-                loop->post([this, alive, id, key, content = std::move(content)]() mutable {
-                    if (!alive.expired()) deliver(id, key, std::move(content));
-                });
-                loop->endBackgroundTask();
-            });
-        } catch (...) {
-            // No thread to be had: the file stays first in the queue for the next attempt.
-            loop->endBackgroundTask();
-            throw;
+    // Files go to the workers a few at a time: one task and one delivery to the loop per file
+    // would cost more in waking threads than reading a picture's header does.
+    const size_t workers = static_cast<size_t>(WorkerPool::shared().size());
+    while (!_queue.empty() && static_cast<int>(_order.size()) < READ_AHEAD) {
+        const size_t room = static_cast<size_t>(READ_AHEAD) - _order.size();
+        const size_t batch = std::clamp(_queue.size() / workers, size_t(1), std::min(BATCH_FILES, room));
+        std::vector<Job> jobs;
+        for (size_t i = 0; i < batch && !_queue.empty(); ++i) {
+            const std::string key = _queue.front();
+            _queue.pop_front();
+            Entry& entry = _entries[key];
+            entry.state = State::Loading;
+            entry.arrived = false;
+            entry.generation = _nextGeneration++;
+            _order.push_back(key);
+            jobs.push_back({key, entry.generation, resolve(key)});
         }
-        _queue.pop_front();
-        ++_nextWorker;
-        _entries[key].state = State::Loading;
-        _workers.emplace(id, std::move(worker));
+
+        EventLoop* loop = _loop;
+        loop->beginBackgroundTask();
+        WorkerPool::shared().submit(_tasks, [this, loop, jobs = std::move(jobs), budget = _pictures.budget(),
+                                             tasks = std::weak_ptr<TaskGroup>(_tasks),
+                                             alive = std::weak_ptr<int>(_alive)]() mutable {
+            const auto group = tasks.lock();
+            if (group && !group->cancelled()) {
+                std::vector<Content> contents;
+                contents.reserve(jobs.size());
+                for (const Job& job : jobs) contents.push_back(read(job.key, job.path, budget));
+                // `this` is used only on the loop, once the token shows the loader is still there.
+                loop->post([this, alive, jobs = std::move(jobs), contents = std::move(contents)]() mutable {
+                    if (alive.expired()) return;
+                    for (size_t i = 0; i < jobs.size(); ++i) arrive(jobs[i].key, jobs[i].generation, std::move(contents[i]));
+                    deliverArrived();
+                });
+            }
+            loop->endBackgroundTask();
+        });
     }
 }
 
-BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& path) {
+BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& path, uint64_t pictureBudget) {
     Content content;
     try {
-        std::vector<uint8_t> bytes = FileSystem::readFile(path);
         const std::string extension = lowerExtension(key);
-        if (extension == ".png" || extension == ".jpg" || extension == ".jpeg" ||
-            ImageCodec::sniff(bytes) != ImageCodec::Format::Unknown) {
-            content.pixels = ImageCodec::decodeAny(bytes, key);
+        const bool pictureByName = extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+        std::vector<uint8_t> bytes = pictureByName ? readStart(path) : FileSystem::readFile(path);
+        if (pictureByName || ImageCodec::sniff(bytes) != ImageCodec::Format::Unknown) {
+            content.picture = true;
+            try {
+                content.header = ImageCodec::readHeader(bytes, key);
+            } catch (const CodecError&) {
+                // The header may lie beyond the start that was read.
+                if (bytes.size() < HEADER_BYTES) throw;
+                content.header = ImageCodec::readHeader(FileSystem::readFile(path), key);
+            }
+            const std::string refused = PictureCache::refusal(content.header, pictureBudget);
+            if (!refused.empty()) throw CodecError::about(key, refused);
         } else if (extension == ".xml") {
             content.xml = XmlDocument::parse(std::string(bytes.begin(), bytes.end()));
         } else {
@@ -134,29 +179,47 @@ BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& 
     return content;
 }
 
-void BulkLoader::deliver(uint64_t workerId, const std::string& key, Content content) {
-    auto worker = _workers.find(workerId);
-    if (worker != _workers.end()) {
-        // The worker has posted this result; all that is left of it is ending its task.
-        worker->second.join();
-        _workers.erase(worker);
+void BulkLoader::arrive(const std::string& key, uint64_t generation, Content content) {
+    auto found = _entries.find(key);
+    if (found == _entries.end() || found->second.state != State::Loading || found->second.generation != generation)
+        return;
+    found->second.content = std::move(content);
+    found->second.arrived = true;
+}
+
+void BulkLoader::deliverArrived() {
+    std::weak_ptr<int> alive = _alive;
+    for (;;) {
+        // The first `connections` files in order may complete in any order among themselves.
+        const size_t window = std::min(_order.size(), static_cast<size_t>(_connections));
+        auto next = std::find_if(_order.begin(), _order.begin() + static_cast<std::ptrdiff_t>(window),
+                                 [this](const std::string& key) { return _entries[key].arrived; });
+        if (next == _order.begin() + static_cast<std::ptrdiff_t>(window)) break;
+        const std::string key = *next;
+        _order.erase(next);
+        deliver(key);
+        if (alive.expired() || !_running) return;
     }
+    finishIfDone();
+}
+
+void BulkLoader::deliver(const std::string& key) {
     Entry& entry = _entries[key];
     entry.state = State::Done;
-    entry.content = std::move(content);
+    entry.arrived = false;
     ++_done;
+    if (entry.content.picture && entry.content.error.empty())
+        _pictures.add(key, PictureCache::Source{resolve(key), entry.content.header});
     const std::string error = entry.content.error;
     // The next file begins before listeners run, so loading goes on meanwhile.
     begin();
 
-    std::weak_ptr<int> alive = _alive;
     if (!error.empty() && _reporter) _reporter(error);
     dispatchEvent(std::make_shared<ProgressEvent>(ProgressEvent::PROGRESS, _done, totalCount()));
-    if (!alive.expired()) finishIfDone();
 }
 
 void BulkLoader::finishIfDone() {
-    if (!_running || !_queue.empty() || !_workers.empty() || !isLoaded()) return;
+    if (!_running || !_queue.empty() || !_order.empty() || !isLoaded()) return;
     _running = false;
     dispatchEvent(std::make_shared<Event>(COMPLETE));
 }
@@ -166,22 +229,26 @@ void BulkLoader::shutdown() {
     _shutDown = true;
     _running = false;
     _queue.clear();
-    for (auto& [id, thread] : _workers) thread.join();
-    _workers.clear();
+    _order.clear();
+    _tasks->cancel();
+    _tasks->wait();
+    _pictures.shutdown();
     _alive.reset();
 }
 
 bool BulkLoader::has(const std::string& key) const {
     auto found = _entries.find(key);
-    return found != _entries.end() && found->second.state == State::Done && found->second.content.error.empty();
+    return found != _entries.end() && found->second.state == State::Done && found->second.content.error.empty() &&
+           _pictures.errorOf(key).empty();
 }
 
-std::shared_ptr<PixelData> BulkLoader::getPixelData(const std::string& key) const {
+std::shared_ptr<PixelData> BulkLoader::getPixelData(const std::string& key) {
     auto found = _entries.find(key);
-    return found == _entries.end() ? nullptr : found->second.content.pixels;
+    if (found == _entries.end() || found->second.state != State::Done || !found->second.content.picture) return nullptr;
+    return _pictures.get(key);
 }
 
-BitmapPtr BulkLoader::getBitmap(const std::string& key) const {
+BitmapPtr BulkLoader::getBitmap(const std::string& key) {
     std::shared_ptr<PixelData> pixels = getPixelData(key);
     return pixels ? std::make_shared<Bitmap>(std::move(pixels), true) : nullptr;
 }
@@ -198,7 +265,8 @@ BulkLoader::Bytes BulkLoader::getBytes(const std::string& key) const {
 
 std::string BulkLoader::errorOf(const std::string& key) const {
     auto found = _entries.find(key);
-    return found == _entries.end() ? std::string() : found->second.content.error;
+    if (found == _entries.end()) return {};
+    return found->second.content.error.empty() ? _pictures.errorOf(key) : found->second.content.error;
 }
 
 }  // namespace platform

@@ -1,20 +1,25 @@
-// Loads a set of files by key over a number of parallel connections and hands back what they
-// hold: pictures decoded to pixel data, XML documents parsed, anything else as bytes.
+// Loads a set of files by key and hands back what they hold: pictures on demand through a cache
+// of decoded pictures, XML documents parsed, anything else as bytes.
 //
 // A key is a path relative to the root (by default the application directory), such as
-// "assets/Face/a.png". start(n) keeps up to n files in flight, each read and decoded on a worker
-// thread that is a background task of the event loop; results reach the loop in the order they
-// finish. After each file a ProgressEvent "progress" (files done, files added) is dispatched, and
-// "complete" once every added file is done. A file that cannot be read or decoded counts as done:
-// its key gives no content, errorOf() tells why, and the reporter gets one line naming it.
+// "assets/Face/a.png". Files are read on the program's worker pool, ahead of their delivery, as
+// background tasks of the event loop; start(n) delivers them to the loop n at a time in the order
+// they were added (one after another for n = 1), whatever order the workers finish in. After each
+// file a ProgressEvent "progress" (files done, files added) is dispatched, and "complete" once
+// every added file is done. A file that cannot be read or decoded counts as done: its key gives
+// no content, errorOf() tells why, and the reporter gets one line naming it.
 //
-// What is a picture: a key ending in .png, .jpg or .jpeg (in any case), or content that starts
-// with a PNG or JPEG signature. What is XML: a key ending in .xml.
+// A picture is loaded by its header alone (its format and size): its pixels are decoded when it
+// is first asked for, and kept in a PictureCache within the picture budget (see there). A picture
+// whose decoded size is larger than the budget is refused at load. What is a picture: a key
+// ending in .png, .jpg or .jpeg (in any case), or content that starts with a PNG or JPEG
+// signature. What is XML: a key ending in .xml.
 //
 // Belongs to the loop's thread. Workers post to the event loop that is current at start(), so
 // call shutdown() (or destroy the loader) before that loop is destroyed.
 #pragma once
 
+#include "platform/assets/PictureCache.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/PixelData.h"
@@ -23,16 +28,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
 
 class EventLoop;
+class TaskGroup;
 
 class BulkLoader : public EventDispatcher {
 public:
@@ -40,6 +44,11 @@ public:
     using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
     static constexpr const char* COMPLETE = "complete";
+    // Files read ahead of their delivery at most, so a long queue does not hold every file's
+    // content at once.
+    static constexpr int READ_AHEAD = 64;
+    // Files one worker task reads at most.
+    static constexpr size_t BATCH_FILES = 8;
 
     BulkLoader();
     ~BulkLoader() override;
@@ -48,36 +57,45 @@ public:
     // FileSystem::applicationDirectory() when each file begins.
     void setRoot(std::string directory) { _root = std::move(directory); }
     const std::string& root() const { return _root; }
-    // Receives one line ("key: problem") per file that failed.
-    void setReporter(Reporter reporter) { _reporter = std::move(reporter); }
+    // Receives one line ("key: problem") per file that failed, and per picture whose pixels
+    // turn out to be broken when it is decoded.
+    void setReporter(Reporter reporter);
+    // The most bytes of decoded pictures kept, and the largest decoded picture accepted
+    // (PictureCache::DEFAULT_BUDGET unless set). Throws std::invalid_argument for 0.
+    void setPictureBudget(uint64_t bytes) { _pictures.setBudget(bytes); }
+    uint64_t pictureBudget() const { return _pictures.budget(); }
+    PictureCache& pictures() { return _pictures; }
 
     // Queues `key`. A key already queued, loading or loaded is not added twice; one that failed
     // is queued again. While a load is running the new file joins it (and its completion waits
     // for the file). Throws std::invalid_argument for an empty key, std::logic_error after
     // shutdown().
     void add(const std::string& key);
-    // Begins loading the queued files over `connections` parallel connections (at least 1,
+    // Begins loading the queued files, delivering up to `connections` at a time (at least 1,
     // std::invalid_argument otherwise). With nothing queued, "complete" still follows, from the
     // loop. While a load is running it only changes the number of connections for the files
     // still to begin. Throws std::logic_error when no event loop is installed and after
     // shutdown().
     void start(int connections = 1);
 
-    // Whether `key` loaded and holds content.
+    // Whether `key` loaded and holds content (a picture: one whose pixels have not failed).
     bool has(const std::string& key) const;
     // Whether every added file is done (true when none was added).
     bool isLoaded() const { return _done == static_cast<int>(_entries.size()); }
     bool isRunning() const { return _running; }
     int loadedCount() const { return _done; }
     int totalCount() const { return static_cast<int>(_entries.size()); }
-    // Files being read or decoded at this moment.
-    int inFlightCount() const { return static_cast<int>(_workers.size()); }
+    // Files begun and not yet delivered, up to the number of connections.
+    int inFlightCount() const;
 
-    // The decoded picture, shared by every caller (decoded once); null when `key` is not a
-    // loaded picture.
-    std::shared_ptr<PixelData> getPixelData(const std::string& key) const;
+    // The decoded picture, shared by every caller while the cache or a node holds it; decoded
+    // at once when neither does. Null when `key` is not a loaded picture or its pixels are broken.
+    std::shared_ptr<PixelData> getPixelData(const std::string& key);
     // A new smoothed bitmap over the shared picture; null as for getPixelData.
-    BitmapPtr getBitmap(const std::string& key) const;
+    BitmapPtr getBitmap(const std::string& key);
+    // Decodes the loaded pictures among `keys` in the background, so they are ready when asked
+    // for; other keys are ignored.
+    void decodeAhead(const std::vector<std::string>& keys) { _pictures.decodeAhead(keys); }
     // The parsed document; null when `key` is not a loaded XML file.
     XmlDocumentPtr getXml(const std::string& key) const;
     // The bytes of a file that is neither a picture nor XML; null otherwise.
@@ -95,7 +113,8 @@ public:
 private:
     // What one file gave, as its worker hands it to the loop.
     struct Content {
-        std::shared_ptr<PixelData> pixels;
+        bool picture = false;
+        ImageCodec::Header header;  // of a picture
         XmlDocumentPtr xml;
         Bytes bytes;
         std::string error;
@@ -103,22 +122,34 @@ private:
     enum class State { Queued, Loading, Done };
     struct Entry {
         State state = State::Queued;
+        bool arrived = false;  // read, waiting for its turn to be delivered
+        uint64_t generation = 0;
         Content content;
     };
 
-    // Reads and decodes one file; runs on a worker.
-    static Content read(const std::string& key, const std::string& path);
+    // Reads one file (a picture's header only); runs on a worker.
+    static Content read(const std::string& key, const std::string& path, uint64_t pictureBudget);
     void begin();
-    void deliver(uint64_t workerId, const std::string& key, Content content);
+    struct Job {
+        std::string key;
+        uint64_t generation;
+        std::string path;
+    };
+    // Keeps what a worker read until its turn comes; deliverArrived() then delivers.
+    void arrive(const std::string& key, uint64_t generation, Content content);
+    void deliverArrived();
+    void deliver(const std::string& key);
     void finishIfDone();
     std::string resolve(const std::string& key) const;
 
     std::string _root;
     Reporter _reporter;
     std::unordered_map<std::string, Entry> _entries;
-    std::deque<std::string> _queue;
-    std::map<uint64_t, std::thread> _workers;
-    uint64_t _nextWorker = 1;
+    std::deque<std::string> _queue;  // not begun yet
+    std::deque<std::string> _order;  // begun and not delivered, in the order they were added
+    uint64_t _nextGeneration = 1;
+    PictureCache _pictures;
+    std::shared_ptr<TaskGroup> _tasks;
     int _connections = 1;
     int _done = 0;
     bool _running = false;

@@ -4,6 +4,7 @@
 #include "platform/events/Event.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/time/EventLoop.h"
+#include "platform/time/WorkerPool.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -21,8 +22,10 @@ const ClassInfo& PictureLoader::staticClassInfo() {
     return info;
 }
 
+PictureLoader::PictureLoader() : _tasks(std::make_shared<TaskGroup>()) {}
+
 PictureLoader::~PictureLoader() {
-    if (_worker.joinable()) _worker.join();
+    _tasks->wait();
 }
 
 void PictureLoader::load(const std::string& path) {
@@ -31,39 +34,32 @@ void PictureLoader::load(const std::string& path) {
     if (self.expired()) throw std::logic_error("PictureLoader::load: the loader must be made with std::make_shared");
     EventLoop* loop = &EventLoop::current();
 
-    // One decoding at a time; a replaced one is short, and its result will be dropped.
-    if (_worker.joinable()) _worker.join();
     _path = path;
     _error.clear();
     _loaded = false;
+    // A replaced decoding still runs; its result is dropped by its generation.
     uint64_t generation = ++_generation;
     std::string file = (std::filesystem::path(FileSystem::applicationDirectory()) / path).string();
     loop->beginBackgroundTask();
-    try {
-        _worker = std::thread([loop, self, generation, path, file = std::move(file)] {
-            std::shared_ptr<PixelData> pixels;
-            std::string error;
-            try {
-                pixels = ImageCodec::decodeAny(FileSystem::readFile(file), path);
-            } catch (const std::exception& e) {
-                error = e.what();
-                if (error.rfind(path + ": ", 0) != 0) error = path + ": " + error;
-            }
-            loop->post([self, generation, pixels = std::move(pixels), error] {
-                auto loader = std::static_pointer_cast<PictureLoader>(self.lock());
-                if (loader) loader->deliver(generation, pixels, error);
-            });
-            loop->endBackgroundTask();
+    WorkerPool::shared().submit(_tasks, [loop, self, generation, path, file = std::move(file)] {
+        std::shared_ptr<PixelData> pixels;
+        std::string error;
+        try {
+            pixels = ImageCodec::decodeAny(FileSystem::readFile(file), path);
+        } catch (const std::exception& e) {
+            error = e.what();
+            if (error.rfind(path + ": ", 0) != 0) error = path + ": " + error;
+        }
+        loop->post([self, generation, pixels = std::move(pixels), error] {
+            auto loader = std::static_pointer_cast<PictureLoader>(self.lock());
+            if (loader) loader->deliver(generation, pixels, error);
         });
-    } catch (...) {
         loop->endBackgroundTask();
-        throw;
-    }
+    });
 }
 
 void PictureLoader::deliver(uint64_t generation, std::shared_ptr<PixelData> pixels, const std::string& error) {
     if (generation != _generation) return;
-    if (_worker.joinable()) _worker.join();
     if (!pixels) {
         _error = error;
         dispatchEvent(std::make_shared<Event>(ERROR));

@@ -1,11 +1,11 @@
-// A display container that loads one picture file and shows it: load() decodes the file on a
-// worker thread (a background task of the event loop), then adds a smoothed Bitmap child and
+// A display container that loads one picture file and shows it: load() decodes the file on the
+// program's worker pool (as a background task of the event loop), then adds a smoothed Bitmap child and
 // dispatches "complete". A file that cannot be read or decoded dispatches "error" instead, with
 // the reason in error(), and adds nothing.
 //
 // Loading again replaces the shown picture when the new one arrives; the result of a load that
 // was replaced, or of a loader that was destroyed, is dropped. The loader is made with
-// std::make_shared like every node; its destructor waits for a decoding still running.
+// std::make_shared like every node; its destructor waits for its decodings still running.
 #pragma once
 
 #include "platform/display/Bitmap.h"
@@ -15,16 +15,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace platform {
+
+class TaskGroup;
 
 class PictureLoader : public DisplayContainer {
 public:
     static constexpr const char* COMPLETE = "complete";
     static constexpr const char* ERROR = "error";
 
-    PictureLoader() = default;
+    PictureLoader();
     ~PictureLoader() override;
 
     // Starts loading `path` (relative paths from FileSystem::applicationDirectory()). Throws
@@ -51,7 +52,7 @@ private:
     bool _loaded = false;
     BitmapPtr _bitmap;
     uint64_t _generation = 0;
-    std::thread _worker;
+    std::shared_ptr<TaskGroup> _tasks;
 };
 
 using PictureLoaderPtr = std::shared_ptr<PictureLoader>;

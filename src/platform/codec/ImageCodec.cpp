@@ -4,6 +4,7 @@
 #include "platform/codec/JpegCodec.h"
 #include "platform/codec/PngCodec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -86,20 +87,38 @@ std::shared_ptr<PixelData> ImageCodec::decodeAny(std::span<const uint8_t> bytes,
                                                 : "not a PNG or JPEG picture (unknown signature)");
 }
 
+ImageCodec::Header ImageCodec::readHeader(std::span<const uint8_t> bytes, std::string_view name) {
+    Header header;
+    header.format = sniff(bytes);
+    switch (header.format) {
+    case Format::Png:
+        PngCodec::readSize(bytes.data(), bytes.size(), name, header.width, header.height);
+        return header;
+    case Format::Jpeg:
+        JpegCodec::readSize(bytes.data(), bytes.size(), name, header.width, header.height);
+        return header;
+    case Format::Unknown:
+        break;
+    }
+    throw CodecError::about(name, bytes.empty() ? "empty file, not a picture"
+                                                : "not a PNG or JPEG picture (unknown signature)");
+}
+
 std::shared_ptr<PixelData> ImageCodec::decodeFile(const std::string& path) {
     std::vector<uint8_t> bytes = readFile(path);
     return decodeAny(bytes, path);
 }
 
-std::vector<uint8_t> ImageCodec::readFile(const std::string& path) {
+std::vector<uint8_t> ImageCodec::readFile(const std::string& path, size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw CodecError::about(path, errnoText("cannot open", errno));
     std::vector<uint8_t> bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
     uint8_t chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (bytes.size() < maxBytes) {
+        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - bytes.size()));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -27,7 +27,30 @@ using Handle = std::unique_ptr<void, HandleDeleter>;
     throw CodecError::about(name, std::string(action) + ": " + tjGetErrorStr2(handle));
 }
 
+void readHeader(tjhandle handle, const uint8_t* data, size_t size, std::string_view name, const char* action,
+                int& width, int& height) {
+    int subsampling = 0;
+    int colorspace = 0;
+    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                            &colorspace) != 0)
+        fail(name, action, handle);
+    // A file cut off before its frame header reads as tables without a picture.
+    if (width < 1 || height < 1) throw CodecError::about(name, std::string(action) + ": no frame header");
+    if (width > PixelData::MAX_SIZE || height > PixelData::MAX_SIZE)
+        throw CodecError::about(name, std::string(action) + ": picture of " + std::to_string(width) + "x" +
+                                          std::to_string(height) + " pixels is larger than " +
+                                          std::to_string(PixelData::MAX_SIZE) + " on a side");
+}
+
 }  // namespace
+
+void JpegCodec::readSize(const uint8_t* data, size_t size, std::string_view name, int& width, int& height) {
+    if (size > std::numeric_limits<unsigned long>::max())
+        throw CodecError::about(name, "JPEG header unreadable: file too large");
+    Handle handle(tjInitDecompress());
+    if (!handle) throw CodecError::about(name, "JPEG header unreadable: cannot initialise the decoder");
+    readHeader(handle.get(), data, size, name, "JPEG header unreadable", width, height);
+}
 
 std::shared_ptr<PixelData> JpegCodec::decode(const uint8_t* data, size_t size, std::string_view name) {
     if (size > std::numeric_limits<unsigned long>::max())
@@ -37,15 +60,7 @@ std::shared_ptr<PixelData> JpegCodec::decode(const uint8_t* data, size_t size, s
 
     int width = 0;
     int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), data, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                            &colorspace) != 0)
-        fail(name, "JPEG decode failed", handle.get());
-    if (width > PixelData::MAX_SIZE || height > PixelData::MAX_SIZE)
-        throw CodecError::about(name, "JPEG decode failed: picture of " + std::to_string(width) + "x" +
-                                          std::to_string(height) + " pixels is larger than " +
-                                          std::to_string(PixelData::MAX_SIZE) + " on a side");
+    readHeader(handle.get(), data, size, name, "JPEG decode failed", width, height);
 
     auto pixels = PixelData::make(width, height);
     // Decoding into the ARGB layout fills alpha with 0xFF, so the result is premultiplied as is.

@@ -23,6 +23,9 @@ public:
     // errors. Throws CodecError.
     static std::shared_ptr<PixelData> decode(const uint8_t* data, size_t size, std::string_view name = {});
     static std::shared_ptr<PixelData> decodeFile(const std::string& path);
+    // The picture's size from its header alone (the markers up to the frame header); throws
+    // CodecError as decode() does.
+    static void readSize(const uint8_t* data, size_t size, std::string_view name, int& width, int& height);
 
     // Baseline JPEG with 4:2:0 chroma. JPEG has no alpha: translucent pixels come out as if
     // composited over black. `quality` runs from 1 to 100 (std::invalid_argument otherwise);

@@ -61,6 +61,16 @@ std::shared_ptr<PixelData> PngCodec::decode(const uint8_t* data, size_t size, st
     return pixels;
 }
 
+void PngCodec::readSize(const uint8_t* data, size_t size, std::string_view name, int& width, int& height) {
+    Context ctx = newContext(0, name);
+    spng_set_image_limits(ctx.get(), PixelData::MAX_SIZE, PixelData::MAX_SIZE);
+    if (int error = spng_set_png_buffer(ctx.get(), data, size)) fail(name, "PNG header unreadable", error);
+    spng_ihdr header{};
+    if (int error = spng_get_ihdr(ctx.get(), &header)) fail(name, "PNG header unreadable", error);
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
+}
+
 std::shared_ptr<PixelData> PngCodec::decodeFile(const std::string& path) {
     std::vector<uint8_t> bytes = ImageCodec::readFile(path);
     return decode(bytes.data(), bytes.size(), path);

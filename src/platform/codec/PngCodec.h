@@ -21,6 +21,8 @@ public:
     // is truncated or corrupt, or is larger than PixelData::MAX_SIZE.
     static std::shared_ptr<PixelData> decode(const uint8_t* data, size_t size, std::string_view name = {});
     static std::shared_ptr<PixelData> decodeFile(const std::string& path);
+    // The picture's size from its header alone; throws CodecError as decode() does.
+    static void readSize(const uint8_t* data, size_t size, std::string_view name, int& width, int& height);
 
     // An 8-bit RGBA PNG of the unpremultiplied pixels. Throws CodecError for an empty picture,
     // which PNG cannot hold.

@@ -59,6 +59,8 @@ SoundBufferPtr Mp3Decoder::decode(std::span<const uint8_t> bytes, const std::ato
     if (samples.empty()) throw SoundDecodeError("not an MP3 file (no MPEG audio frames found)");
     // A frame cut off at the end of the file can leave half a stereo pair.
     samples.resize(samples.size() - samples.size() % SoundBuffer::CHANNELS);
+    // The vector grew by doubling; the sound keeps only what it holds.
+    samples.shrink_to_fit();
     return std::make_shared<const SoundBuffer>(std::move(samples));
 }
 

@@ -1,4 +1,5 @@
-// Whole-file MP3 decoding (libmpg123) to the mixer's format: stereo 16-bit PCM at 44.1 kHz.
+// Whole-file MP3 decoding (libmpg123) from bytes in memory, into a buffer of exactly the sound's
+// size, in the mixer's format: stereo 16-bit PCM at 44.1 kHz.
 // libmpg123 converts other rates and mono on the way (its format is forced), and drops the
 // encoder's delay and padding when the file carries a gapless tag, so loops meet cleanly.
 #pragma once

@@ -2,7 +2,9 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Mp3Decoder.h"
+#include "platform/media/Mp3Reader.h"
 #include "platform/time/EventLoop.h"
+#include "platform/time/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,7 @@ SoundLibrary& SoundLibrary::instance() {
     return library;
 }
 
-SoundLibrary::SoundLibrary() = default;
+SoundLibrary::SoundLibrary() : _tasks(std::make_shared<TaskGroup>()) {}
 
 SoundLibrary::~SoundLibrary() {
     shutdown();
@@ -47,64 +49,75 @@ void SoundLibrary::registerExternal(const std::string& name, const std::string& 
     if (found != _sounds.end() && found->second.path == path && found->second.error.empty()) return;
 
     uint64_t generation = _nextGeneration++;
-    _sounds[name] = Sound{path, nullptr, "", generation};
+    _sounds[name] = Sound{path, nullptr, 0, "", generation};
     std::erase_if(_queue, [&](const Job& job) { return job.name == name; });
     _queue.push_back({name, path, generation});
     launchDecoders();
 }
 
+SoundLibrary::DecodeResult SoundLibrary::decode(const std::string& file, const std::atomic<bool>& cancelled) {
+    DecodeResult result;
+    Mp3Reader reader(file);
+    const size_t frames = reader.frames();
+    if (SoundBuffer::framesToMs(frames) > STREAM_LONGER_THAN_MS) {
+        result.streamFrames = frames;
+        return result;
+    }
+    // Sized by the measured length, so the buffer holds no slack.
+    std::vector<int16_t> samples(frames * SoundBuffer::CHANNELS);
+    constexpr size_t CHUNK = 64 * 1024;
+    size_t done = 0;
+    while (done < frames) {
+        if (cancelled.load(std::memory_order_relaxed)) throw SoundDecodeError("decoding cancelled");
+        const size_t got = reader.read(samples.data() + done * SoundBuffer::CHANNELS, std::min(CHUNK, frames - done));
+        if (got == 0) break;
+        done += got;
+    }
+    if (done < frames) {
+        samples.resize(done * SoundBuffer::CHANNELS);
+        samples.shrink_to_fit();
+    }
+    if (samples.empty()) throw SoundDecodeError("not an MP3 file (no MPEG audio frames found)");
+    result.buffer = std::make_shared<const SoundBuffer>(std::move(samples));
+    return result;
+}
+
 void SoundLibrary::launchDecoders() {
-    while (!_shutDown && !_queue.empty() && _decoders.size() < static_cast<size_t>(MAX_DECODERS)) {
-        const Job& job = _queue.front();
-        EventLoop* loop = &EventLoop::current();
-        uint64_t jobId = _nextJob;
-        std::string file = resolve(job.path);
-        loop->beginBackgroundTask();
-        std::thread worker;
-        try {
-            worker = std::thread([this, loop, jobId, job, file = std::move(file), cancelled = _cancelled,
-                                  alive = std::weak_ptr<int>(_alive)] {
-                DecodeResult result;
-                try {
-                    std::vector<uint8_t> bytes = FileSystem::readFile(file);
-                    result.buffer = Mp3Decoder::decode(bytes, cancelled.get());
-                } catch (const std::exception& e) {
-                    result.error = job.path + ": " + e.what();
-                } catch (...) {
-                    result.error = job.path + ": unknown error while decoding";
-                }
-                // `this` is used only on the loop, once the token shows the library is still there.
-                loop->post([this, alive, jobId, name = job.name, generation = job.generation, result] {
-                    if (alive.expired()) return;
-                    deliver(jobId, name, generation, result);
-                });
-                loop->endBackgroundTask();
-            });
-        } catch (...) {
-            // No thread to be had: the job stays first in the queue for the next attempt.
-            loop->endBackgroundTask();
-            throw;
-        }
+    while (!_shutDown && !_queue.empty() && _decoding < MAX_DECODERS) {
+        const Job job = _queue.front();
         _queue.pop_front();
-        ++_nextJob;
-        _decoders.emplace(jobId, std::move(worker));
+        EventLoop* loop = &EventLoop::current();
+        std::string file = resolve(job.path);
+        ++_decoding;
+        loop->beginBackgroundTask();
+        WorkerPool::shared().submit(_tasks, [this, loop, job, file = std::move(file), cancelled = _cancelled,
+                                             alive = std::weak_ptr<int>(_alive)] {
+            DecodeResult result;
+            try {
+                result = decode(file, *cancelled);
+            } catch (const std::exception& e) {
+                result = DecodeResult{};
+                result.error = job.path + ": " + e.what();
+            }
+            // `this` is used only on the loop, once the token shows the library is still there.
+            loop->post([this, alive, name = job.name, generation = job.generation, result] {
+                if (alive.expired()) return;
+                deliver(name, generation, result);
+            });
+            loop->endBackgroundTask();
+        });
     }
 }
 
-void SoundLibrary::deliver(uint64_t jobId, const std::string& name, uint64_t generation,
-                           const DecodeResult& result) {
-    auto decoder = _decoders.find(jobId);
-    if (decoder != _decoders.end()) {
-        // The worker has posted this result; all that is left of it is ending its task.
-        decoder->second.join();
-        _decoders.erase(decoder);
-    }
+void SoundLibrary::deliver(const std::string& name, uint64_t generation, const DecodeResult& result) {
+    --_decoding;
     auto found = _sounds.find(name);
     // A sound registered anew meanwhile waits for its own decoding.
     if (found != _sounds.end() && found->second.generation == generation) {
         Sound& sound = found->second;
-        if (result.buffer) {
+        if (result.buffer || result.streamFrames > 0) {
             sound.buffer = result.buffer;
+            sound.streamFrames = result.streamFrames;
             startWaitingChannels(name, sound);
         } else {
             sound.error = result.error;
@@ -115,13 +128,25 @@ void SoundLibrary::deliver(uint64_t jobId, const std::string& name, uint64_t gen
     launchDecoders();
 }
 
+bool SoundLibrary::startOnMixer(Channel& channel, const Sound& sound, double startMs) {
+    const size_t startFrame = SoundBuffer::msToFrames(startMs);
+    if (sound.buffer) return _mixer.start(channel.id, sound.buffer, channel.volume, startFrame, channel.loops);
+    try {
+        channel.stream = std::make_shared<SoundStream>(resolve(sound.path), _tasks, sound.streamFrames);
+    } catch (const std::exception& e) {
+        report(sound.path + ": " + e.what());
+        return false;
+    }
+    return _mixer.start(channel.id, channel.stream, channel.volume, startFrame, channel.loops);
+}
+
 void SoundLibrary::startWaitingChannels(const std::string& name, const Sound& sound) {
     if (_device) _device->catchUp();
     const double now = EventLoop::current().now();
     std::erase_if(_channels, [&](Channel& c) {
         if (!c.waiting || c.name != name) return false;
         double startMs = c.startMs + std::max(0.0, now - c.playedAtMs);
-        if (!_mixer.start(c.id, sound.buffer, c.volume, SoundBuffer::msToFrames(startMs), c.loops)) return true;
+        if (!startOnMixer(c, sound, startMs)) return true;
         c.waiting = false;
         return false;
     });
@@ -136,8 +161,8 @@ void SoundLibrary::shutdown() {
     _shutDown = true;
     _queue.clear();
     _cancelled->store(true);
-    for (auto& [id, thread] : _decoders) thread.join();
-    _decoders.clear();
+    _tasks->cancel();
+    _tasks->wait();
     _alive.reset();
 }
 
@@ -147,7 +172,12 @@ bool SoundLibrary::has(const std::string& name) const {
 
 bool SoundLibrary::isReady(const std::string& name) const {
     auto found = _sounds.find(name);
-    return found != _sounds.end() && found->second.buffer;
+    return found != _sounds.end() && (found->second.buffer || found->second.streamFrames > 0);
+}
+
+bool SoundLibrary::isStreamed(const std::string& name) const {
+    auto found = _sounds.find(name);
+    return found != _sounds.end() && found->second.streamFrames > 0;
 }
 
 std::string SoundLibrary::errorOf(const std::string& name) const {
@@ -157,7 +187,9 @@ std::string SoundLibrary::errorOf(const std::string& name) const {
 
 double SoundLibrary::durationMs(const std::string& name) const {
     auto found = _sounds.find(name);
-    return found != _sounds.end() && found->second.buffer ? found->second.buffer->durationMs() : 0.0;
+    if (found == _sounds.end()) return 0.0;
+    if (found->second.buffer) return found->second.buffer->durationMs();
+    return SoundBuffer::framesToMs(found->second.streamFrames);
 }
 
 // ---- playing ------------------------------------------------------------------------------------
@@ -175,14 +207,14 @@ SoundLibrary::ChannelId SoundLibrary::play(const std::string& name, double volum
 
     ChannelId id = _nextChannel++;
     const Sound& sound = found->second;
-    if (sound.buffer) {
+    Channel channel{id, name, true, EventLoop::current().now(), startMs, volume, loops, nullptr, false};
+    if (sound.buffer || sound.streamFrames > 0) {
         // Frames the device owes from before this call must not count for the new channel.
         if (_device) _device->catchUp();
-        if (!_mixer.start(id, sound.buffer, volume, SoundBuffer::msToFrames(startMs), loops)) return NO_CHANNEL;
-        _channels.push_back({id, name, false, 0, startMs, volume, loops});
-    } else {
-        _channels.push_back({id, name, true, EventLoop::current().now(), startMs, volume, loops});
+        if (!startOnMixer(channel, sound, startMs)) return NO_CHANNEL;
+        channel.waiting = false;
     }
+    _channels.push_back(std::move(channel));
     return id;
 }
 
@@ -206,7 +238,16 @@ void SoundLibrary::stopAll() {
 
 void SoundLibrary::refresh() {
     if (_device) _device->catchUp();
-    std::erase_if(_channels, [this](const Channel& c) { return !c.waiting && !_mixer.isPlaying(c.id); });
+    std::erase_if(_channels, [this](Channel& c) {
+        if (c.stream && !c.reported) {
+            const std::string error = c.stream->error();
+            if (!error.empty()) {
+                report(error);
+                c.reported = true;
+            }
+        }
+        return !c.waiting && !_mixer.isPlaying(c.id);
+    });
 }
 
 double SoundLibrary::positionMs(const std::string& name) {

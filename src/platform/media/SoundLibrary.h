@@ -1,20 +1,24 @@
-// The program's sounds, kept by name: external MP3 files decoded whole on worker threads,
-// played on channels of the mixer, which an audio device pulls.
+// The program's sounds, kept by name: external MP3 files, played on channels of the mixer, which
+// an audio device pulls. A sound up to STREAM_LONGER_THAN_MS long is decoded whole, into a buffer
+// of exactly its size; a longer one (music) is only measured, and each channel that plays it
+// decodes it as it plays through a SoundStream, so a track's memory does not grow with its length.
 //
-// A registered file is read and decoded off the loop's thread by at most MAX_DECODERS workers
-// at a time; each one is a background task of the event loop and posts its result to the loop,
-// so a headless run can let decoding finish before its clock moves. A sound may be played before
-// its decoding is done: the channel then waits, and its position runs on with the loop's clock
-// from the play call, so it starts where it would have been had the sound been ready at once.
+// A registered file is read and measured or decoded off the loop's thread, on the program's worker
+// pool, by at most MAX_DECODERS tasks at a time; each one is a background task of the event loop
+// and posts its result to the loop, so a headless run can let decoding finish before its clock
+// moves. A sound may be played before its decoding is done: the channel then waits, and its
+// position runs on with the loop's clock from the play call, so it starts where it would have been
+// had the sound been ready at once.
 //
 // A channel plays its first pass from the start position and each further pass (the loop count)
 // from the beginning of the sound. Names that are not registered, and sounds that failed to
 // decode, play nothing and report nothing here; a failed decoding is reported once, when it
-// happens, as one line naming the file and the problem.
+// happens, as one line naming the file and the problem, and so is damage that ends a stream
+// early (seen when positions or playing sounds are next asked for).
 //
-// Everything but the mixer's pull belongs to the loop's thread. Worker threads post to the event
-// loop that is current when they start, so call shutdown() (or destroy the library) before that
-// loop is destroyed.
+// Everything but the mixer's pull belongs to the loop's thread. Tasks post to the event loop
+// that is current when they start, so call shutdown() (or destroy the library) before that loop
+// is destroyed.
 #pragma once
 
 #include "platform/media/AudioDevice.h"
@@ -25,14 +29,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+class TaskGroup;
 
 class SoundLibrary {
 public:
@@ -42,6 +46,8 @@ public:
     // What play() gives when nothing will play.
     static constexpr ChannelId NO_CHANNEL = -1;
     static constexpr int MAX_DECODERS = 2;
+    // Sounds longer than this are decoded as they play.
+    static constexpr double STREAM_LONGER_THAN_MS = 10 * 1000.0;
 
     // The program's library.
     static SoundLibrary& instance();
@@ -71,12 +77,14 @@ public:
     void registerExternal(const std::string& name, const std::string& path);
     // Whether `name` is registered, whatever the state of its decoding.
     bool has(const std::string& name) const;
-    // Whether its sound is decoded and can play at once.
+    // Whether its sound is decoded (or measured, for a streamed one) and can play at once.
     bool isReady(const std::string& name) const;
     // The line reported for a sound that failed ("path: problem"); "" otherwise.
     std::string errorOf(const std::string& name) const;
-    // The decoded sound's length; 0 until it is ready.
+    // The sound's length; 0 until it is ready.
     double durationMs(const std::string& name) const;
+    // Whether the sound is decoded as it plays rather than kept whole; false until it is ready.
+    bool isStreamed(const std::string& name) const;
 
     // Plays `name` at `volume` (clamped to [0, 1]) from `startMs` (negative counts as 0), in
     // `loops` passes: the first from `startMs`, the others from the beginning. A count of 0 or 1
@@ -106,6 +114,7 @@ private:
     struct Sound {
         std::string path;
         SoundBufferPtr buffer;  // set once decoded
+        size_t streamFrames;    // or the length of a streamed sound, once measured
         std::string error;      // set when the decoding failed
         uint64_t generation;    // which registration the decoding belongs to
     };
@@ -117,6 +126,8 @@ private:
         double startMs;
         double volume;
         int loops;
+        std::shared_ptr<SoundStream> stream;  // of a streamed sound, once it plays
+        bool reported;                        // the stream's damage has been reported
     };
     struct Job {
         std::string name;
@@ -125,12 +136,18 @@ private:
     };
     struct DecodeResult {
         SoundBufferPtr buffer;
+        size_t streamFrames = 0;
         std::string error;
     };
 
+    // Reads the file `file`: a short sound whole, a long one only measured. Runs on a worker.
+    static DecodeResult decode(const std::string& file, const std::atomic<bool>& cancelled);
+    // Starts channel `id` of `sound` on the mixer; false when nothing starts.
+    bool startOnMixer(Channel& channel, const Sound& sound, double startMs);
+
     std::string resolve(const std::string& path) const;
     void launchDecoders();
-    void deliver(uint64_t jobId, const std::string& name, uint64_t generation, const DecodeResult& result);
+    void deliver(const std::string& name, uint64_t generation, const DecodeResult& result);
     void startWaitingChannels(const std::string& name, const Sound& sound);
     // Brings the device up to the present and forgets channels that have ended.
     void refresh();
@@ -147,9 +164,9 @@ private:
     uint64_t _nextGeneration = 1;
 
     std::deque<Job> _queue;
-    std::map<uint64_t, std::thread> _decoders;
-    uint64_t _nextJob = 1;
+    int _decoding = 0;  // tasks running or waiting on the pool
     bool _shutDown = false;
+    std::shared_ptr<TaskGroup> _tasks;
     std::shared_ptr<std::atomic<bool>> _cancelled = std::make_shared<std::atomic<bool>>(false);
     // Results posted to the loop are dropped once this is gone.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

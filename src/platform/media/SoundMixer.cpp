@@ -15,12 +15,9 @@ constexpr float SAMPLE_SCALE = 1.0f / 32768.0f;
 
 }  // namespace
 
-bool SoundMixer::start(ChannelId id, SoundBufferPtr sound, double volume, size_t startFrame, int loops) {
-    if (!sound) throw std::invalid_argument("SoundMixer::start: no sound for channel " + std::to_string(id));
-    const size_t length = sound->frames();
+bool SoundMixer::place(size_t length, size_t& position, int& loops) {
     if (length == 0) return false;
     loops = std::max(loops, 0);
-    size_t position = startFrame;
     if (position >= length) {
         // The first pass is over; every further pass is a whole sound long.
         size_t beyond = position - length;
@@ -29,11 +26,33 @@ bool SoundMixer::start(ChannelId id, SoundBufferPtr sound, double volume, size_t
         loops -= static_cast<int>(extraPasses);
         position = beyond % length;
     }
-    float gain = std::isnan(volume) ? 0.0f : static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    return true;
+}
 
+bool SoundMixer::start(ChannelId id, SoundBufferPtr sound, double volume, size_t startFrame, int loops) {
+    if (!sound) throw std::invalid_argument("SoundMixer::start: no sound for channel " + std::to_string(id));
+    size_t position = startFrame;
+    if (!place(sound->frames(), position, loops)) return false;
+    float gain = std::isnan(volume) ? 0.0f : static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    return add({id, std::move(sound), nullptr, gain, position, loops});
+}
+
+bool SoundMixer::start(ChannelId id, std::shared_ptr<SoundStream> stream, double volume, size_t startFrame,
+                       int loops) {
+    if (!stream) throw std::invalid_argument("SoundMixer::start: no stream for channel " + std::to_string(id));
+    size_t position = startFrame;
+    if (!place(stream->frames(), position, loops)) return false;
+    if (isPlaying(id)) throw std::invalid_argument("SoundMixer::start: channel " + std::to_string(id) + " is playing already");
+    stream->begin(position, loops);
+    float gain = std::isnan(volume) ? 0.0f : static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    return add({id, nullptr, std::move(stream), gain, position, loops});
+}
+
+bool SoundMixer::add(Channel channel) {
     std::lock_guard lock(_mutex);
-    if (find(id)) throw std::invalid_argument("SoundMixer::start: channel " + std::to_string(id) + " is playing already");
-    _channels.push_back({id, std::move(sound), gain, position, loops});
+    if (find(channel.id))
+        throw std::invalid_argument("SoundMixer::start: channel " + std::to_string(channel.id) + " is playing already");
+    _channels.push_back(std::move(channel));
     return true;
 }
 
@@ -92,22 +111,45 @@ void SoundMixer::advance(size_t frames) {
     render(nullptr, frames);
 }
 
+bool SoundMixer::renderStream(Channel& c, float* target, size_t frames) {
+    int16_t chunk[CHUNK_FRAMES * SoundBuffer::CHANNELS];
+    const float gain = c.volume * SAMPLE_SCALE;
+    while (frames > 0) {
+        const size_t ask = std::min(frames, CHUNK_FRAMES);
+        const size_t got = target ? c.stream->pull(chunk, ask) : c.stream->skip(ask);
+        if (target) {
+            for (size_t i = 0; i < got * SoundBuffer::CHANNELS; ++i) target[i] += chunk[i] * gain;
+            target += got * SoundBuffer::CHANNELS;
+        }
+        c.position += got;
+        frames -= got;
+        if (got < ask) return false;
+    }
+    return true;
+}
+
 void SoundMixer::render(float* out, size_t frames) {
     std::lock_guard lock(_mutex);
     for (Channel& c : _channels) {
-        const int16_t* samples = c.sound->samples().data();
-        const size_t length = c.sound->frames();
+        const int16_t* samples = c.sound ? c.sound->samples().data() : nullptr;
+        const size_t length = c.sound ? c.sound->frames() : c.stream->frames();
         float* target = out;
         size_t left = frames;
         while (left > 0) {
             size_t take = std::min(left, length - c.position);
-            if (target) {
+            if (c.stream) {
+                if (!renderStream(c, target, take)) {
+                    c.loopsLeft = -1;  // ended early: the stream says why
+                    break;
+                }
+                if (target) target += take * SoundBuffer::CHANNELS;
+            } else if (target) {
                 const int16_t* from = samples + c.position * SoundBuffer::CHANNELS;
                 const float gain = c.volume * SAMPLE_SCALE;
                 for (size_t i = 0; i < take * SoundBuffer::CHANNELS; ++i) target[i] += from[i] * gain;
                 target += take * SoundBuffer::CHANNELS;
             }
-            c.position += take;
+            if (!c.stream) c.position += take;
             left -= take;
             if (c.position < length) continue;
             if (c.loopsLeft == 0) {

@@ -227,6 +227,7 @@ TEST_F(PlaySaveTest, TheSavedGameOutlivesTheProgramRun) {
     EXPECT_EQ(second->statusData()->get("bgUrl").toString(), ROOM);
     EXPECT_EQ(second->getValue(Value("visits")).toNumber(), 2);
     ASSERT_TRUE(platform::SoundLibrary::instance().isPlaying(MUSIC));
+    EXPECT_TRUE(platform::SoundLibrary::instance().isStreamed(MUSIC)) << "the music is decoded as it plays";
     EXPECT_NEAR(platform::SoundLibrary::instance().positionMs(MUSIC), musicTime, 25)
         << "the music plays again from where it was saved";
 }

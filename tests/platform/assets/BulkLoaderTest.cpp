@@ -98,6 +98,35 @@ TEST_P(BulkLoaderConnectionsTest, LoadsEveryKindAndCompletesAfterTheLastFile) {
 
 INSTANTIATE_TEST_SUITE_P(Connections, BulkLoaderConnectionsTest, ::testing::Values(1, 4));
 
+TEST_F(BulkLoaderTest, SlowAndFastFilesAreDeliveredInTheOrderTheyWereAdded) {
+    // Large files between small ones: the workers finish out of order, the loop never sees it.
+    std::vector<std::string> keys;
+    for (int i = 0; i < 12; ++i) {
+        const std::string key = "assets/f" + std::to_string(i) + (i % 3 == 0 ? ".bin" : ".png");
+        if (i % 3 == 0) {
+            writeNoise(key, 6u << 20);
+        } else {
+            writePng(key, 8, 8);
+        }
+        keys.push_back(key);
+        loader->add(key);
+    }
+    std::vector<std::vector<bool>> seen;
+    loader->addEventListener(ProgressEvent::PROGRESS, [&](Event&) {
+        std::vector<bool> done;
+        for (const std::string& key : keys) done.push_back(loader->has(key));
+        seen.push_back(done);
+    });
+    loader->start(1);
+    loop.waitForBackgroundWork();
+
+    ASSERT_EQ(seen.size(), keys.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(seen[i][k], k <= i) << "progress " << i << ", " << keys[k];
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(progressAtCompletion, keys.size());
+}
+
 TEST_F(BulkLoaderTest, FailedFilesAreReportedCountAsDoneAndGiveNoContent) {
     writePng("assets/good.png", 2, 2);
     writeNoise("assets/broken.png", 2000);

@@ -97,7 +97,7 @@ TEST(SoundMixerTest, SilentWithoutChannelsAndAfterTheLastPassEnds) {
 TEST(SoundMixerTest, RefusesAnEmptySoundAndAnIdInUse) {
     SoundMixer mixer;
     EXPECT_FALSE(mixer.start(1, constant(0, 0), 1.0, 0, 9999));
-    EXPECT_THROW(mixer.start(1, nullptr, 1.0, 0, 0), std::invalid_argument);
+    EXPECT_THROW(mixer.start(1, SoundBufferPtr(), 1.0, 0, 0), std::invalid_argument);
     ASSERT_TRUE(mixer.start(1, ramp(10), 1.0, 0, 0));
     EXPECT_THROW(mixer.start(1, ramp(10), 1.0, 0, 0), std::invalid_argument);
 }

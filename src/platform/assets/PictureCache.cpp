@@ -1,0 +1,200 @@
+#include "platform/assets/PictureCache.h"
+
+#include "platform/codec/CodecError.h"
+#include "platform/time/EventLoop.h"
+#include "platform/time/WorkerPool.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+std::string mebibytes(uint64_t bytes) {
+    const uint64_t whole = (bytes + PictureCache::MIB - 1) / PictureCache::MIB;
+    return std::to_string(whole) + " MiB";
+}
+
+// Decodes `source` unless the file now claims more than `budget`: the file may have changed
+// since its header was read.
+std::shared_ptr<PixelData> decodeWithin(const std::string& key, const PictureCache::Source& source,
+                                        uint64_t budget) {
+    std::vector<uint8_t> bytes = ImageCodec::readFile(source.path);
+    const ImageCodec::Header header = ImageCodec::readHeader(bytes, key);
+    const std::string refused = PictureCache::refusal(header, budget);
+    if (!refused.empty()) throw CodecError::about(key, refused);
+    return ImageCodec::decodeAny(bytes, key);
+}
+
+uint64_t bytesOf(const PixelData& pixels) {
+    return uint64_t(pixels.stride()) * uint64_t(pixels.height());
+}
+
+std::string failureOf(const std::string& key, const std::exception& e) {
+    std::string message = e.what();
+    return message.rfind(key + ": ", 0) == 0 ? message : key + ": " + message;
+}
+
+}  // namespace
+
+PictureCache::PictureCache() : _tasks(std::make_shared<TaskGroup>()) {}
+
+PictureCache::~PictureCache() { shutdown(); }
+
+void PictureCache::setBudget(uint64_t bytes) {
+    if (bytes == 0) throw std::invalid_argument("PictureCache::setBudget: a budget of 0 bytes keeps no picture");
+    _budget = bytes;
+    evict({});
+}
+
+std::string PictureCache::refusal(const ImageCodec::Header& header, uint64_t budget) {
+    if (header.decodedBytes() <= budget) return {};
+    return "picture of " + std::to_string(header.width) + "x" + std::to_string(header.height) + " pixels takes " +
+           mebibytes(header.decodedBytes()) + " decoded, more than the picture budget of " + mebibytes(budget);
+}
+
+void PictureCache::add(const std::string& key, Source source) {
+    auto [found, added] = _entries.try_emplace(key);
+    Entry& entry = found->second;
+    if (!added) drop(entry);
+    entry.source = std::move(source);
+    entry.generation = _nextGeneration++;
+    entry.shown.reset();
+    entry.error.clear();
+    // A decoding ahead of the old file still counts as pending until it arrives and is dropped.
+}
+
+std::shared_ptr<PixelData> PictureCache::get(const std::string& key) {
+    auto found = _entries.find(key);
+    if (found == _entries.end()) return nullptr;
+    Entry& entry = found->second;
+    if (!entry.error.empty()) return nullptr;
+    if (entry.pixels) {
+        touch(entry);
+        return entry.pixels;
+    }
+    std::shared_ptr<PixelData> pixels = entry.shown.lock();
+    if (!pixels) {
+        // Asked for before (or without) a decoding ahead: decoded here, so the picture is on
+        // screen in this frame; the later result of the decoding ahead is dropped.
+        try {
+            pixels = decodeWithin(key, entry.source, _budget);
+        } catch (const std::exception& e) {
+            fail(entry, failureOf(key, e));
+            return nullptr;
+        }
+    }
+    keep(key, entry, pixels);
+    return pixels;
+}
+
+void PictureCache::decodeAhead(const std::vector<std::string>& keys) {
+    if (_shutDown) return;
+    for (const std::string& key : keys) {
+        auto found = _entries.find(key);
+        if (found == _entries.end()) continue;
+        Entry& entry = found->second;
+        if (entry.pending || entry.pixels || !entry.error.empty() || !entry.shown.expired()) continue;
+        // Guessing ahead never holds more than the budget in flight.
+        const uint64_t bytes = entry.source.header.decodedBytes();
+        if (_pendingBytes + bytes > _budget) continue;
+        EventLoop* loop = &EventLoop::current();
+        entry.pending = true;
+        ++_pendingAhead;
+        _pendingBytes += bytes;
+        loop->beginBackgroundTask();
+        WorkerPool::shared().submit(_tasks, [this, loop, key, source = entry.source, generation = entry.generation,
+                                             budget = _budget, tasks = std::weak_ptr<TaskGroup>(_tasks),
+                                             alive = std::weak_ptr<int>(_alive)] {
+            std::shared_ptr<PixelData> pixels;
+            std::string error;
+            const auto group = tasks.lock();
+            if (group && !group->cancelled()) {
+                try {
+                    pixels = decodeWithin(key, source, budget);
+                } catch (const std::exception& e) {
+                    error = failureOf(key, e);
+                }
+                // `this` is used only on the loop, once the token shows the cache is still there.
+                loop->post([this, alive, key, generation, pixels = std::move(pixels), error]() mutable {
+                    if (!alive.expired()) arrive(key, generation, std::move(pixels), error);
+                });
+            }
+            loop->endBackgroundTask();
+        });
+    }
+}
+
+void PictureCache::arrive(const std::string& key, uint64_t generation, std::shared_ptr<PixelData> pixels,
+                          const std::string& error) {
+    auto found = _entries.find(key);
+    if (found == _entries.end()) return;
+    Entry& entry = found->second;
+    if (entry.pending) {
+        entry.pending = false;
+        --_pendingAhead;
+        const uint64_t bytes = entry.source.header.decodedBytes();
+        _pendingBytes = bytes > _pendingBytes ? 0 : _pendingBytes - bytes;
+    }
+    // A picture added anew meanwhile, or already decoded on demand, keeps what it has.
+    if (entry.generation != generation || entry.pixels || !entry.shown.expired() || !entry.error.empty()) return;
+    if (!pixels) {
+        fail(entry, error);
+        return;
+    }
+    keep(key, entry, std::move(pixels));
+}
+
+void PictureCache::keep(const std::string& key, Entry& entry, std::shared_ptr<PixelData> pixels) {
+    entry.shown = pixels;
+    entry.pixels = std::move(pixels);
+    _cachedBytes += bytesOf(*entry.pixels);
+    _recency.push_front(key);
+    entry.recency = _recency.begin();
+    evict(key);
+}
+
+void PictureCache::drop(Entry& entry) {
+    if (!entry.pixels) return;
+    _cachedBytes -= bytesOf(*entry.pixels);
+    entry.pixels.reset();
+    _recency.erase(entry.recency);
+}
+
+void PictureCache::touch(Entry& entry) {
+    _recency.splice(_recency.begin(), _recency, entry.recency);
+}
+
+void PictureCache::evict(const std::string& keepKey) {
+    while (_cachedBytes > _budget && !_recency.empty()) {
+        const std::string& oldest = _recency.back();
+        if (oldest == keepKey) break;
+        drop(_entries.at(oldest));
+    }
+}
+
+void PictureCache::fail(Entry& entry, const std::string& error) {
+    drop(entry);
+    entry.error = error;
+    if (_reporter) _reporter(error);
+}
+
+std::string PictureCache::errorOf(const std::string& key) const {
+    auto found = _entries.find(key);
+    return found == _entries.end() ? std::string() : found->second.error;
+}
+
+bool PictureCache::isCached(const std::string& key) const {
+    auto found = _entries.find(key);
+    return found != _entries.end() && found->second.pixels;
+}
+
+void PictureCache::shutdown() {
+    if (_shutDown) return;
+    _shutDown = true;
+    _tasks->cancel();
+    _tasks->wait();
+    _alive.reset();
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// The pictures of the coming motions are decoded before the story shows them; one whose pixels
+// turn out to be broken is reported and shown as the empty stand-in.
+#include "engine/utils/PictureLookahead.h"
+
+#include "PlayFixture.h"
+#include "platform/display/Bitmap.h"
+#include "platform/fs/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace play_test {
+namespace {
+
+using engine::PictureLookahead;
+
+TEST(PictureLookaheadLiterals, ReadsTheTextLiteralsOfAProgram) {
+    const struct {
+        const char* program;
+        std::vector<std::string> literals;
+    } cases[] = {
+        {R"(changeBg("assets/a.png"); talk('林夏', "x"))", {"assets/a.png", "林夏", "x"}},
+        {R"(talk("say \"hi\"", 'it\'s'))", {"say \"hi\"", "it's"}},
+        {"// showPic('assets/c.png')\nshowPic(\"assets/d.png\")", {"assets/d.png"}},
+        {"/* 'a' */ talk('b') /* unclosed 'c'", {"b"}},
+        {R"(talk("open)", {}},
+        {"talk('a\nb')", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PictureLookahead::textLiterals(c.program), c.literals) << c.program;
+}
+
+class PictureLookaheadTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        app::SingletonManager::bulkLoader()->setReporter([this](const std::string& line) { reports.push_back(line); });
+    }
+    platform::PictureCache& cache() { return app::SingletonManager::bulkLoader()->pictures(); }
+
+    std::vector<std::string> reports;
+};
+
+TEST_F(PictureLookaheadTest, PicturesOfTheNextMotionsAreDecodedBeforeTheyAreShown) {
+    useStory("lookahead.xml");
+    PictureLookahead lookahead(runner(), app::SingletonManager::bulkLoader());
+    PlayViewPtr play = makePlay();
+
+    play->start();
+    EXPECT_EQ(cache().pendingCount(), 2) << "motion 2's two pictures; the commented one is a literal no loader knows";
+    stage->loop->waitForBackgroundWork();
+    EXPECT_TRUE(cache().isCached(NIGHT));
+    EXPECT_TRUE(cache().isCached(GIRL));
+    EXPECT_FALSE(cache().isCached(LETTER)) << "motion 5 is further ahead";
+
+    const std::shared_ptr<platform::PixelData> ahead = app::SingletonManager::bulkLoader()->getPixelData(NIGHT);
+    typeOut();
+    clickScene();
+    typeOut();
+    clickScene();
+    const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->pixelData(), ahead) << "shown from the picture decoded ahead";
+    EXPECT_EQ(background->pixelData()->getPixel(5, 5), NIGHT_SKY);
+    stage->loop->waitForBackgroundWork();
+    EXPECT_TRUE(cache().isCached(LETTER)) << "now within reach";
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(PictureLookaheadTest, ABrokenPictureIsReportedAndShownAsTheEmptyStandIn) {
+    expectErrors = true;
+    useStory("lookahead.xml");
+    // The header stays whole, so the picture loads; its pixels are cut off.
+    const std::filesystem::path night = dir / NIGHT;
+    std::vector<uint8_t> bytes = platform::FileSystem::readFile(night.string());
+    bytes.resize(bytes.size() / 2);
+    platform::FileSystem::writeFileAtomic(night.string(), bytes);
+    PlayViewPtr play = makePlay();
+
+    play->start();
+    typeOut();
+    clickScene();
+    typeOut();
+    clickScene();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind(std::string(NIGHT) + ": PNG decode failed", 0), 0u) << reports[0];
+    EXPECT_TRUE(diagnosed(std::string("[PlayView/changeBg()] no picture is loaded for:,") + NIGHT));
+    const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->pixelData()->getPixel(0, 0), 0u) << "the stand-in shows nothing";
+    EXPECT_TRUE(typing(*play)) << "the rest of the motion ran";
+}
+
+}  // namespace
+}  // namespace play_test

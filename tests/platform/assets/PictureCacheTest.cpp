@@ -1,0 +1,214 @@
+// Pictures decoded on first use within a budget, through the bulk loader that reads their headers:
+// eviction and showing again, pictures still on screen, decoding ahead racing a request, broken
+// pixels found at first use, and pictures refused at load for what they cost decoded.
+#include "platform/assets/BulkLoader.h"
+
+#include "AssetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr uint64_t MIB = PictureCache::MIB;
+
+class PictureCacheTest : public test::AssetFixture {
+protected:
+    PictureCacheTest() {
+        loader->setRoot(dir);
+        loader->setReporter([this](const std::string& line) { reports.push_back(line); });
+    }
+
+    // A square PNG (1 MiB decoded at 512) whose pixels all depend on `seed`, so two pictures
+    // never match.
+    void writeDistinct(const std::string& key, uint32_t seed, int side = 512) {
+        auto pixels = PixelData::make(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) pixels->setPixel(x, y, 0xFF000000 | ((x * 7 + y * 13 + seed * 101) & 0xFFFFFF));
+        write(key, PngCodec::encode(*pixels));
+    }
+
+    void load(const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) loader->add(key);
+        loader->start();
+        loop.waitForBackgroundWork();
+        ASSERT_TRUE(loader->isLoaded());
+    }
+
+    // A PNG whose header claims `side` × `side` pixels and that holds no pixel data at all.
+    static std::vector<uint8_t> claimingPng(uint32_t side) {
+        std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        auto big = [&](uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(v >> shift));
+        };
+        big(side);
+        big(side);
+        png.insert(png.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+        uint32_t crc = 0xFFFFFFFF;
+        for (size_t i = 12; i < png.size(); ++i) {
+            crc ^= png[i];
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        big(crc ^ 0xFFFFFFFF);
+        return png;
+    }
+
+    static std::vector<uint32_t> pixelsOf(const PixelData& pixels) {
+        return std::vector<uint32_t>(pixels.data(), pixels.data() + pixels.width() * pixels.height());
+    }
+
+    std::shared_ptr<BulkLoader> loader = std::make_shared<BulkLoader>();
+    PictureCache& cache = loader->pictures();
+    std::vector<std::string> reports;
+};
+
+TEST_F(PictureCacheTest, LoadingReadsHeadersAndDecodesNothing) {
+    writeDistinct("assets/a.png", 1);
+    writeJpeg("assets/b.jpg", 64, 32);
+    load({"assets/a.png", "assets/b.jpg"});
+    EXPECT_EQ(cache.cachedBytes(), 0u);
+    EXPECT_FALSE(cache.isCached("assets/a.png"));
+    EXPECT_TRUE(loader->has("assets/a.png"));
+
+    auto b = loader->getPixelData("assets/b.jpg");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->width(), 64);
+    EXPECT_EQ(b->getPixel(10, 10) >> 24, 0xFFu);
+    EXPECT_TRUE(cache.isCached("assets/b.jpg"));
+    EXPECT_EQ(cache.cachedBytes(), 64u * 32 * 4);
+}
+
+TEST_F(PictureCacheTest, AnEvictedPictureShownAgainHasTheSamePixels) {
+    loader->setPictureBudget(2 * MIB);
+    const std::vector<std::string> keys{"assets/a.png", "assets/b.png", "assets/c.png"};
+    for (size_t i = 0; i < keys.size(); ++i) writeDistinct(keys[i], static_cast<uint32_t>(i));
+    load(keys);
+
+    const std::vector<uint32_t> first = pixelsOf(*loader->getPixelData("assets/a.png"));
+    loader->getPixelData("assets/b.png");
+    loader->getPixelData("assets/a.png");  // a is now more recent than b
+    loader->getPixelData("assets/c.png");
+    EXPECT_TRUE(cache.isCached("assets/a.png"));
+    EXPECT_FALSE(cache.isCached("assets/b.png")) << "the least recently used goes first";
+    EXPECT_LE(cache.cachedBytes(), 2 * MIB);
+
+    loader->getPixelData("assets/b.png");
+    EXPECT_FALSE(cache.isCached("assets/a.png"));
+    auto again = loader->getPixelData("assets/a.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(pixelsOf(*again), first);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(PictureCacheTest, APictureStillShownIsFoundWithoutDecodingAgain) {
+    loader->setPictureBudget(1 * MIB);
+    writeDistinct("assets/a.png", 1);
+    writeDistinct("assets/b.png", 2);
+    load({"assets/a.png", "assets/b.png"});
+
+    BitmapPtr shown = loader->getBitmap("assets/a.png");
+    loader->getPixelData("assets/b.png");
+    EXPECT_FALSE(cache.isCached("assets/a.png"));
+    EXPECT_EQ(loader->getPixelData("assets/a.png"), shown->pixelData()) << "the node's pixels, not a new copy";
+}
+
+TEST_F(PictureCacheTest, FiftyLargePicturesAtOnceStayWithinTheBudgetBesidesWhatIsShown) {
+    loader->setPictureBudget(2 * MIB);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 50; ++i) {
+        keys.push_back("assets/p" + std::to_string(i) + ".png");
+        writeDistinct(keys.back(), static_cast<uint32_t>(i), 256);
+    }
+    load(keys);
+    std::vector<BitmapPtr> onScreen;
+    for (const std::string& key : keys) {
+        onScreen.push_back(loader->getBitmap(key));
+        ASSERT_TRUE(onScreen.back()) << key;
+        EXPECT_LE(cache.cachedBytes(), 2 * MIB);
+    }
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(onScreen[i]->pixelData()->width(), 256);
+    // Two different pictures never share pixels.
+    EXPECT_NE(pixelsOf(*onScreen[0]->pixelData()), pixelsOf(*onScreen[49]->pixelData()));
+}
+
+TEST_F(PictureCacheTest, APictureAskedForBeforeItsDecodingAheadFinishedIsDecodedAtOnce) {
+    loop.setBackgroundPolicy(BackgroundPolicy::FinishBeforeClockMoves);
+    writeDistinct("assets/a.png", 1);
+    writeDistinct("assets/b.png", 2);
+    load({"assets/a.png", "assets/b.png"});
+
+    loader->decodeAhead({"assets/a.png", "assets/b.png", "assets/unknown.png", "not a key"});
+    EXPECT_EQ(cache.pendingCount(), 2);
+    auto now = loader->getPixelData("assets/a.png");
+    ASSERT_TRUE(now) << "no waiting for the worker";
+    loop.advance(1);
+    EXPECT_EQ(cache.pendingCount(), 0);
+    EXPECT_EQ(loader->getPixelData("assets/a.png"), now) << "the late result is dropped";
+    EXPECT_TRUE(cache.isCached("assets/b.png")) << "decoded ahead, before it is asked for";
+    const std::vector<uint32_t> ahead = pixelsOf(*loader->getPixelData("assets/b.png"));
+    cache.setBudget(1);  // evicts everything
+    cache.setBudget(PictureCache::DEFAULT_BUDGET);
+    EXPECT_EQ(pixelsOf(*loader->getPixelData("assets/b.png")), ahead);
+}
+
+TEST_F(PictureCacheTest, BrokenPixelsAreReportedOnceAtFirstUseAndGiveNothing) {
+    std::vector<uint8_t> jpeg = JpegCodec::encode(*picture(256, 256, 0xFF00FF00), 90);
+    jpeg.resize(jpeg.size() / 2);
+    write("assets/cut.jpg", jpeg);
+    std::vector<uint8_t> png = PngCodec::encode(*picture(256, 256, 0xFF00FF00));
+    png.resize(png.size() / 2);
+    write("assets/cut.png", png);
+    load({"assets/cut.jpg", "assets/cut.png"});
+    EXPECT_TRUE(reports.empty()) << "the headers are whole";
+
+    for (const char* key : {"assets/cut.jpg", "assets/cut.png"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(loader->getBitmap(key));
+        EXPECT_FALSE(loader->getPixelData(key));
+        EXPECT_FALSE(loader->has(key));
+        EXPECT_EQ(loader->errorOf(key).rfind(std::string(key) + ": ", 0), 0u) << loader->errorOf(key);
+    }
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], loader->errorOf("assets/cut.jpg"));
+}
+
+TEST_F(PictureCacheTest, PicturesLargerDecodedThanTheBudgetAreRefusedAtLoad) {
+    loader->setPictureBudget(1 * MIB);
+    writePng("assets/wide.png", 1024, 512);  // 2 MiB decoded
+    writeJpeg("assets/tall.jpg", 256, 2048);
+    writePng("assets/fits.png", 512, 512);
+    load({"assets/wide.png", "assets/tall.jpg", "assets/fits.png"});
+
+    ASSERT_EQ(reports.size(), 2u);
+    for (const char* key : {"assets/wide.png", "assets/tall.jpg"}) {
+        SCOPED_TRACE(key);
+        const std::string error = loader->errorOf(key);
+        EXPECT_EQ(error.rfind(std::string(key) + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find("more than the picture budget of 1 MiB"), std::string::npos) << error;
+        EXPECT_FALSE(loader->getPixelData(key));
+    }
+    EXPECT_NE(loader->errorOf("assets/wide.png").find("1024x512 pixels takes 2 MiB"), std::string::npos);
+    EXPECT_TRUE(loader->getPixelData("assets/fits.png"));
+    EXPECT_THROW(loader->setPictureBudget(0), std::invalid_argument);
+}
+
+TEST_F(PictureCacheTest, WhatAPictureClaimsIsRefusedBeforeAnythingIsDecoded) {
+    write("assets/huge.png", claimingPng(16384));   // 1 GiB decoded, under the side limit
+    write("assets/giant.png", claimingPng(30000));  // over the side limit
+    load({"assets/huge.png", "assets/giant.png"});
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(loader->errorOf("assets/huge.png").find("16384x16384 pixels takes 1024 MiB decoded, more than the picture budget of 256 MiB"),
+              std::string::npos)
+        << loader->errorOf("assets/huge.png");
+    EXPECT_EQ(loader->errorOf("assets/giant.png").rfind("assets/giant.png: PNG header unreadable", 0), 0u)
+        << loader->errorOf("assets/giant.png");
+    EXPECT_FALSE(loader->getPixelData("assets/huge.png"));
+    EXPECT_EQ(cache.cachedBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace platform
