@@ -21,7 +21,9 @@ TEST(CommandLine, NoArgumentsOpenTheDefaultWindow) {
 }
 
 TEST(CommandLine, ReadsTheWindowAndTheHeadlessForms) {
-    const CommandLine window = CommandLine::parse({"--window", "800x600", "--fullscreen", "--data", "d"});
+    const CommandLine window =
+        CommandLine::parse({"--window", "800x600", "--fullscreen", "--data", "d", "--record", "r.txt"});
+    EXPECT_EQ(window.record, "r.txt");
     EXPECT_EQ(window.width, 800);
     EXPECT_EQ(window.height, 600);
     EXPECT_TRUE(window.fullscreen);
@@ -51,6 +53,8 @@ TEST(CommandLine, RefusesWhatCannotRun) {
         {"--window", "x600"},
         {"--window", "99999x600"},
         {"--headless", "--steps"},
+        {"--headless", "--steps", "s.txt", "--record", "r.txt"},
+        {"--record"},
         {"--frobnicate"},
     };
     for (const auto& args : cases) {

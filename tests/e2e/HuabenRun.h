@@ -80,9 +80,11 @@ inline std::vector<platform::Value> readStates(const std::string& out) {
 }
 
 // Runs HUABEN_BINARY with `args` in `dir`. `environment` holds "NAME=value" entries that are added
-// to the test's own environment or replace its entries of the same name.
+// to the test's own environment or replace its entries of the same name. A `launcher` (its
+// program by full path, then its arguments) runs HUABEN_BINARY in its place, as a virtual display does.
 inline RunResult runHuaben(const fs::path& dir, const std::vector<std::string>& args,
-                           const std::vector<std::string>& environment = {}) {
+                           const std::vector<std::string>& environment = {},
+                           const std::vector<std::string>& launcher = {}) {
     std::vector<std::string> env = environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -91,7 +93,8 @@ inline RunResult runHuaben(const fs::path& dir, const std::vector<std::string>& 
                                           [&](const std::string& mine) { return mine.rfind(name + "=", 0) == 0; });
         if (!replaced) env.push_back(entry);
     }
-    std::vector<std::string> argv{HUABEN_BINARY};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(HUABEN_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());

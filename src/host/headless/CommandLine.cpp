@@ -58,6 +58,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             size(windowGiven);
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
+        } else if (arg == "--record") {
+            line.record = value();
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -66,6 +68,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (line.headless) {
         if (line.steps.empty()) throw UsageError("--headless needs --steps FILE");
         if (windowGiven || line.fullscreen) throw UsageError("--window and --fullscreen choose a window; --headless has none (use --size)");
+        if (!line.record.empty()) throw UsageError("--record records the window; a headless run is its own step file");
     } else {
         if (!line.steps.empty()) throw UsageError("--steps runs only with --headless");
         if (sizeGiven) throw UsageError("--size is for --headless; a window takes --window WxH");
@@ -74,7 +77,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::usage() {
-    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]\n"
+    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--record FILE]\n"
            "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
@@ -82,7 +85,8 @@ std::string CommandLine::usage() {
            "  --headless     no window: run the step script FILE on a virtual clock\n"
            "  --size WxH     the headless stage's size (default 1280x720)\n"
            "  --assets DIR   the story's assets/ directory (default: the one next to the program)\n"
-           "  --data DIR     where the saved game is kept (default: the user's data directory)\n";
+           "  --data DIR     where the saved game is kept (default: the user's data directory)\n"
+           "  --record FILE  write what the player does as a step file that --headless replays\n";
 }
 
 }  // namespace host

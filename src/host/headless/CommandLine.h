@@ -1,6 +1,6 @@
 // The program's command line:
 //
-//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]
+//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--record FILE]
 //     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]
 //
 // The first form opens the window, the second runs a step script without one.
@@ -31,6 +31,7 @@ struct CommandLine {
     int width = DEFAULT_WIDTH;
     int height = DEFAULT_HEIGHT;
     bool fullscreen = false;
+    std::string record;  // the window writes the player's input here as a step file
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);

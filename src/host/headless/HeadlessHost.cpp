@@ -6,6 +6,7 @@
 #include "host/headless/FrameDriver.h"
 #include "host/headless/HostError.h"
 #include "host/headless/KeyCodes.h"
+#include "host/headless/PlayRecorder.h"
 #include "host/headless/ProgramSession.h"
 #include "host/headless/StateReport.h"
 #include "host/headless/StepScript.h"
@@ -137,6 +138,7 @@ int HeadlessHost::run(const CommandLine& line, std::ostream& out, std::ostream& 
     try {
         const StepScript script = StepScript::load(line.steps);
         const AssetDirectory assets(line.assets);
+        PlayRecorder::checkStory(line.steps, assets.assetsDirectory() + "/" + AssetDirectory::STORY, err);
         Run run(line, assets, out, err);
         run.execute(script);
         return 0;
