@@ -4,10 +4,12 @@
 
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
+#include "app/utils/DiagnosticOutput.h"
 #include "app/utils/TraceFormat.h"
 #include "app/utils/powerTrace.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
+#include "engine/utils/MotionLocator.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/display/PixelData.h"
@@ -609,21 +611,13 @@ void PlayView::cancelLoadScene() {
     _loadSceneTimer = 0;
 }
 
-void PlayView::loadScene() {
-    const std::source_location here = std::source_location::current();
+void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     hideOptions();
     hidePic();
     hideTalk();
     hideChar();
     stopAllSounds();
-
-    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
-    const Value status = util::ObjectCore::clone(saved->get("statusData"));
-    const Value values = util::ObjectCore::clone(saved->get("userValues"));
-    if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
-    if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
-    _statusData = status.isMap() ? status.asMap() : platform::Map::make();
-    _userValues = values.isMap() ? values.asMap() : platform::Map::make();
+    _statusData = std::move(status);
 
     // Read before the commands below write the record again.
     const SavedScene scene(_statusData, here);
@@ -645,6 +639,17 @@ void PlayView::loadScene() {
     if (charVisible) showChar(charUrl);
     if (talkVisible) talk(talkName, talkContent, talkClickNext);
     if (musicPlay) playMusic(musicUrl, 1, musicTime);
+}
+
+void PlayView::loadScene() {
+    const std::source_location here = std::source_location::current();
+    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
+    const Value status = util::ObjectCore::clone(saved->get("statusData"));
+    const Value values = util::ObjectCore::clone(saved->get("userValues"));
+    if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
+    if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
+    _userValues = values.isMap() ? values.asMap() : platform::Map::make();
+    rebuildScene(status.isMap() ? status.asMap() : platform::Map::make(), here);
 
     Value count = saved->get("count");
     if (count.isNullish()) {
@@ -667,6 +672,37 @@ void PlayView::loadScene() {
     runner()->runScript(Value(SavedMotion::locate(*saved, *motions, savedPosition, xmlName.asString())), xmlName);
 
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
+}
+
+void PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
+    const std::source_location here = std::source_location::current();
+    const std::shared_ptr<ScriptManager> story = runner();
+    const bool playing = story->xmlName() == MAIN_XML && !_isLoading && !_gameOver;
+    const int32_t position = story->count;
+    const MotionLocator::Mark mark =
+        playing ? MotionLocator::markOf(*story->motionsOf(MAIN_XML), position) : MotionLocator::Mark{};
+    story->replaceDocument(MAIN_XML, document);
+    if (!playing) return;
+
+    const MotionLocator::Result found = MotionLocator::locate(*story->motionsOf(MAIN_XML), mark, position);
+    const std::string at = std::string(MAIN_XML) + ": reloaded; motion " + std::to_string(position);
+    switch (found.found) {
+        case MotionLocator::Found::Unchanged: app::traceLine(at + " goes on"); break;
+        case MotionLocator::Found::ByText:
+        case MotionLocator::Found::ByKey:
+            app::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
+                           MotionLocator::describe(found.found));
+            break;
+        case MotionLocator::Found::NotFound:
+            app::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
+            break;
+    }
+
+    // The scene as saving would record it, so the music goes on from where it is.
+    const Value musicUrl = _statusData->get("musicUrl");
+    if (musicUrl.isString()) _statusData->set("musicTime", platform::SoundLibrary::instance().positionMs(musicUrl.asString()));
+    rebuildScene(util::ObjectCore::clone(Value(_statusData)).asMap(), here);
+    story->runScript(Value(found.position));
 }
 
 // ---- layout ----

@@ -166,6 +166,14 @@ public:
     // moved) and dispatches "load".
     void loadScene();
 
+    // Puts the edited story `document` in place of the one playing and continues at the same
+    // motion, found again as a saved game's is (MotionLocator; a move is reported): the scene is
+    // rebuilt from the live record, with the music where it is, the user values and lastSelect
+    // stay, and no fade runs. Before the story started, or while a restore is under way (which
+    // then runs the new story), only the document is replaced. Throws std::runtime_error,
+    // changing nothing, for a document that is not a well-formed story.
+    void reloadStory(const platform::XmlDocumentPtr& document);
+
     // ---- layout ----
 
     // The page's layout, then the dialogue box at once, and the name plate and the character
@@ -190,6 +198,9 @@ private:
     void playNamed(const platform::Value& url, double volume, double startMs, int passes,
                    std::source_location where = std::source_location::current());
     void cancelLoadScene();
+    // Clears the scene and builds it again from `status`, which becomes the scene record; damaged
+    // entries are reported as the diagnostic lines of `here`.
+    void rebuildScene(platform::MapPtr status, std::source_location here);
 
     platform::MapPtr _statusData = platform::Map::make();
     platform::MapPtr _userValues = platform::Map::make();

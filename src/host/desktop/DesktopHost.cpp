@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopHost.h"
 
 #include "Main.h"
+#include "engine/StoryReloader.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/DiagnosticOutput.h"
 #include "host/desktop/DesktopScript.h"
@@ -109,6 +110,7 @@ public:
         _driver.emplace(*_loop, *_stage);
         SDL_StartTextInput();
         if (_recorder) startRecording(width, height);
+        _reloader.emplace();
 
         if (script) {
             _report.emplace(*_session->main(), *_trace);
@@ -237,6 +239,14 @@ private:
                 return;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // F5 belongs to the author: it reloads the story and never reaches the program.
+                if (event.key.keysym.sym == SDLK_F5) {
+                    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+                        record([&](PlayRecorder& r, double now) { r.reload(now); });
+                        reload();
+                    }
+                    return;
+                }
                 const uint32_t code = SdlKeyMap::keyCode(event.key.keysym.sym);
                 if (code == 0) return;
                 const uint32_t charCode = SdlKeyMap::charCode(event.key.keysym.sym, event.key.keysym.mod);
@@ -262,6 +272,11 @@ private:
     }
 
     void input(const platform::EventLoop::Callback& fn) { _loop->runGuarded(fn); }
+
+    void reload() {
+        input([&] { _reloader->reload(_session->main()->currentView()); });
+        _driver->requestRedraw();
+    }
 
     void resizeStage(int width, int height) {
         width = std::max(width, 1);
@@ -341,6 +356,7 @@ private:
     int _textureHeight = 0;
     std::optional<DesktopScript> _script;
     std::shared_ptr<PlayRecorder> _recorder;
+    std::optional<engine::StoryReloader> _reloader;
     bool _running = true;
     int _status = 0;
 };

@@ -1,6 +1,7 @@
 #include "host/headless/HeadlessHost.h"
 
 #include "Main.h"
+#include "engine/StoryReloader.h"
 #include "host/headless/AssetDirectory.h"
 #include "host/headless/ButtonLocator.h"
 #include "host/headless/FrameDriver.h"
@@ -111,6 +112,7 @@ private:
                 }
                 break;
             case Step::Kind::State: _out << _report->line(_loop->now()) << std::endl; break;
+            case Step::Kind::Reload: input([&] { _reloader.reload(_session->main()->currentView()); }); break;
             case Step::Kind::Quit: break;
         }
     }
@@ -130,6 +132,7 @@ private:
     std::optional<ProgramSession> _session;
     std::optional<StateReport> _report;
     std::optional<FrameDriver> _driver;
+    engine::StoryReloader _reloader;
 };
 
 }  // namespace

@@ -85,6 +85,11 @@ void PlayRecorder::resize(int width, int height, double now) {
     write("resize " + std::to_string(width) + " " + std::to_string(height));
 }
 
+void PlayRecorder::reload(double now) {
+    waitUntil(now);
+    write("reload");
+}
+
 void PlayRecorder::finish(double now) {
     if (_finished) return;
     waitUntil(now);

@@ -46,6 +46,8 @@ public:
     void key(uint32_t keyCode, double now);
     void text(const std::string& text, double now);
     void resize(int width, int height, double now);
+    // The author's reload key: the step "reload".
+    void reload(double now);
     // The time since the last input, then "quit".
     void finish(double now);
 

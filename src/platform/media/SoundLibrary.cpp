@@ -53,6 +53,18 @@ void SoundLibrary::registerExternal(const std::string& name, const std::string& 
     launchDecoders();
 }
 
+void SoundLibrary::decodeAgain(const std::string& name) {
+    if (_shutDown) throw std::logic_error("SoundLibrary::decodeAgain: the library has been shut down");
+    const auto found = _sounds.find(name);
+    if (found == _sounds.end()) return;
+    const std::string path = found->second.path;
+    const uint64_t generation = _nextGeneration++;
+    found->second = Sound{path, nullptr, "", generation};
+    std::erase_if(_queue, [&](const Job& job) { return job.name == name; });
+    _queue.push_back({name, path, generation});
+    launchDecoders();
+}
+
 void SoundLibrary::launchDecoders() {
     while (!_shutDown && !_queue.empty() && _decoders.size() < static_cast<size_t>(MAX_DECODERS)) {
         const Job& job = _queue.front();
