@@ -22,8 +22,9 @@ TEST(CommandLine, NoArgumentsOpenTheDefaultWindow) {
 
 TEST(CommandLine, ReadsTheWindowAndTheHeadlessForms) {
     const CommandLine window =
-        CommandLine::parse({"--window", "800x600", "--fullscreen", "--data", "d", "--record", "r.txt"});
+        CommandLine::parse({"--window", "800x600", "--fullscreen", "--data", "d", "--record", "r.txt", "--watch"});
     EXPECT_EQ(window.record, "r.txt");
+    EXPECT_TRUE(window.watch);
     EXPECT_EQ(window.width, 800);
     EXPECT_EQ(window.height, 600);
     EXPECT_TRUE(window.fullscreen);
@@ -54,6 +55,7 @@ TEST(CommandLine, RefusesWhatCannotRun) {
         {"--window", "99999x600"},
         {"--headless", "--steps"},
         {"--headless", "--steps", "s.txt", "--record", "r.txt"},
+        {"--headless", "--steps", "s.txt", "--watch"},
         {"--record"},
         {"--frobnicate"},
     };

@@ -20,6 +20,7 @@
 #include "platform/core/Clock.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
+#include "platform/fs/DirectoryWatcher.h"
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
@@ -111,6 +112,14 @@ public:
         SDL_StartTextInput();
         if (_recorder) startRecording(width, height);
         _reloader.emplace();
+        if (line.watch) {
+            const std::string watched = assets.assetsDirectory();
+            _watcher.emplace(
+                *_loop, watched, [this] { scheduleReload(); },
+                [watched] {
+                    app::traceLine(watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
+                });
+        }
 
         if (script) {
             _report.emplace(*_session->main(), *_trace);
@@ -133,6 +142,7 @@ public:
     }
 
     ~Desktop() {
+        _watcher.reset();
         SDL_StopTextInput();
         _script.reset();
         _texture.reset();
@@ -273,6 +283,18 @@ private:
 
     void input(const platform::EventLoop::Callback& fn) { _loop->runGuarded(fn); }
 
+    // Changes come in bursts (an editor writes a file in pieces, or several files at once): the
+    // first one starts a short wait, and the changes during it join the same reload.
+    void scheduleReload() {
+        if (_reloadTimer != 0) return;
+        _reloadTimer = _loop->setTimeout(
+            [this] {
+                _reloadTimer = 0;
+                reload();
+            },
+            WATCH_SETTLE_MS);
+    }
+
     void reload() {
         input([&] { _reloader->reload(_session->main()->currentView()); });
         _driver->requestRedraw();
@@ -357,6 +379,9 @@ private:
     std::optional<DesktopScript> _script;
     std::shared_ptr<PlayRecorder> _recorder;
     std::optional<engine::StoryReloader> _reloader;
+    static constexpr double WATCH_SETTLE_MS = 200;
+    std::optional<platform::DirectoryWatcher> _watcher;
+    platform::EventLoop::TimerId _reloadTimer = 0;
     bool _running = true;
     int _status = 0;
 };

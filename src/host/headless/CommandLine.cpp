@@ -60,6 +60,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.fullscreen = true;
         } else if (arg == "--record") {
             line.record = value();
+        } else if (arg == "--watch") {
+            line.watch = true;
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -69,6 +71,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         if (line.steps.empty()) throw UsageError("--headless needs --steps FILE");
         if (windowGiven || line.fullscreen) throw UsageError("--window and --fullscreen choose a window; --headless has none (use --size)");
         if (!line.record.empty()) throw UsageError("--record records the window; a headless run is its own step file");
+        if (line.watch) throw UsageError("--watch is for the window; a headless run reloads with the step 'reload'");
     } else {
         if (!line.steps.empty()) throw UsageError("--steps runs only with --headless");
         if (sizeGiven) throw UsageError("--size is for --headless; a window takes --window WxH");
@@ -77,7 +80,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::usage() {
-    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--record FILE]\n"
+    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--record FILE] [--watch]\n"
            "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
@@ -86,7 +89,8 @@ std::string CommandLine::usage() {
            "  --size WxH     the headless stage's size (default 1280x720)\n"
            "  --assets DIR   the story's assets/ directory (default: the one next to the program)\n"
            "  --data DIR     where the saved game is kept (default: the user's data directory)\n"
-           "  --record FILE  write what the player does as a step file that --headless replays\n";
+           "  --record FILE  write what the player does as a step file that --headless replays\n"
+           "  --watch        reload the story when Main.xml or a file under assets/ changes (F5 reloads)\n";
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // The program's command line:
 //
-//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--record FILE]
+//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--record FILE] [--watch]
 //     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]
 //
 // The first form opens the window, the second runs a step script without one.
@@ -32,6 +32,7 @@ struct CommandLine {
     int height = DEFAULT_HEIGHT;
     bool fullscreen = false;
     std::string record;  // the window writes the player's input here as a step file
+    bool watch = false;  // the window reloads the story when its files change
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);
