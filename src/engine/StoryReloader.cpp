@@ -117,12 +117,12 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
         }
     }
     _seen = now;
-    // The runner's copy is replaced by the screen; the loader's serves the screens made later.
-    loader->readAgain(PlayView::MAIN_XML);
 
-    if (const auto play = std::dynamic_pointer_cast<PlayView>(screen)) {
-        play->reloadStory(story);
-    } else if (const auto home = std::dynamic_pointer_cast<HomeView>(screen)) {
+    const auto play = std::dynamic_pointer_cast<PlayView>(screen);
+    if (play && !play->reloadStory(story)) return false;
+    // The runner's copy was replaced by the play screen; the loader's serves the screens made later.
+    loader->readAgain(PlayView::MAIN_XML);
+    if (const auto home = std::dynamic_pointer_cast<HomeView>(screen)) {
         // A new home screen in the old one's place shows the changed menu picture and music.
         platform::DisplayContainer* parent = home->parent();
         if (parent) {

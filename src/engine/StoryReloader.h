@@ -5,7 +5,8 @@
 //
 // A Main.xml that does not parse, or that is not a story (its root is not <data>), is reported
 // as "PATH:LINE:COLUMN: error: ..." and nothing changes: the story that was playing goes on,
-// and the next reload tries again. Every reload is reported on the diagnostic output.
+// and the next reload tries again; so it does when the motion to run again does not compile
+// ("PATH:LINE: error: ..."). Every reload is reported on the diagnostic output.
 #pragma once
 
 #include "platform/core/Value.h"
@@ -25,7 +26,7 @@ public:
     StoryReloader();
 
     // Reloads what changed and updates `screen` (the boot view's top screen; null for none).
-    // Returns false when Main.xml could not be used (reported, nothing changed).
+    // Returns false when Main.xml could not be used (reported; the story stays as it was).
     bool reload(const std::shared_ptr<platform::DisplayNode>& screen);
 
     // Reads the story document `path` (shown as `shownPath` in messages). Gives null and sets

@@ -13,6 +13,8 @@
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/display/PixelData.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/script/ScriptError.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/CommandParameter.h"
@@ -23,6 +25,9 @@
 #include "ui/tween/AnimationCore.h"
 #include "util/ObjectCore.h"
 
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -85,6 +90,18 @@ private:
 };
 
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
+
+// "PATH:LINE" of line `line` (from 1; 0 for the first) of motion `motion` in the story file.
+std::string storyLineOf(const platform::XmlDocument& document, int32_t motion, int line) {
+    const std::string path = platform::FileSystem::applicationDirectory() + "/" + PlayView::MAIN_XML;
+    pugi::xml_node node = document.document().document_element().child("motion");
+    for (int32_t i = 0; node && i < motion; ++i) node = node.next_sibling("motion");
+    if (!node) return path;
+    const auto offset = static_cast<size_t>(node.offset_debug());
+    const std::string& markup = document.markup;
+    const long long first = 1 + std::count(markup.begin(), markup.begin() + static_cast<long>(std::min(offset, markup.size())), '\n');
+    return path + ":" + std::to_string(first + std::max(line, 1) - 1);
+}
 
 // The "text" of a panel's or the pause menu's "select"; undefined for an event without data.
 Value selectedText(platform::Event& e) {
@@ -674,15 +691,16 @@ void PlayView::loadScene() {
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
 }
 
-void PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
+bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     const std::source_location here = std::source_location::current();
     const std::shared_ptr<ScriptManager> story = runner();
     const bool playing = story->xmlName() == MAIN_XML && !_isLoading && !_gameOver;
     const int32_t position = story->count;
     const MotionLocator::Mark mark =
         playing ? MotionLocator::markOf(*story->motionsOf(MAIN_XML), position) : MotionLocator::Mark{};
+    const Value previous = story->scriptDic()->get(MAIN_XML);
     story->replaceDocument(MAIN_XML, document);
-    if (!playing) return;
+    if (!playing) return true;
 
     const MotionLocator::Result found = MotionLocator::locate(*story->motionsOf(MAIN_XML), mark, position);
     const std::string at = std::string(MAIN_XML) + ": reloaded; motion " + std::to_string(position);
@@ -701,8 +719,21 @@ void PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     // The scene as saving would record it, so the music goes on from where it is.
     const Value musicUrl = _statusData->get("musicUrl");
     if (musicUrl.isString()) _statusData->set("musicTime", platform::SoundLibrary::instance().positionMs(musicUrl.asString()));
-    rebuildScene(util::ObjectCore::clone(Value(_statusData)).asMap(), here);
-    story->runScript(Value(found.position));
+    const MapPtr scene = util::ObjectCore::clone(Value(_statusData)).asMap();
+    rebuildScene(util::ObjectCore::clone(Value(scene)).asMap(), here);
+    try {
+        story->runScript(Value(found.position));
+        return true;
+    } catch (const platform::ScriptError& error) {
+        // Nothing of a motion that does not compile has run: the old story takes over again.
+        if (!error.isSyntaxError() || !previous.isXml()) throw;
+        app::traceLine(storyLineOf(*document, found.position, error.line()) + ": error: " + error.message() +
+                       "; the story that was playing goes on");
+        story->replaceDocument(MAIN_XML, previous.asXml());
+        rebuildScene(scene, here);
+        story->runScript(Value(position));
+        return false;
+    }
 }
 
 // ---- layout ----

@@ -171,8 +171,10 @@ public:
     // rebuilt from the live record, with the music where it is, the user values and lastSelect
     // stay, and no fade runs. Before the story started, or while a restore is under way (which
     // then runs the new story), only the document is replaced. Throws std::runtime_error,
-    // changing nothing, for a document that is not a well-formed story.
-    void reloadStory(const platform::XmlDocumentPtr& document);
+    // changing nothing, for a document that is not a well-formed story. When the motion to run
+    // again does not compile, it is reported at its line of the story file, the story that was
+    // playing is put back and goes on, and false is given.
+    bool reloadStory(const platform::XmlDocumentPtr& document);
 
     // ---- layout ----
 

@@ -161,6 +161,22 @@ TEST_F(PlayReloadTest, AStoryThatDoesNotParseIsReportedAndTheOldOnePlaysOn) {
     }
 }
 
+TEST_F(PlayReloadTest, AMotionThatDoesNotCompileIsReportedAtItsLineAndTheOldStoryPlaysOn) {
+    PlayViewPtr play = playToTheThird();
+    writeStory(story({FIRST, SECOND, "mark(\"C\"); talk(\"林夏\", \"坏了。\";", FOURTH}));
+    EXPECT_FALSE(reload(play));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(diagnosed("assets/Main.xml:5: error: SyntaxError")) << ::testing::PrintToString(diagnostics);
+    EXPECT_TRUE(diagnosed("; the story that was playing goes on"));
+    EXPECT_EQ(marks, Marks{"C"}) << "the old motion ran again";
+    typeOut();
+    EXPECT_EQ(typed(*play), "选了海边。");
+    EXPECT_EQ(app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML)->markup.find("坏了"), std::string::npos)
+        << "a new game would not start the broken story";
+    clickScene();
+    EXPECT_EQ(marks, (Marks{"C", "D"}));
+}
+
 TEST_F(PlayReloadTest, TheHomeScreenIsBuiltAgain) {
     writeStory(story({FIRST, SECOND}));
     newProgramRun();
