@@ -251,10 +251,7 @@ private:
             case SDL_KEYUP: {
                 // F5 belongs to the author: it reloads the story and never reaches the program.
                 if (event.key.keysym.sym == SDLK_F5) {
-                    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-                        record([&](PlayRecorder& r, double now) { r.reload(now); });
-                        reload();
-                    }
+                    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) reload();
                     return;
                 }
                 const uint32_t code = SdlKeyMap::keyCode(event.key.keysym.sym);
@@ -295,7 +292,9 @@ private:
             WATCH_SETTLE_MS);
     }
 
+    // Recorded whether F5 or a watched change asked for it, so a replay reloads at the same moment.
     void reload() {
+        record([&](PlayRecorder& r, double now) { r.reload(now); });
         input([&] { _reloader->reload(_session->main()->currentView()); });
         _driver->requestRedraw();
     }
