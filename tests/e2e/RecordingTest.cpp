@@ -34,9 +34,11 @@ TEST(Recording, AGameRecordedInTheWindowReplaysHeadlessToTheSameStates) {
     if (!e2e::fs::exists(XVFB)) GTEST_SKIP() << "no virtual X server";
     const path dir = e2e::testDirectory();
     const e2e::Story story(dir, "branch");
+    // Generous waits: the window runs in real time on a shared machine, and each state is taken
+    // where the game stands still, so the replay's moment in the same stillness matches it.
     const path player = e2e::writeText(dir / "player.txt",
-                                       "wait 1500\nstate\ntap 开始游戏\nwait 1500\nstate\nclick 640 600\n"
-                                       "wait 1000\nstate\nclick 640 600\nwait 600\nstate\ntap 去海边\nwait 1000\n"
+                                       "wait 3000\nstate\ntap 开始游戏\nwait 2500\nstate\nclick 640 600\n"
+                                       "wait 1500\nstate\nclick 640 600\nwait 1000\nstate\ntap 去海边\nwait 1500\n"
                                        "state\nquit\n");
     const path recording = dir / "recording.txt";
     const e2e::RunResult window = e2e::runHuaben(
