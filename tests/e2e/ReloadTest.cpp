@@ -30,4 +30,27 @@ TEST(Reload, TheStepReloadsWhereTheStoryIs) {
     EXPECT_EQ(run.states[2].get("dialog").toString(), "海风") << "the line types again from its start";
 }
 
+// F5 in the window, pressed by its test hook's step "reload", under a virtual X server; a
+// recording writes it as the same step.
+TEST(Reload, F5InTheWindowReloadsAndIsRecorded) {
+    const char* const xvfb = "/usr/bin/xvfb-run";
+    if (!e2e::fs::exists(xvfb)) GTEST_SKIP() << "no virtual X server";
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    const path steps = e2e::writeText(dir / "steps.txt",
+                                      "wait 3000\ntap 开始游戏\nwait 2500\nclick 640 600\nwait 1500\nreload\n"
+                                      "wait 1000\nstate\nquit\n");
+    const path recording = dir / "recording.txt";
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--assets", story.assets().string(), "--data", (dir / "data").string(), "--record", recording.string()},
+        {"HUABEN_DESKTOP_SCRIPT=" + steps.string(), "SDL_AUDIODRIVER=dummy"}, {xvfb, "-a"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 1u);
+    EXPECT_EQ(run.states[0].get("count").toNumber(), 1);
+    EXPECT_EQ(run.states[0].get("dialog").toString(), "海风吹过。");
+    EXPECT_NE(run.states[0].get("trace").toJson().find("reloaded; motion 1 goes on"), std::string::npos)
+        << run.states[0].get("trace").toJson();
+    EXPECT_NE(e2e::readText(recording).find("\nreload\n"), std::string::npos) << e2e::readText(recording);
+}
+
 }  // namespace
