@@ -198,6 +198,19 @@ void ScriptManager::setScriptDic(const Value& table) {
     _scriptDic = table.asMap();
 }
 
+void ScriptManager::replaceDocument(const std::string& name, const XmlDocumentPtr& document) {
+    if (!document) throw std::invalid_argument("replaceDocument: the story document " + quoted(name) + " is null");
+    std::shared_ptr<const MotionList> motions = readMotions(name, *document);
+    _scriptDic->set(name, Value(document));
+    _documents[name] = CachedDocument{document, motions};
+    if (name != _xmlName) return;
+    _keyDic.clear();
+    for (size_t i = 0; i < motions->size(); ++i) {
+        const std::string& key = (*motions)[i].key;
+        if (!key.empty()) _keyDic[key] = static_cast<int32_t>(i);
+    }
+}
+
 void ScriptManager::setContext(const Value& context) {
     if (!context.isMap() && !context.isObject()) {
         throw std::invalid_argument(std::string("context must be a map or an object, not ") +

@@ -73,6 +73,11 @@ public:
     const platform::MapPtr& scriptDic() const { return _scriptDic; }
     // Replaces the whole table. Throws std::invalid_argument for a value that is not a map.
     void setScriptDic(const platform::Value& table);
+    // Registers `document` under `name` in place of what was there, for a story edited while it
+    // plays: the motions are read first, so a document that is not a well-formed story throws
+    // std::runtime_error and changes nothing. When `name` is the current document the key index
+    // is built again from its keys alone, and the position stays.
+    void replaceDocument(const std::string& name, const platform::XmlDocumentPtr& document);
 
     // The context object of every following evaluation: a map (the runner's own empty map at
     // first) or an object. Throws std::invalid_argument for any other value.

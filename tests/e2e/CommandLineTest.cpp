@@ -21,7 +21,10 @@ TEST(CommandLine, NoArgumentsOpenTheDefaultWindow) {
 }
 
 TEST(CommandLine, ReadsTheWindowAndTheHeadlessForms) {
-    const CommandLine window = CommandLine::parse({"--window", "800x600", "--fullscreen", "--data", "d"});
+    const CommandLine window =
+        CommandLine::parse({"--window", "800x600", "--fullscreen", "--data", "d", "--record", "r.txt", "--watch"});
+    EXPECT_EQ(window.record, "r.txt");
+    EXPECT_TRUE(window.watch);
     EXPECT_EQ(window.width, 800);
     EXPECT_EQ(window.height, 600);
     EXPECT_TRUE(window.fullscreen);
@@ -56,6 +59,9 @@ TEST(CommandLine, RefusesWhatCannotRun) {
         {"--headless", "--steps"},
         {"--headless", "--steps", "s.txt", "--data", ""},
         {"--assets", ""},
+        {"--headless", "--steps", "s.txt", "--record", "r.txt"},
+        {"--headless", "--steps", "s.txt", "--watch"},
+        {"--record"},
         {"--frobnicate"},
         {"--from"},
         {"--from", ""},

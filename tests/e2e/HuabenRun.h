@@ -81,9 +81,11 @@ inline std::vector<platform::Value> readStates(const std::string& out) {
 
 // Runs HUABEN_BINARY with `args` in `dir`, keeping what it prints as text (for the tools, whose
 // output is not state lines). `environment` holds "NAME=value" entries that are added to the
-// test's own environment or replace its entries of the same name.
+// test's own environment or replace its entries of the same name. A `launcher` (its program by
+// full path, then its arguments) runs HUABEN_BINARY in its place, as a virtual display does.
 inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment = {}) {
+                         const std::vector<std::string>& environment = {},
+                         const std::vector<std::string>& launcher = {}) {
     std::vector<std::string> env = environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -92,7 +94,8 @@ inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& ar
                                           [&](const std::string& mine) { return mine.rfind(name + "=", 0) == 0; });
         if (!replaced) env.push_back(entry);
     }
-    std::vector<std::string> argv{HUABEN_BINARY};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(HUABEN_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
@@ -125,8 +128,9 @@ inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& ar
 
 // runTool, with the state lines of standard output read back.
 inline RunResult runHuaben(const fs::path& dir, const std::vector<std::string>& args,
-                           const std::vector<std::string>& environment = {}) {
-    RunResult result = runTool(dir, args, environment);
+                           const std::vector<std::string>& environment = {},
+                           const std::vector<std::string>& launcher = {}) {
+    RunResult result = runTool(dir, args, environment, launcher);
     result.states = readStates(result.out);
     return result;
 }

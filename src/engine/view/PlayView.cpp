@@ -5,17 +5,20 @@
 
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
+#include "app/utils/DiagnosticOutput.h"
 #include "app/utils/TraceFormat.h"
 #include "app/utils/powerTrace.h"
 #include "engine/manager/Singleton.h"
 #include "engine/StoryCommands.h"
 #include "engine/manager/TextFieldCore.h"
+#include "engine/utils/MotionLocator.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/core/Utf16.h"
 #include "platform/display/PixelData.h"
 #include "platform/display/Stage.h"
 #include "platform/events/KeyEvent.h"
+#include "platform/script/ScriptError.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/events/WheelEvent.h"
 #include "platform/media/SoundLibrary.h"
@@ -92,6 +95,13 @@ private:
 };
 
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
+
+// Marks a scene that is being built again from a record, whose lines the backlog holds already.
+struct Replaying {
+    bool& flag;
+    explicit Replaying(bool& f) : flag(f) { flag = true; }
+    ~Replaying() { flag = false; }
+};
 
 // An asset path as a story problem names it: quoted when it is a text.
 std::string quotedPath(const Value& path) {
@@ -958,22 +968,13 @@ void PlayView::cancelLoadScene() {
     _loadSceneTimer = 0;
 }
 
-void PlayView::loadScene() {
-    const std::source_location here = std::source_location::current();
+void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     hideOptions();
     hidePic();
     hideTalk();
     hideChar();
     stopAllSounds();
-
-    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
-    const Value status = util::ObjectCore::clone(saved->get("statusData"));
-    const Value values = util::ObjectCore::clone(saved->get("userValues"));
-    if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
-    if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
-    _statusData = status.isMap() ? status.asMap() : platform::Map::make();
-    _userValues = values.isMap() ? values.asMap() : platform::Map::make();
-    _backlog = Backlog::fromValue(saved->get("backlog"));
+    _statusData = std::move(status);
 
     // Read before the commands below write the record again.
     const SavedScene scene(_statusData, here);
@@ -990,18 +991,25 @@ void PlayView::loadScene() {
     const Value musicUrl = scene.text("musicUrl", musicPlay);
     const double musicTime = scene.number("musicTime");
 
-    // The saved backlog holds the line of the saved motion, which is shown again below.
-    struct Replay {
-        bool& flag;
-        explicit Replay(bool& f) : flag(f) { flag = true; }
-        ~Replay() { flag = false; }
-    } replay(_replaying);
-
     if (picVisible) showPic(picUrl);
     if (!bgUrl.asString().empty()) changeBg(bgUrl);
     if (charVisible) showChar(charUrl);
     if (talkVisible) talk(talkName, talkContent, talkClickNext);
     if (musicPlay) playMusic(musicUrl, 1, musicTime);
+}
+
+void PlayView::loadScene() {
+    const std::source_location here = std::source_location::current();
+    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
+    const Value status = util::ObjectCore::clone(saved->get("statusData"));
+    const Value values = util::ObjectCore::clone(saved->get("userValues"));
+    if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
+    if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
+    _userValues = values.isMap() ? values.asMap() : platform::Map::make();
+    _backlog = Backlog::fromValue(saved->get("backlog"));
+    // The saved backlog holds the line of the saved motion, which is shown again below.
+    const Replaying replaying(_replaying);
+    rebuildScene(status.isMap() ? status.asMap() : platform::Map::make(), here);
 
     Value count = saved->get("count");
     if (count.isNullish()) {
@@ -1024,6 +1032,53 @@ void PlayView::loadScene() {
     runner()->runScript(Value(SavedMotion::locate(*saved, *motions, savedPosition, xmlName.asString())), xmlName);
 
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
+}
+
+bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
+    const std::source_location here = std::source_location::current();
+    const std::shared_ptr<ScriptManager> story = runner();
+    const bool playing = story->xmlName() == MAIN_XML && !_isLoading && !_gameOver;
+    const int32_t position = story->count;
+    const MotionLocator::Mark mark =
+        playing ? MotionLocator::markOf(*story->motionsOf(MAIN_XML), position) : MotionLocator::Mark{};
+    const Value previous = story->scriptDic()->get(MAIN_XML);
+    story->replaceDocument(MAIN_XML, document);
+    if (!playing) return true;
+
+    const MotionLocator::Result found = MotionLocator::locate(*story->motionsOf(MAIN_XML), mark, position);
+    const std::string at = std::string(MAIN_XML) + ": reloaded; motion " + std::to_string(position);
+    switch (found.found) {
+        case MotionLocator::Found::Unchanged: app::traceLine(at + " goes on"); break;
+        case MotionLocator::Found::ByText:
+        case MotionLocator::Found::ByKey:
+            app::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
+                           MotionLocator::describe(found.found));
+            break;
+        case MotionLocator::Found::NotFound:
+            app::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
+            break;
+    }
+
+    // The scene as saving would record it, so the music goes on from where it is.
+    const Value musicUrl = _statusData->get("musicUrl");
+    if (musicUrl.isString()) _statusData->set("musicTime", platform::SoundLibrary::instance().positionMs(musicUrl.asString()));
+    const MapPtr scene = util::ObjectCore::clone(Value(_statusData)).asMap();
+    // The backlog holds the line of the motion that runs again.
+    const Replaying replaying(_replaying);
+    rebuildScene(util::ObjectCore::clone(Value(scene)).asMap(), here);
+    try {
+        story->runScript(Value(found.position));
+        return true;
+    } catch (const platform::ScriptError& error) {
+        // Nothing of a motion that does not compile has run: the old story takes over again.
+        if (!error.isSyntaxError() || !previous.isXml()) throw;
+        app::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) + ": error: " + error.message() +
+                       "; the story that was playing goes on");
+        story->replaceDocument(MAIN_XML, previous.asXml());
+        rebuildScene(scene, here);
+        story->runScript(Value(position));
+        return false;
+    }
 }
 
 // ---- layout ----

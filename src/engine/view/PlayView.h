@@ -225,6 +225,16 @@ public:
     // moved) and dispatches "load".
     void loadScene();
 
+    // Puts the edited story `document` in place of the one playing and continues at the same
+    // motion, found again as a saved game's is (MotionLocator; a move is reported): the scene is
+    // rebuilt from the live record, with the music where it is, the user values and lastSelect
+    // stay, and no fade runs. Before the story started, or while a restore is under way (which
+    // then runs the new story), only the document is replaced. Throws std::runtime_error,
+    // changing nothing, for a document that is not a well-formed story. When the motion to run
+    // again does not compile, it is reported at its line of the story file, the story that was
+    // playing is put back and goes on, and false is given.
+    bool reloadStory(const platform::XmlDocumentPtr& document);
+
     // ---- layout ----
 
     // The page's layout, then the dialogue box at once, and the name plate and the character
@@ -268,6 +278,9 @@ private:
     void onSkipTick();
     platform::EventLoop::TimerId startTimer(platform::EventLoop::Callback fn, double delayMs);
     void clearTimer(platform::EventLoop::TimerId& timer);
+    // Clears the scene and builds it again from `status`, which becomes the scene record; damaged
+    // entries are reported as the diagnostic lines of `here`.
+    void rebuildScene(platform::MapPtr status, std::source_location here);
 
     platform::MapPtr _statusData = platform::Map::make();
     platform::MapPtr _userValues = platform::Map::make();

@@ -1,6 +1,8 @@
 #include "host/desktop/DesktopHost.h"
 
 #include "Main.h"
+#include "engine/StoryReloader.h"
+#include "app/manager/SingletonManager.h"
 #include "app/utils/DiagnosticOutput.h"
 #include "host/desktop/DesktopScript.h"
 #include "host/desktop/SdlAudioDevice.h"
@@ -9,14 +11,17 @@
 #include "host/headless/AuthorTools.h"
 #include "host/headless/FrameDriver.h"
 #include "host/headless/HostError.h"
+#include "host/headless/PlayRecorder.h"
 #include "host/headless/ProgramSession.h"
 #include "host/headless/StateReport.h"
 #include "host/headless/StepScript.h"
 #include "host/headless/TraceLog.h"
 #include "platform/codec/PngCodec.h"
+#include "platform/assets/BulkLoader.h"
 #include "platform/core/Clock.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
+#include "platform/fs/DirectoryWatcher.h"
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,8 +65,8 @@ public:
 class Desktop {
 public:
     Desktop(const CommandLine& line, const AssetDirectory& assets, std::optional<StepScript> script,
-            std::ostream& out, std::ostream& err)
-        : _err(err) {
+            std::shared_ptr<PlayRecorder> recorder, std::ostream& out, std::ostream& err)
+        : _err(err), _recorder(std::move(recorder)) {
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (line.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -113,6 +119,16 @@ public:
                                                              }, line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
         SDL_StartTextInput();
+        if (_recorder) startRecording(width, height);
+        _reloader.emplace();
+        if (line.watch) {
+            const std::string watched = assets.assetsDirectory();
+            _watcher.emplace(
+                *_loop, watched, [this] { scheduleReload(); },
+                [watched] {
+                    app::traceLine(watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
+                });
+        }
 
         if (script) {
             _report.emplace(*_session->main(), *_trace);
@@ -135,6 +151,7 @@ public:
     }
 
     ~Desktop() {
+        _watcher.reset();
         SDL_StopTextInput();
         _script.reset();
         _texture.reset();
@@ -164,6 +181,7 @@ public:
             handle(event);
             while (_running && SDL_PollEvent(&event)) handle(event);
         }
+        if (_recorder) _recorder->finish(_loop->now());
         return _status;
     }
 
@@ -177,13 +195,41 @@ private:
         }
     }
 
+    // The first resize gives the window's size; waits count from the end of the story's loading,
+    // where a headless run's clock starts.
+    void startRecording(int width, int height) {
+        _recorder->resize(width, height, _loop->now());
+        const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
+        if (loader->isLoaded()) {
+            _recorder->startClock(_loop->now());
+            return;
+        }
+        const std::weak_ptr<PlayRecorder> recorder = _recorder;
+        platform::EventLoop* loop = _loop.get();
+        loader->addEventListener(
+            platform::BulkLoader::COMPLETE,
+            [recorder, loop](platform::Event&) {
+                if (const auto r = recorder.lock()) r->startClock(loop->now());
+            },
+            std::weak_ptr<void>(_recorder));
+    }
+
+    void record(const std::function<void(PlayRecorder&, double)>& what) {
+        if (_recorder) what(*_recorder, _loop->now());
+    }
+
     void handle(const SDL_Event& event) {
         platform::Stage& stage = *_stage;
         switch (event.type) {
             case SDL_QUIT: _running = false; return;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: resizeStage(event.window.data1, event.window.data2); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        record([&](PlayRecorder& r, double now) {
+                            r.resize(std::max(event.window.data1, 1), std::max(event.window.data2, 1), now);
+                        });
+                        resizeStage(event.window.data1, event.window.data2);
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED: _driver->requestRedraw(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: input([&] { stage.activate(); }); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -195,12 +241,19 @@ private:
                 }
                 return;
             case SDL_MOUSEMOTION:
+                record([&](PlayRecorder& r, double now) {
+                    r.pointer(PlayRecorder::Pointer::Move, event.motion.x, event.motion.y, now);
+                });
                 input([&] { stage.pointerMove(event.motion.x, event.motion.y); });
                 followCursor();
                 return;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT) return;
+                record([&](PlayRecorder& r, double now) {
+                    r.pointer(event.type == SDL_MOUSEBUTTONDOWN ? PlayRecorder::Pointer::Press : PlayRecorder::Pointer::Release,
+                              event.button.x, event.button.y, now);
+                });
                 input([&] {
                     if (event.type == SDL_MOUSEBUTTONDOWN) stage.pointerDown(event.button.x, event.button.y);
                     else stage.pointerUp(event.button.x, event.button.y);
@@ -217,6 +270,11 @@ private:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // F5 belongs to the author: it reloads the story and never reaches the program.
+                if (event.key.keysym.sym == SDLK_F5) {
+                    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) reload();
+                    return;
+                }
                 const uint32_t code = SdlKeyMap::keyCode(event.key.keysym.sym);
                 if (code == 0) return;
                 if (code == ALT) _altDown = event.type == SDL_KEYDOWN;
@@ -227,6 +285,8 @@ private:
                     return;
                 }
                 const uint32_t charCode = SdlKeyMap::charCode(event.key.keysym.sym, event.key.keysym.mod);
+                // A step "key" presses and releases; a held key's repeats are presses of their own.
+                if (event.type == SDL_KEYDOWN) record([&](PlayRecorder& r, double now) { r.key(code, now); });
                 input([&] {
                     if (event.type == SDL_KEYDOWN) stage.keyDown(code, event.key.repeat != 0, charCode);
                     else stage.keyUp(code, charCode);
@@ -235,6 +295,7 @@ private:
             }
             case SDL_TEXTINPUT: {
                 const std::string text = event.text.text;
+                record([&](PlayRecorder& r, double now) { r.text(text, now); });
                 input([&] { stage.textInput(text); });
                 return;
             }
@@ -246,6 +307,25 @@ private:
     }
 
     void input(const platform::EventLoop::Callback& fn) { _loop->runGuarded(fn); }
+
+    // Changes come in bursts (an editor writes a file in pieces, or several files at once): the
+    // first one starts a short wait, and the changes during it join the same reload.
+    void scheduleReload() {
+        if (_reloadTimer != 0) return;
+        _reloadTimer = _loop->setTimeout(
+            [this] {
+                _reloadTimer = 0;
+                reload();
+            },
+            WATCH_SETTLE_MS);
+    }
+
+    // Recorded whether F5 or a watched change asked for it, so a replay reloads at the same moment.
+    void reload() {
+        record([&](PlayRecorder& r, double now) { r.reload(now); });
+        input([&] { _reloader->reload(_session->main()->currentView()); });
+        _driver->requestRedraw();
+    }
 
     void resizeStage(int width, int height) {
         width = std::max(width, 1);
@@ -337,6 +417,11 @@ private:
     int _textureWidth = 0;
     int _textureHeight = 0;
     std::optional<DesktopScript> _script;
+    std::shared_ptr<PlayRecorder> _recorder;
+    std::optional<engine::StoryReloader> _reloader;
+    static constexpr double WATCH_SETTLE_MS = 200;
+    std::optional<platform::DirectoryWatcher> _watcher;
+    platform::EventLoop::TimerId _reloadTimer = 0;
     bool _running = true;
     int _status = 0;
 };
@@ -350,7 +435,14 @@ int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& e
             script = StepScript::load(path);
         const AssetDirectory assets(line.assets);
         AuthorTools::applyStartMotion(line, assets);
-        Desktop desktop(line, assets, std::move(script), out, err);
+        // Refused before the window opens, so a player never plays a game that is not recorded.
+        std::shared_ptr<PlayRecorder> recorder;
+        if (!line.record.empty()) {
+            recorder = std::make_shared<PlayRecorder>(
+                line.record, assets.storyTitle(),
+                PlayRecorder::storyFingerprint(assets.assetsDirectory() + "/" + AssetDirectory::STORY), err);
+        }
+        Desktop desktop(line, assets, std::move(script), std::move(recorder), out, err);
         return desktop.exec();
     } catch (const StepError& error) {
         err << "huaben: " << error.what() << std::endl;

@@ -71,6 +71,11 @@ bool DesktopScript::perform(const Step& step) {
         }
         case Step::Kind::Wheel: pushWheel(step.deltaY); break;
         case Step::Kind::Type: pushText(step.text); break;
+        // The reload key, as the author presses it.
+        case Step::Kind::Reload:
+            pushKey(SDL_KEYDOWN, SDLK_F5);
+            pushKey(SDL_KEYUP, SDLK_F5);
+            break;
         case Step::Kind::Resize: _window.resize(step.width, step.height); return true;
         case Step::Kind::Shot:
             try {

@@ -90,6 +90,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         } else if (arg == "--new") {
             line.newStory = value();
             if (line.newStory.empty()) throw UsageError("--new takes the directory of the new story");
+        } else if (arg == "--record") {
+            line.record = value();
+        } else if (arg == "--watch") {
+            line.watch = true;
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -107,6 +111,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (line.headless) {
         if (line.steps.empty()) throw UsageError("--headless needs --steps FILE");
         if (windowGiven || line.fullscreen) throw UsageError("--window and --fullscreen choose a window; --headless has none (use --size)");
+        if (!line.record.empty()) throw UsageError("--record records the window; a headless run is its own step file");
+        if (line.watch) throw UsageError("--watch is for the window; a headless run reloads with the step 'reload'");
     } else {
         if (!line.steps.empty()) throw UsageError("--steps runs only with --headless");
         if (sizeGiven) throw UsageError("--size is for --headless; a window takes --window WxH");
@@ -116,7 +122,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::usage() {
     return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]\n"
-           "                [--picture-budget MIB]\n"
+           "                [--picture-budget MIB] [--record FILE] [--watch]\n"
            "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]\n"
            "                [--picture-budget MIB]\n"
            "       huaben --check [--assets DIR]\n"
@@ -132,7 +138,9 @@ std::string CommandLine::usage() {
            "  --check        checks the story and prints what to mend, playing nothing\n"
            "  --new DIR      writes a small new story into DIR (DIR/assets/Main.xml and its files)\n"
            "  --picture-budget MIB\n"
-           "                 memory for decoded pictures, and the largest picture accepted (default 256)\n";
+           "                 memory for decoded pictures, and the largest picture accepted (default 256)\n"
+           "  --record FILE  write what the player does as a step file that --headless replays\n"
+           "  --watch        reload the story when Main.xml or a file under assets/ changes (F5 reloads)\n";
 }
 
 }  // namespace host

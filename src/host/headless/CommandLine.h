@@ -1,7 +1,7 @@
 // The program's command line:
 //
 //     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]
-//            [--picture-budget MIB]
+//            [--picture-budget MIB] [--record FILE] [--watch]
 //     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]
 //            [--picture-budget MIB]
 //     huaben --check [--assets DIR]
@@ -45,6 +45,8 @@ struct CommandLine {
     std::string newStory;  // the directory to write a new story into (--new)
     // The most decoded pictures kept in memory, in bytes; the default is the loader's own.
     uint64_t pictureBudget = DEFAULT_PICTURE_BUDGET;
+    std::string record;  // the window writes the player's input here as a step file
+    bool watch = false;  // the window reloads the story when its files change
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);

@@ -1,12 +1,14 @@
 #include "host/headless/HeadlessHost.h"
 
 #include "Main.h"
+#include "engine/StoryReloader.h"
 #include "host/headless/AssetDirectory.h"
 #include "host/headless/AuthorTools.h"
 #include "host/headless/ButtonLocator.h"
 #include "host/headless/FrameDriver.h"
 #include "host/headless/HostError.h"
 #include "host/headless/KeyCodes.h"
+#include "host/headless/PlayRecorder.h"
 #include "host/headless/ProgramSession.h"
 #include "host/headless/StateReport.h"
 #include "host/headless/StepScript.h"
@@ -128,6 +130,7 @@ private:
                 }
                 break;
             case Step::Kind::State: _out << _report->line(_loop->now()) << std::endl; break;
+            case Step::Kind::Reload: input([&] { _reloader.reload(_session->main()->currentView()); }); break;
             case Step::Kind::Quit: break;
         }
     }
@@ -151,6 +154,7 @@ private:
     // Where the last pointer step left the pointer, which the wheel turns at; the stage's
     // centre before any.
     platform::Point _pointer;
+    engine::StoryReloader _reloader;
 };
 
 }  // namespace
@@ -160,6 +164,7 @@ int HeadlessHost::run(const CommandLine& line, std::ostream& out, std::ostream& 
         const StepScript script = StepScript::load(line.steps);
         const AssetDirectory assets(line.assets);
         AuthorTools::applyStartMotion(line, assets);
+        PlayRecorder::checkStory(line.steps, assets.assetsDirectory() + "/" + AssetDirectory::STORY, err);
         Run run(line, assets, out, err);
         run.execute(script);
         return 0;

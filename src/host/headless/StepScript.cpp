@@ -64,7 +64,8 @@ constexpr Grammar GRAMMAR[] = {
     {"release", Step::Kind::Release}, {"move", Step::Kind::Move}, {"tap", Step::Kind::Tap},
     {"key", Step::Kind::Key},     {"keydown", Step::Kind::KeyDown}, {"keyup", Step::Kind::KeyUp},
     {"wheel", Step::Kind::Wheel}, {"type", Step::Kind::Type},     {"resize", Step::Kind::Resize},
-    {"shot", Step::Kind::Shot},   {"state", Step::Kind::State},   {"quit", Step::Kind::Quit},
+    {"shot", Step::Kind::Shot},   {"state", Step::Kind::State},   {"reload", Step::Kind::Reload},
+    {"quit", Step::Kind::Quit},
 };
 
 // Fills `step` from the words after the command; returns the problem, or "" when it is well formed.
@@ -137,6 +138,7 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
             step.text = std::string(rest);
             return "";
         case Step::Kind::State:
+        case Step::Kind::Reload:
         case Step::Kind::Quit:
             return count(0, "no arguments");
     }

@@ -11,6 +11,7 @@
 //     resize W H                     a new stage size
 //     shot FILE                      the stage as shown now, as PNG
 //     state                          one line of JSON about the program
+//     reload                         read the edited story and its changed files again
 //     quit                           stop
 //
 // A byte-order mark at the start of the file is skipped. TEXT and FILE are the rest of the line after the step's name and the white space that follows
@@ -35,7 +36,7 @@ public:
 };
 
 struct Step {
-    enum class Kind { Wait, Click, Press, Release, Move, Tap, Key, KeyDown, KeyUp, Wheel, Type, Resize, Shot, State, Quit };
+    enum class Kind { Wait, Click, Press, Release, Move, Tap, Key, KeyDown, KeyUp, Wheel, Type, Resize, Shot, State, Reload, Quit };
 
     Kind kind = Kind::State;
     int line = 0;  // 1 for the file's first line

@@ -236,6 +236,24 @@ void BulkLoader::shutdown() {
     _alive.reset();
 }
 
+std::string BulkLoader::readAgain(const std::string& key) {
+    if (key.empty()) throw std::invalid_argument("BulkLoader::readAgain: empty key");
+    if (_shutDown) throw std::logic_error("BulkLoader::readAgain: the loader has been shut down");
+    Content content = read(key, resolve(key), _pictures.budget());
+    if (!content.error.empty()) return content.error;
+    auto [entry, added] = _entries.try_emplace(key);
+    // An entry still queued or loading keeps its place; its worker's result comes later.
+    if (added || entry->second.state == State::Done) {
+        if (added) ++_done;
+        entry->second.state = State::Done;
+        entry->second.content = std::move(content);
+        // The pictures shown from now on are decoded from the new file.
+        if (entry->second.content.picture)
+            _pictures.add(key, PictureCache::Source{resolve(key), entry->second.content.header});
+    }
+    return "";
+}
+
 bool BulkLoader::has(const std::string& key) const {
     auto found = _entries.find(key);
     return found != _entries.end() && found->second.state == State::Done && found->second.content.error.empty() &&

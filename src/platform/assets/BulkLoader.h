@@ -78,6 +78,12 @@ public:
     // shutdown().
     void start(int connections = 1);
 
+    // Reads and decodes `key` again at once, on the calling thread, for a file that changed on
+    // disk (one never added is added, loaded). On success its content is replaced and "" given;
+    // otherwise the content it had stays and the problem ("key: problem") is given. No event
+    // follows either way.
+    std::string readAgain(const std::string& key);
+
     // Whether `key` loaded and holds content (a picture: one whose pixels have not failed).
     bool has(const std::string& key) const;
     // Whether every added file is done (true when none was added).

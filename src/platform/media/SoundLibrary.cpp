@@ -55,6 +55,18 @@ void SoundLibrary::registerExternal(const std::string& name, const std::string& 
     launchDecoders();
 }
 
+void SoundLibrary::decodeAgain(const std::string& name) {
+    if (_shutDown) throw std::logic_error("SoundLibrary::decodeAgain: the library has been shut down");
+    const auto found = _sounds.find(name);
+    if (found == _sounds.end()) return;
+    const std::string path = found->second.path;
+    const uint64_t generation = _nextGeneration++;
+    found->second = Sound{path, nullptr, 0, "", generation};
+    std::erase_if(_queue, [&](const Job& job) { return job.name == name; });
+    _queue.push_back({name, path, generation});
+    launchDecoders();
+}
+
 SoundLibrary::DecodeResult SoundLibrary::decode(const std::string& file, const std::atomic<bool>& cancelled) {
     DecodeResult result;
     Mp3Reader reader(file);

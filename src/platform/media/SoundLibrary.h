@@ -75,6 +75,9 @@ public:
     // Throws std::invalid_argument for an empty name or path, std::logic_error after shutdown()
     // or when no event loop is installed.
     void registerExternal(const std::string& name, const std::string& path);
+    // Decodes the file of the registered `name` again, for a file that changed on disk; channels
+    // already playing keep the old sound, new ones wait for the new. An unknown name does nothing.
+    void decodeAgain(const std::string& name);
     // Whether `name` is registered, whatever the state of its decoding.
     bool has(const std::string& name) const;
     // Whether its sound is decoded (or measured, for a streamed one) and can play at once.

@@ -1,0 +1,139 @@
+#include "engine/StoryReloader.h"
+
+#include "app/manager/SingletonManager.h"
+#include "app/utils/DiagnosticOutput.h"
+#include "engine/GameView.h"
+#include "engine/view/HomeView.h"
+#include "engine/view/PlayView.h"
+#include "platform/assets/BulkLoader.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/media/SoundLibrary.h"
+#include "ui/components/Component.h"
+
+#include <pugixml.hpp>
+
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+bool isSound(const std::string& key) {
+    return key.size() > 4 && key.compare(key.size() - 4, 4, std::string(".") + GameView::SOUND_EXTENSION) == 0;
+}
+
+std::string assetsDirectory() { return platform::FileSystem::applicationDirectory() + "/" + GameView::ASSETS_DIR; }
+
+// "LINE:COLUMN" of byte `offset` of `text`, both counted from 1; columns count characters.
+std::string lineAndColumn(const std::string& text, size_t offset) {
+    int line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+}  // namespace
+
+StoryReloader::StoryReloader() : _seen(look()) {}
+
+StoryReloader::Stamps StoryReloader::look() {
+    Stamps stamps;
+    std::error_code error;
+    const std::filesystem::path root = platform::FileSystem::applicationDirectory();
+    for (auto it = std::filesystem::recursive_directory_iterator(root / GameView::ASSETS_DIR, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        Stamp stamp{it->last_write_time(error), it->file_size(error)};
+        if (error) continue;  // gone meanwhile
+        stamps[std::filesystem::relative(it->path(), root).generic_string()] = stamp;
+    }
+    return stamps;
+}
+
+platform::XmlDocumentPtr StoryReloader::readStory(const std::string& path, const std::string& shownPath,
+                                                  std::string& problem) {
+    std::string text;
+    try {
+        const std::vector<uint8_t> bytes = platform::FileSystem::readFile(path);
+        text.assign(bytes.begin(), bytes.end());
+    } catch (const platform::FileError& error) {
+        problem = shownPath + ":1:1: error: " + error.what();
+        return nullptr;
+    }
+    // The document's own parse error names a byte offset; the author needs the line.
+    pugi::xml_document probe;
+    const pugi::xml_parse_result parsed = probe.load_buffer(text.data(), text.size());
+    if (!parsed) {
+        problem = shownPath + ":" + lineAndColumn(text, static_cast<size_t>(parsed.offset)) +
+                  ": error: the story does not parse: " + parsed.description();
+        return nullptr;
+    }
+    platform::XmlDocumentPtr document;
+    try {
+        document = platform::XmlDocument::parse(std::move(text));
+    } catch (const std::runtime_error& error) {
+        problem = shownPath + ":1:1: error: the story does not parse: " + error.what();
+        return nullptr;
+    }
+    const std::string root = document->document().document_element().name();
+    if (root != "data") {
+        problem = shownPath + ":1:1: error: the story's root element is <" + root + ">, not <data>";
+        return nullptr;
+    }
+    return document;
+}
+
+bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen) {
+    const std::string storyPath = assetsDirectory() + "/Main.xml";
+    std::string problem;
+    const platform::XmlDocumentPtr story = readStory(storyPath, storyPath, problem);
+    if (!story) {
+        app::traceLine(problem + "; the story that was playing goes on");
+        return false;
+    }
+    const Stamps now = look();
+    const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    int files = 0;
+    for (const auto& [key, stamp] : now) {
+        const auto seen = _seen.find(key);
+        if (key == PlayView::MAIN_XML || (seen != _seen.end() && seen->second == stamp)) continue;
+        ++files;
+        if (isSound(key)) {
+            if (sounds.has(key))
+                sounds.decodeAgain(key);
+            else
+                sounds.registerExternal(key, key);
+        } else if (const std::string failed = loader->readAgain(key); !failed.empty()) {
+            app::traceLine(failed + "; the earlier file stays");
+        }
+    }
+    _seen = now;
+
+    const auto play = std::dynamic_pointer_cast<PlayView>(screen);
+    if (play && !play->reloadStory(story)) return false;
+    // The runner's copy was replaced by the play screen; the loader's serves the screens made later.
+    loader->readAgain(PlayView::MAIN_XML);
+    if (const auto home = std::dynamic_pointer_cast<HomeView>(screen)) {
+        // A new home screen in the old one's place shows the changed menu picture and music.
+        platform::DisplayContainer* parent = home->parent();
+        if (parent) {
+            sounds.stop(HomeView::MENU_BGM);
+            const int index = parent->getChildIndex(home.get());
+            parent->addChildAt(ui::Component::create<HomeView>(), index);
+            parent->removeChild(home.get());
+        }
+    }
+    app::traceLine(storyPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"));
+    return true;
+}
+
+}  // namespace engine

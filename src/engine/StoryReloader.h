@@ -1,0 +1,50 @@
+// Brings a story that its author edits into the running program: Main.xml and every picture and
+// sound under the application directory's assets/ that changed on disk since the last look (by
+// their time and size), then the screen on show. The play screen goes on at the same motion
+// (PlayView::reloadStory), the home screen is built again, the loading screen is left to finish.
+//
+// A Main.xml that does not parse, or that is not a story (its root is not <data>), is reported
+// as "PATH:LINE:COLUMN: error: ..." and nothing changes: the story that was playing goes on,
+// and the next reload tries again; so it does when the motion to run again does not compile
+// ("PATH:LINE: error: ..."). Every reload is reported on the diagnostic output.
+#pragma once
+
+#include "platform/core/Value.h"
+#include "platform/display/DisplayNode.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class StoryReloader {
+public:
+    // Notes how the files stand now, as a reload's starting point.
+    StoryReloader();
+
+    // Reloads what changed and updates `screen` (the boot view's top screen; null for none).
+    // Returns false when Main.xml could not be used (reported; the story stays as it was).
+    bool reload(const std::shared_ptr<platform::DisplayNode>& screen);
+
+    // Reads the story document `path` (shown as `shownPath` in messages). Gives null and sets
+    // `problem` to "shownPath:LINE:COLUMN: error: ..." when it is not a well-formed story.
+    static platform::XmlDocumentPtr readStory(const std::string& path, const std::string& shownPath,
+                                              std::string& problem);
+
+private:
+    struct Stamp {
+        std::filesystem::file_time_type time;
+        uintmax_t size = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    using Stamps = std::map<std::string, Stamp>;  // by asset key
+
+    static Stamps look();
+
+    Stamps _seen;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// The headless step "reload" reloads the story where it plays, as F5 does in the window.
+#include "HuabenRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using e2e::fs::path;
+
+TEST(Reload, TheStepReloadsWhereTheStoryIs) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    const path steps = e2e::writeText(dir / "steps.txt",
+                                      "reload\nwait 700\ntap 开始游戏\nwait 1200\nclick 640 600\nwait 1000\n"
+                                      "state\nreload\nstate\nreload\nwait 100\nstate\nquit\n");
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--headless", "--steps", steps.string(), "--assets", story.assets().string(), "--data", (dir / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 3u);
+    const platform::Value& before = run.states[0];
+    const platform::Value& after = run.states[1];
+    EXPECT_EQ(before.get("count").toNumber(), 1);
+    EXPECT_EQ(after.get("count").toNumber(), 1);
+    EXPECT_EQ(after.get("statusData").get("talkContent").toString(), "海风吹过。");
+    EXPECT_EQ(after.get("statusData").get("bgUrl").toString(), "assets/Background/Room.png");
+    EXPECT_EQ(after.get("fade").toNumber(), 0) << "no fade";
+    EXPECT_NE(after.get("trace").toJson().find("reloaded; motion 1 goes on"), std::string::npos)
+        << after.get("trace").toJson();
+    EXPECT_NE(run.err.find("reloaded with 0 changed files"), std::string::npos) << run.err;
+    EXPECT_EQ(run.states[2].get("dialog").toString(), "海风") << "the line types again from its start";
+}
+
+// F5 in the window, pressed by its test hook's step "reload", under a virtual X server; a
+// recording writes it as the same step.
+TEST(Reload, F5InTheWindowReloadsAndIsRecorded) {
+    const char* const xvfb = "/usr/bin/xvfb-run";
+    if (!e2e::fs::exists(xvfb)) GTEST_SKIP() << "no virtual X server";
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    const path steps = e2e::writeText(dir / "steps.txt",
+                                      "wait 3000\ntap 开始游戏\nwait 2500\nclick 640 600\nwait 1500\nreload\n"
+                                      "wait 1000\nstate\nquit\n");
+    const path recording = dir / "recording.txt";
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--assets", story.assets().string(), "--data", (dir / "data").string(), "--record", recording.string()},
+        {"HUABEN_DESKTOP_SCRIPT=" + steps.string(), "SDL_AUDIODRIVER=dummy"}, {xvfb, "-a"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 1u);
+    EXPECT_EQ(run.states[0].get("count").toNumber(), 1);
+    EXPECT_EQ(run.states[0].get("dialog").toString(), "海风吹过。");
+    EXPECT_NE(run.states[0].get("trace").toJson().find("reloaded; motion 1 goes on"), std::string::npos)
+        << run.states[0].get("trace").toJson();
+    EXPECT_NE(e2e::readText(recording).find("\nreload\n"), std::string::npos) << e2e::readText(recording);
+}
+
+}  // namespace
