@@ -11,8 +11,8 @@
 //     idle period, and turns (wake-ups of the loop).
 #include "Main.h"
 #include "app/utils/DiagnosticOutput.h"
-#include "host/headless/FrameDriver.h"
-#include "host/headless/ProgramSession.h"
+#include "host/session/FrameDriver.h"
+#include "host/session/ProgramSession.h"
 #include "platform/core/Clock.h"
 #include "platform/display/Stage.h"
 #include "platform/fs/FileSystem.h"

@@ -1,5 +1,5 @@
 // The command line: a window that plays the story, or a headless run of a step script.
-#include "host/headless/CommandLine.h"
+#include "host/session/CommandLine.h"
 #include "host/headless/HeadlessHost.h"
 #ifdef HUABEN_HAVE_SDL2
 #include "host/desktop/DesktopHost.h"

@@ -1,4 +1,4 @@
-#include "host/headless/TraceLog.h"
+#include "host/session/TraceLog.h"
 
 #include "app/utils/DiagnosticOutput.h"
 

@@ -1,4 +1,4 @@
-#include "host/headless/ProgramSession.h"
+#include "host/session/ProgramSession.h"
 
 #include "Main.h"
 #include "app/application/ApplicationManager.h"
@@ -6,7 +6,7 @@
 #include "app/manager/SingletonManager.h"
 #include "app/utils/AdmobManager.h"
 #include "engine/manager/Singleton.h"
-#include "host/headless/HostError.h"
+#include "host/session/HostError.h"
 #include "platform/display/Stage.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/AudioDevice.h"
