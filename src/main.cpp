@@ -1,6 +1,6 @@
 // The command line: a window that plays the story, or a headless run of a step script.
-#include "host/session/CommandLine.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/session/CommandLine.h"
 #ifdef HUABEN_HAVE_SDL2
 #include "host/desktop/DesktopHost.h"
 #endif

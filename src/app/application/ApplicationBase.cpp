@@ -1,8 +1,8 @@
 #include "app/application/ApplicationBase.h"
 
 #include "app/application/ApplicationManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "platform/display/Stage.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 
 #include <stdexcept>
@@ -76,7 +76,7 @@ void ApplicationBase::subscribeToStage(platform::Stage& stage) {
     if (stage.supportsOrientationChange()) {
         forward(platform::Event::ORIENTATION_CHANGE, &ApplicationBase::onOrientationChange);
     } else {
-        traceLine("不支持旋转");
+        platform::traceLine("不支持旋转");
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
-#include "app/utils/TraceFormat.h"
 #include "app/utils/powerTrace.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
@@ -15,6 +14,7 @@
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/store/StoreError.h"
+#include "platform/system/TraceFormat.h"
 #include "platform/tween/Tween.h"
 #include "ui/ZuvelUI.h"
 #include "ui/tween/AnimationCore.h"
@@ -59,7 +59,7 @@ public:
         if (!v.isUndefined())
             wrongType(key, v);
         else if (expected)
-            app::powerTrace(app::TraceArgument("the saved scene lacks:", _where), key);
+            app::powerTrace(platform::TraceArgument("the saved scene lacks:", _where), key);
         return Value("");
     }
 
@@ -72,7 +72,7 @@ public:
 
 private:
     void wrongType(const char* key, const Value& v) const {
-        app::powerTrace(app::TraceArgument("the saved scene holds a wrong value:", _where), key,
+        app::powerTrace(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
                         Value::typeName(v.type()));
     }
 
@@ -431,9 +431,9 @@ void PlayView::playNamed(const Value& url, double volume, double startMs, int pa
     if (!name.empty() && sounds.play(name, volume, startMs, passes) != platform::SoundLibrary::NO_CHANNEL) return;
     const std::string problem = sounds.errorOf(name);
     if (problem.empty())
-        app::powerTrace(app::TraceArgument("no such sound:", where), url);
+        app::powerTrace(platform::TraceArgument("no such sound:", where), url);
     else
-        app::powerTrace(app::TraceArgument("the sound cannot play:", where), problem);
+        app::powerTrace(platform::TraceArgument("the sound cannot play:", where), problem);
 }
 
 void PlayView::stopMusic(const Value& url) {
@@ -469,7 +469,7 @@ platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location 
         if (platform::BitmapPtr picture = app::SingletonManager::bulkLoader()->getBitmap(name.asString()))
             return picture;
     }
-    app::powerTrace(app::TraceArgument("no picture is loaded for:", where), name);
+    app::powerTrace(platform::TraceArgument("no picture is loaded for:", where), name);
     // A transparent stand-in: the view shows nothing, yet the background still covers the screen
     // and takes the clicks that move the story on.
     return std::make_shared<platform::Bitmap>(platform::PixelData::make(1, 1, 0x00000000));

@@ -175,8 +175,8 @@ bool isEcmaWhiteSpace(char32_t c);
 
 }  // namespace platform
 
-#include "platform/core/Map.h"
 #include "platform/core/Array.h"
 #include "platform/core/Date.h"
-#include "platform/core/XmlDocument.h"
 #include "platform/core/Function.h"
+#include "platform/core/Map.h"
+#include "platform/core/XmlDocument.h"

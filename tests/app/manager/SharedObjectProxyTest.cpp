@@ -2,10 +2,10 @@
 // second SQLite connection sees the database file.
 #include "app/manager/SharedObjectProxy.h"
 #include "app/manager/SingletonManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "platform/core/Amf3.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreError.h"
+#include "platform/system/DiagnosticOutput.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -137,9 +137,9 @@ TEST_F(SharedObjects, DamagedDatabaseIsReportedAsADiagnosticLine) {
         std::fclose(garbage);
     }
     std::vector<std::string> lines;
-    app::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
+    platform::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
     app::SingletonManager::sharedObject()->setData("a", 1);
-    app::DiagnosticOutput::resetSink();
+    platform::DiagnosticOutput::resetSink();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("[SingletonManager$/reportStoreProblem()] ")) << lines[0];
     EXPECT_EQ(onDisk("default")->get("a").toNumber(), 1);

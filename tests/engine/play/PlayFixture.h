@@ -9,7 +9,6 @@
 #pragma once
 
 #include "app/manager/SingletonManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "engine/ScriptManager.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
@@ -20,6 +19,7 @@
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "support/StageFixture.h"
 #include "ui/ZuvelTheme.h"
 #include "ui/components/Component.h"
@@ -67,7 +67,7 @@ protected:
             testsupport::StageOptions{.theme = std::make_shared<ui::ZuvelTheme>()});
         stage->loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
         stage->loop->setErrorReporter([this](const std::string& message) { errors.push_back(message); });
-        app::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
 
         platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
         sounds.setRoot(HUABEN_SOURCE_DIR);
@@ -89,7 +89,7 @@ protected:
         views.clear();
         app::SingletonManager::resetForTests();
         engine::Singleton::resetForTests();
-        app::DiagnosticOutput::resetSink();
+        platform::DiagnosticOutput::resetSink();
         stage.reset();
     }
 
