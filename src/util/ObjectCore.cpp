@@ -95,11 +95,15 @@ std::string ObjectCore::getClassName(const platform::Value& target) {
     return at == std::string::npos ? name : name.substr(at + 2);
 }
 
+// GCC 12 warns falsely (-Wrestrict) about the replacement below in optimised builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string ObjectCore::getClassPath(const platform::Value& target) {
     std::string name = qualifiedClassName(target);
     for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
     return name;
 }
+#pragma GCC diagnostic pop
 
 std::string ObjectCore::getPackage(const platform::Value& target) {
     const std::string name = qualifiedClassName(target);

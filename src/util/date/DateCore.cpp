@@ -84,7 +84,11 @@ void replaceAll(std::string& text, std::string_view token, const std::string& va
 
 std::string twoDigits(int64_t n) { return NumberCore::digit(static_cast<double>(n), 2); }
 
+// GCC 12 warns falsely (-Wrestrict) about the string copies below in optimised builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string padded(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -143,6 +147,9 @@ platform::DatePtr DateCore::praseW3CDTF(std::string_view time) {
     return platform::Date::make(static_cast<double>(ms));
 }
 
+// GCC 12 warns falsely (-Wrestrict) about the string copies below in optimised builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string DateCore::toW3CDTF(const platform::Date& d, bool includeMilliseconds) {
     Fields f = utcFields(d, "toW3CDTF");
     std::string text = std::to_string(f.year) + "-" + padded(f.month + 1) + "-" + padded(f.day) + "T" +
@@ -153,5 +160,6 @@ std::string DateCore::toW3CDTF(const platform::Date& d, bool includeMilliseconds
     }
     return text + "-00:00";
 }
+#pragma GCC diagnostic pop
 
 }  // namespace util
