@@ -3,15 +3,11 @@
 #include "platform/codec/CodecError.h"
 #include "platform/codec/JpegCodec.h"
 #include "platform/codec/PngCodec.h"
+#include "platform/fs/FileSystem.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 namespace platform {
 
@@ -24,36 +20,6 @@ template <size_t N>
 bool startsWith(std::span<const uint8_t> bytes, const uint8_t (&signature)[N]) {
     return bytes.size() >= N && std::memcmp(bytes.data(), signature, N) == 0;
 }
-
-std::string errnoText(const char* action, int error) {
-    return std::string(action) + ": " + std::strerror(error);
-}
-
-// Closes a descriptor and removes a temporary file unless the write went through.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path, int fd) : _path(std::move(path)), _fd(fd) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (_fd >= 0) ::close(_fd);
-        if (!_kept) ::unlink(_path.c_str());
-    }
-    int fd() const { return _fd; }
-    const std::string& path() const { return _path; }
-    // close() reports delayed write errors (NFS, quota), so its result matters.
-    int close() {
-        int result = ::close(_fd);
-        _fd = -1;
-        return result;
-    }
-    void keep() { _kept = true; }
-
-private:
-    std::string _path;
-    int _fd;
-    bool _kept = false;
-};
 
 }  // namespace
 
@@ -82,66 +48,26 @@ std::shared_ptr<PixelData> ImageCodec::decodeFile(const std::string& path) {
 }
 
 std::vector<uint8_t> ImageCodec::readFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw CodecError::about(path, errnoText("cannot open", errno));
-    std::vector<uint8_t> bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-    uint8_t chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            ::close(fd);
-            throw CodecError::about(path, errnoText("cannot read", error));
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+    try {
+        return FileSystem::readFile(path);
+    } catch (const FileError& e) {
+        throw CodecError::about(path, std::string(e.step() == FileError::Step::Open ? "cannot open" : "cannot read") +
+                                          ": " + e.reason());
     }
-    ::close(fd);
-    return bytes;
 }
 
 void ImageCodec::writeFile(const std::string& path, std::span<const uint8_t> bytes) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    std::string fileName = target.filename().string();
+    const std::string fileName = std::filesystem::path(path).filename().string();
     if (fileName.empty() || fileName == "." || fileName == "..")
         throw CodecError::about(path, "cannot write: not a file name");
-    fs::path directory = target.parent_path();
-    if (directory.empty()) directory = ".";
-
-    // A hidden name beside the target: rename() is atomic only within one file system.
-    static std::atomic<unsigned> counter{0};
-    int fd = -1;
-    std::string temporaryPath;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporaryPath = (directory / ("." + fileName + "." + std::to_string(::getpid()) + "-" +
-                                      std::to_string(counter++) + ".tmp"))
-                            .string();
-        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100))
-            throw CodecError::about(path, errnoText("cannot create file", errno));
+    try {
+        FileSystem::writeFileAtomic(path, bytes);
+    } catch (const FileError& e) {
+        const char* what = e.step() == FileError::Step::Create    ? "cannot create file"
+                           : e.step() == FileError::Step::Replace ? "cannot replace file"
+                                                                  : "cannot write";
+        throw CodecError::about(path, std::string(what) + ": " + e.reason());
     }
-    TemporaryFile file(temporaryPath, fd);
-
-    const uint8_t* next = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(file.fd(), next, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw CodecError::about(path, errnoText("cannot write", errno));
-        }
-        next += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fsync(file.fd()) != 0) throw CodecError::about(path, errnoText("cannot write", errno));
-    if (file.close() != 0) throw CodecError::about(path, errnoText("cannot write", errno));
-    if (::rename(file.path().c_str(), path.c_str()) != 0)
-        throw CodecError::about(path, errnoText("cannot replace file", errno));
-    file.keep();
 }
 
 }  // namespace platform

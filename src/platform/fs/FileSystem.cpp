@@ -47,8 +47,9 @@ void setOverride(std::optional<std::string> Overrides::*member, const std::strin
 
 std::string reason(int error) { return std::strerror(error); }
 
-FileError fileError(const std::string& what, const std::string& path, int error) {
-    return FileError(what + " '" + path + "': " + reason(error));
+FileError fileError(const std::string& what, const std::string& path, int error,
+                    FileError::Step step = FileError::Step::None) {
+    return FileError(what + " '" + path + "': " + reason(error), step, path, reason(error));
 }
 
 std::string environment(const char* name) {
@@ -254,7 +255,7 @@ std::string FileSystem::createTemporaryFile() {
 
 std::vector<uint8_t> FileSystem::readFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fileError("cannot read", path, errno);
+    if (fd < 0) throw fileError("cannot read", path, errno, FileError::Step::Open);
     std::vector<uint8_t> bytes;
     struct stat st{};
     if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
@@ -265,7 +266,7 @@ std::vector<uint8_t> FileSystem::readFile(const std::string& path) {
             if (errno == EINTR) continue;
             int error = errno;
             close(fd);
-            throw fileError("cannot read", path, error);
+            throw fileError("cannot read", path, error, FileError::Step::Read);
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), buffer, buffer + got);
@@ -274,7 +275,7 @@ std::vector<uint8_t> FileSystem::readFile(const std::string& path) {
     return bytes;
 }
 
-void FileSystem::writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+void FileSystem::writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     if (path.empty()) throw FileError("cannot write a file without a name");
     fs::path target(path);
     std::string directory = target.has_parent_path() ? target.parent_path().string() : std::string(".");
@@ -291,22 +292,23 @@ void FileSystem::writeFileAtomic(const std::string& path, const std::vector<uint
         name += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
         temporary = joinPath(directory, name);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) throw fileError("cannot write", path, errno);
+        if (fd < 0 && errno != EEXIST) throw fileError("cannot write", path, errno, FileError::Step::Create);
     }
-    if (fd < 0) throw fileError("cannot write", path, EEXIST);
+    if (fd < 0) throw fileError("cannot write", path, EEXIST, FileError::Step::Create);
 
-    auto failure = [&](int error) {
+    auto failure = [&](int error, FileError::Step step) {
         if (fd >= 0) closeQuietly(fd);
         unlink(temporary.c_str());
-        return fileError("cannot write", path, error);
+        return fileError("cannot write", path, error, step);
     };
     // A replaced file keeps its permissions.
     struct stat old{};
     if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-    if (!writeAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) throw failure(errno);
+    if (!writeAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) throw failure(errno, FileError::Step::Write);
     int closed = close(fd);
     fd = -1;
-    if (closed != 0 || rename(temporary.c_str(), path.c_str()) != 0) throw failure(errno);
+    if (closed != 0) throw failure(errno, FileError::Step::Write);
+    if (rename(temporary.c_str(), path.c_str()) != 0) throw failure(errno, FileError::Step::Replace);
 
     // The rename is durable only once the directory is synced. The new content is in place
     // whatever this reports, so a failure here is not the caller's failure.
