@@ -14,6 +14,7 @@
 #include "platform/assets/BulkLoader.h"
 #include "platform/core/Value.h"
 #include "platform/events/Event.h"
+#include "platform/events/ScopedListener.h"
 #include "ui/components/Page.h"
 
 #include <memory>
@@ -51,9 +52,8 @@ private:
     void registerAssets();
     void unsubscribeLoader();
 
-    std::weak_ptr<platform::BulkLoader> _loader;
-    platform::ListenerId _progressListener = 0;
-    platform::ListenerId _completeListener = 0;
+    platform::ScopedListener _progressListener;
+    platform::ScopedListener _completeListener;
 };
 
 using GameViewPtr = std::shared_ptr<GameView>;

@@ -69,9 +69,8 @@ void Container::onAdded() {
     unsubscribeParent();
     platform::DisplayContainer* p = parent();
     if (!p) return;
-    _resizeSource = p->sharedNode();
-    _resizeListener = p->addEventListener(
-        platform::Event::RESIZE,
+    _resizeListener = platform::ScopedListener(
+        p->sharedNode(), platform::Event::RESIZE,
         [this, p](platform::Event& e) {
             if (e.target() == p) callLater("calcSize");
         },
@@ -85,9 +84,7 @@ void Container::onRemoved() {
 }
 
 void Container::unsubscribeParent() {
-    if (auto source = _resizeSource.lock()) source->removeEventListener(_resizeListener);
-    _resizeSource.reset();
-    _resizeListener = 0;
+    _resizeListener.reset();
 }
 
 // ---- anchors ----

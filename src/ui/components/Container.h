@@ -12,6 +12,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/DisplayNode.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/ScopedListener.h"
 #include "ui/components/Component.h"
 
 #include <limits>
@@ -121,8 +122,7 @@ private:
     void unsubscribeParent();
     int childIndexOf(const platform::DisplayNodePtr& compare, const char* operation) const;
 
-    std::weak_ptr<platform::DisplayNode> _resizeSource;
-    platform::ListenerId _resizeListener = 0;
+    platform::ScopedListener _resizeListener;
 };
 
 using ContainerPtr = std::shared_ptr<Container>;
