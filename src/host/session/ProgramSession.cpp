@@ -80,11 +80,11 @@ void ProgramSession::takeDown() {
     app::KeyboardManager::unregAllFunction();
     app::AdmobManager::reset();
     try {
-        app::SingletonManager::resetForTests();
+        app::SingletonManager::shutdown();
     } catch (const std::exception& error) {
         if (_report) _report(std::string("the store did not close cleanly: ") + error.what());
     }
-    engine::Singleton::resetForTests();
+    engine::Singleton::shutdown();
     app::ApplicationManager::reset();
     ui::ZuvelUI::reset();
     _loop.removeFrameHandler(_frameHandler);

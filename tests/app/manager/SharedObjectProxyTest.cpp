@@ -27,10 +27,10 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         directory = (fs::path(HUABEN_TEST_OUTPUT) / "app-shared-object" / info->name()).string();
         fs::remove_all(directory);
-        app::SingletonManager::resetForTests();
+        app::SingletonManager::shutdown();
         app::SingletonManager::setStoreDirectory(directory);
     }
-    void TearDown() override { app::SingletonManager::resetForTests(); }
+    void TearDown() override { app::SingletonManager::shutdown(); }
 
     // The record as it is on disk: its decoded map, or nothing when it has no row.
     std::optional<Value> onDisk(const std::string& name) const {
@@ -79,7 +79,7 @@ TEST_F(SharedObjects, WriteThroughDataWaitsForFlush) {
 TEST_F(SharedObjects, RecordSurvivesARestart) {
     app::SingletonManager::sharedObject()->data()->set("count", 3);
     app::SingletonManager::sharedObject()->flush();
-    app::SingletonManager::resetForTests();
+    app::SingletonManager::shutdown();
     app::SingletonManager::setStoreDirectory(directory);
     EXPECT_EQ(app::SingletonManager::sharedObject()->getData("count").toNumber(), 3);
 }

@@ -93,8 +93,8 @@ protected:
         app::AdmobManager::reset();
         platform::AdExtension::install(nullptr);
         app::SystemCore::setOsDescription(std::nullopt);
-        app::SingletonManager::resetForTests();
-        engine::Singleton::resetForTests();
+        app::SingletonManager::shutdown();
+        engine::Singleton::shutdown();
         app::ApplicationManager::reset();
         stage.reset();
         platform::FileSystem::setApplicationDirectory("");

@@ -87,8 +87,8 @@ protected:
         platform::SoundLibrary::instance().stopAll();
         platform::SoundLibrary::instance().setAudioDevice(nullptr);
         views.clear();
-        app::SingletonManager::resetForTests();
-        engine::Singleton::resetForTests();
+        app::SingletonManager::shutdown();
+        engine::Singleton::shutdown();
         platform::DiagnosticOutput::resetSink();
         stage.reset();
     }
@@ -104,8 +104,8 @@ protected:
     // and the runner, the evaluator and the asset loader are made afresh.
     void newProgramRun() {
         views.clear();
-        app::SingletonManager::resetForTests();
-        engine::Singleton::resetForTests();
+        app::SingletonManager::shutdown();
+        engine::Singleton::shutdown();
         beginProgramRun();
         loadAssets();
     }
