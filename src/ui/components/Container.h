@@ -15,6 +15,7 @@
 #include "platform/events/ScopedListener.h"
 #include "ui/components/Component.h"
 
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -120,6 +121,7 @@ private:
     void onAdded();
     void onRemoved();
     void unsubscribeParent();
+    void setAnchor(double& anchor, double v, std::initializer_list<double*> cleared);
     int childIndexOf(const platform::DisplayNodePtr& compare, const char* operation) const;
 
     platform::ScopedListener _resizeListener;
