@@ -98,8 +98,8 @@ public:
         platform::SoundLibrary::instance().setAudioDevice(nullptr);
         stage->removeChildren();
         play.reset();
-        app::SingletonManager::resetForTests();
-        engine::Singleton::resetForTests();
+        app::SingletonManager::shutdown();
+        engine::Singleton::shutdown();
         ui::ZuvelUI::reset();
         std::filesystem::remove_all(_storeDir);
         _loop.reset();

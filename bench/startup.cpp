@@ -13,15 +13,15 @@
 //     getrusage. Counters: cpu_percent (user + system time over wall time), frames_drawn in the
 //     idle period, and turns (wake-ups of the loop).
 #include "Main.h"
-#include "app/utils/DiagnosticOutput.h"
-#include "host/headless/FrameDriver.h"
-#include "host/headless/ProgramSession.h"
+#include "host/session/FrameDriver.h"
+#include "host/session/ProgramSession.h"
 #include "platform/core/Clock.h"
 #include "platform/codec/ImageCodec.h"
 #include "platform/display/Stage.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Mp3Decoder.h"
 #include "platform/media/SilentAudioDevice.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
 #include "platform/time/WorkerPool.h"
@@ -179,7 +179,7 @@ BENCHMARK(BM_IdleHome)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     // The program's diagnostic lines would break up the table.
-    app::DiagnosticOutput::setSink([](const std::string&) {});
+    platform::DiagnosticOutput::setSink([](const std::string&) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

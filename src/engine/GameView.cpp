@@ -40,12 +40,8 @@ GameView::~GameView() { unsubscribeLoader(); }
 
 // The loader usually outlives the boot view; a boot view that goes first leaves nothing behind.
 void GameView::unsubscribeLoader() {
-    if (const std::shared_ptr<platform::BulkLoader> loader = _loader.lock()) {
-        loader->removeEventListener(_progressListener);
-        loader->removeEventListener(_completeListener);
-    }
-    _loader.reset();
-    _progressListener = _completeListener = 0;
+    _progressListener.reset();
+    _completeListener.reset();
 }
 
 void GameView::createChildren() {
@@ -59,11 +55,10 @@ void GameView::initialize() {
     registerAssets();
     const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
     const std::weak_ptr<void> self = weak_from_this();
-    _loader = loader;
-    _progressListener = loader->addEventListener(
-        platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { onProgress(e); }, self);
-    _completeListener = loader->addEventListener(
-        platform::BulkLoader::COMPLETE, [this](platform::Event& e) { onComplete(e); }, self);
+    _progressListener = platform::ScopedListener(
+        loader, platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { onProgress(e); }, self);
+    _completeListener = platform::ScopedListener(
+        loader, platform::BulkLoader::COMPLETE, [this](platform::Event& e) { onComplete(e); }, self);
     loader->start(LOADER_CONNECTIONS);
     _lookahead = std::make_unique<PictureLookahead>(Singleton::scriptManager(), loader);
 }

@@ -15,6 +15,7 @@
 #include "platform/assets/BulkLoader.h"
 #include "platform/core/Value.h"
 #include "platform/events/Event.h"
+#include "platform/events/ScopedListener.h"
 #include "ui/components/Page.h"
 
 #include <memory>
@@ -53,8 +54,8 @@ private:
     void unsubscribeLoader();
 
     std::weak_ptr<platform::BulkLoader> _loader;
-    platform::ListenerId _progressListener = 0;
-    platform::ListenerId _completeListener = 0;
+    platform::ScopedListener _progressListener;
+    platform::ScopedListener _completeListener;
     // Decodes the pictures of the coming motions while the story runs.
     std::unique_ptr<PictureLookahead> _lookahead;
 };

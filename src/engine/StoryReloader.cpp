@@ -1,7 +1,7 @@
 #include "engine/StoryReloader.h"
 
 #include "app/manager/SingletonManager.h"
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "engine/GameView.h"
 #include "engine/view/HomeView.h"
 #include "engine/view/PlayView.h"
@@ -96,7 +96,7 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
     std::string problem;
     const platform::XmlDocumentPtr story = readStory(storyPath, storyPath, problem);
     if (!story) {
-        app::traceLine(problem + "; the story that was playing goes on");
+        platform::traceLine(problem + "; the story that was playing goes on");
         return false;
     }
     const Stamps now = look();
@@ -113,7 +113,7 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
             else
                 sounds.registerExternal(key, key);
         } else if (const std::string failed = loader->readAgain(key); !failed.empty()) {
-            app::traceLine(failed + "; the earlier file stays");
+            platform::traceLine(failed + "; the earlier file stays");
         }
     }
     _seen = now;
@@ -132,7 +132,7 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
             parent->removeChild(home.get());
         }
     }
-    app::traceLine(storyPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"));
+    platform::traceLine(storyPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"));
     return true;
 }
 

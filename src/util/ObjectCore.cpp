@@ -1,8 +1,8 @@
 #include "util/ObjectCore.h"
 
-#include "app/utils/DiagnosticOutput.h"
-#include "app/utils/powerTrace.h"
 #include "platform/core/Amf3.h"
+#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/DiagnosticTrace.h"
 #include "platform/system/SystemInfo.h"
 
 #include <exception>
@@ -25,12 +25,12 @@ platform::Value ObjectCore::clone(const platform::Value& source) {
 }
 
 void ObjectCore::traceProps(const platform::Value& obj) {
-    app::powerTrace(qualifiedClassName(obj));
+    platform::DiagnosticTrace::debug(qualifiedClassName(obj));
     if (!platform::SystemInfo::isDebugRuntime()) return;
     // Every enumerable key is a text, so the type word is always the one of a text.
     const std::string keyType = qualifiedClassName(platform::Value(""));
     for (const std::string& key : obj.keys()) {
-        app::traceLine(key + " : " + keyType + "  =  " + obj.get(key).toString());
+        platform::traceLine(key + " : " + keyType + "  =  " + obj.get(key).toString());
     }
 }
 
@@ -95,11 +95,15 @@ std::string ObjectCore::getClassName(const platform::Value& target) {
     return at == std::string::npos ? name : name.substr(at + 2);
 }
 
+// GCC 12 warns falsely (-Wrestrict) about the replacement below in optimised builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string ObjectCore::getClassPath(const platform::Value& target) {
     std::string name = qualifiedClassName(target);
     for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
     return name;
 }
+#pragma GCC diagnostic pop
 
 std::string ObjectCore::getPackage(const platform::Value& target) {
     const std::string name = qualifiedClassName(target);

@@ -1,8 +1,7 @@
 #include "util/StringCore.h"
 
-#include "app/utils/superTrace.h"
-
 #include "platform/core/Utf16.h"
+#include "platform/system/DiagnosticTrace.h"
 #include "platform/system/SystemInfo.h"
 
 #include <cmath>
@@ -84,10 +83,10 @@ std::string StringCore::sort(std::string_view str, const platform::ValueList& ar
         }
         return text;
     };
-    app::superTrace("old resortArr:", joined());
+    platform::DiagnosticTrace::always("old resortArr:", joined());
     mergeSort(units, less);
     std::string sorted = joined();
-    app::superTrace("new resortArr:", sorted);
+    platform::DiagnosticTrace::always("new resortArr:", sorted);
     return sorted;
 }
 

@@ -1,8 +1,8 @@
 #include "app/system/SystemCore.h"
 #include "app/utils/AdmobManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "platform/ads/AdEvent.h"
 #include "platform/ads/AdExtension.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 #include "support/FakeAdExtension.h"
 
@@ -25,14 +25,14 @@ protected:
         _debugRuntime = platform::SystemInfo::isDebugRuntime();
         platform::SystemInfo::setDebugRuntime(true);
         app::SystemCore::setOsDescription("Android Linux 5.10");
-        app::DiagnosticOutput::setSink([this](const std::string& line) { trace.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { trace.push_back(line); });
         ads = testsupport::FakeAdExtension::install();
     }
 
     void TearDown() override {
         AdmobManager::reset();
         platform::AdExtension::install(nullptr);
-        app::DiagnosticOutput::resetSink();
+        platform::DiagnosticOutput::resetSink();
         app::SystemCore::setOsDescription(std::nullopt);
         platform::SystemInfo::setDebugRuntime(_debugRuntime);
         AdmobManager::bannerID = _bannerID;

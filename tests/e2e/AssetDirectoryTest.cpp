@@ -1,6 +1,6 @@
 #include "HuabenRun.h"
-#include "host/headless/AssetDirectory.h"
-#include "host/headless/HostError.h"
+#include "host/session/AssetDirectory.h"
+#include "host/session/HostError.h"
 #include "platform/fs/FileSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The author's tools as an author runs them: --check, --from and --new.
 #include "HuabenRun.h"
-#include "host/headless/AuthorTools.h"
+#include "host/session/AuthorTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/headless/ButtonLocator.h"
+#include "host/session/ButtonLocator.h"
 #include "support/StageFixture.h"
 #include "ui/components/Button.h"
 #include "ui/components/Container.h"

@@ -1,4 +1,4 @@
-#include "host/headless/CommandLine.h"
+#include "host/session/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The step file a recording writes: waits from the end of loading, without rounding drift, and
 // a header that names the story.
 #include "HuabenRun.h"
-#include "host/headless/HostError.h"
-#include "host/headless/PlayRecorder.h"
-#include "host/headless/StepScript.h"
+#include "host/session/HostError.h"
+#include "host/session/PlayRecorder.h"
+#include "host/session/StepScript.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the headless host itself, which also shows that a run leaves nothing behind that the next one
 // would trip over.
 #include "HuabenRun.h"
-#include "host/headless/CommandLine.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/session/CommandLine.h"
 
 #include <gtest/gtest.h>
 

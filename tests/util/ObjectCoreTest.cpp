@@ -2,10 +2,10 @@
 // member copying and merging, the content comparison and the class-name queries.
 #include "util/ObjectCore.h"
 
-#include "app/utils/DiagnosticOutput.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 #include "platform/display/RectObject.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/text/TextFormat.h"
 
@@ -309,13 +309,13 @@ TEST(ObjectCore, IsSimpleAndToDictionary) {
 
 TEST(ObjectCore, TracePropsInADebugRuntimeOnly) {
     std::vector<std::string> lines;
-    app::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
+    platform::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
     const Value record(Map::make({{"a", Value(1)}, {"b", Value::null()}}));
     platform::SystemInfo::setDebugRuntime(false);
     ObjectCore::traceProps(record);
     platform::SystemInfo::setDebugRuntime(true);
     ObjectCore::traceProps(record);
-    app::DiagnosticOutput::resetSink();
+    platform::DiagnosticOutput::resetSink();
     EXPECT_EQ(lines, (std::vector<std::string>{"[ObjectCore$/traceProps()] Object", "a : String  =  1",
                                                "b : String  =  null"}));
 }

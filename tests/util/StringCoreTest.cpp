@@ -1,6 +1,6 @@
 #include "util/StringCore.h"
 
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 
 #include "platform/core/Utf16.h"
 #include "platform/system/SystemInfo.h"
@@ -139,9 +139,9 @@ TEST(StringCoreUnits, ReversesAndSortsCodeUnits) {
 
 TEST(StringCoreUnits, SortTracesTheCharactersBeforeAndAfter) {
     std::vector<std::string> lines;
-    app::DiagnosticOutput::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    platform::DiagnosticOutput::setSink([&lines](const std::string& line) { lines.push_back(line); });
     StringCore::sort("cba");
-    app::DiagnosticOutput::resetSink();
+    platform::DiagnosticOutput::resetSink();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[StringCore$/sort()] old resortArr:,c,b,a");
     EXPECT_EQ(lines[1], "[StringCore$/sort()] new resortArr:,a,b,c");

@@ -1,8 +1,8 @@
 #include "app/application/ApplicationBase.h"
 
 #include "app/application/ApplicationManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "platform/display/Stage.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 
 #include <stdexcept>
@@ -25,9 +25,10 @@ void ApplicationBase::attach() {
         startUp(nullptr);
         return;
     }
-    std::weak_ptr<ApplicationBase> self = std::static_pointer_cast<ApplicationBase>(sharedNode());
-    _addedToStageListener = addEventListener(
-        platform::Event::ADDED_TO_STAGE,
+    const auto frame = std::static_pointer_cast<ApplicationBase>(sharedNode());
+    std::weak_ptr<ApplicationBase> self = frame;
+    _addedToStageListener = platform::ScopedListener(
+        frame, platform::Event::ADDED_TO_STAGE,
         [self](platform::Event& event) {
             if (auto frame = self.lock()) frame->startUp(&event);
         },
@@ -46,10 +47,7 @@ std::shared_ptr<ApplicationBase> ApplicationBase::instance() {
 }
 
 void ApplicationBase::onAddToStage(platform::Event*) {
-    if (_addedToStageListener != 0) {
-        removeEventListener(platform::Event::ADDED_TO_STAGE, _addedToStageListener);
-        _addedToStageListener = 0;
-    }
+    _addedToStageListener.reset();
     platform::Stage* stage = this->stage();
     if (!stage) throw std::logic_error("ApplicationBase.onAddToStage: the frame is not on the stage");
     ApplicationManager::init(*stage);
@@ -76,7 +74,7 @@ void ApplicationBase::subscribeToStage(platform::Stage& stage) {
     if (stage.supportsOrientationChange()) {
         forward(platform::Event::ORIENTATION_CHANGE, &ApplicationBase::onOrientationChange);
     } else {
-        traceLine("不支持旋转");
+        platform::traceLine("不支持旋转");
     }
 }
 

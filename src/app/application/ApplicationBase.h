@@ -9,6 +9,7 @@
 
 #include "platform/display/DisplayContainer.h"
 #include "platform/events/Event.h"
+#include "platform/events/ScopedListener.h"
 
 #include <memory>
 #include <utility>
@@ -59,7 +60,7 @@ private:
 
     bool _attached = false;
     bool _started = false;
-    platform::ListenerId _addedToStageListener = 0;
+    platform::ScopedListener _addedToStageListener;
 };
 
 }  // namespace app

@@ -58,7 +58,7 @@ void SingletonManager::setStoreDirectory(const std::string& path) {
     s.storeDirectory = path;
 }
 
-void SingletonManager::resetForTests() {
+void SingletonManager::shutdown() {
     // Forgotten first, so that a close that fails still leaves the registry reset.
     Services old = std::move(services());
     services() = {};

@@ -1,6 +1,6 @@
 #include "app/system/SystemCore.h"
 
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 
 #include <stdexcept>
@@ -38,7 +38,7 @@ void SystemCore::setOsDescription(std::optional<std::string> description) {
 
 void SystemCore::gc() {
     platform::SystemInfo::forceCollect();
-    traceLine("Force gc!!!");
+    platform::traceLine("Force gc!!!");
 }
 
 const platform::ClassInfo& SystemCore::staticClassInfo() {

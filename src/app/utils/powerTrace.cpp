@@ -2,9 +2,6 @@
 
 namespace app {
 
-void powerTrace(std::source_location location) {
-    if (!platform::SystemInfo::isDebugRuntime()) return;
-    DiagnosticOutput::write(TraceFormat::line(location, {}));
-}
+void powerTrace(std::source_location location) { platform::DiagnosticTrace::debug(location); }
 
 }  // namespace app

@@ -6,20 +6,15 @@
 // A null or undefined argument contributes an empty text; see TraceFormat::argumentText.
 #pragma once
 
-#include "app/utils/DiagnosticOutput.h"
-#include "app/utils/TraceFormat.h"
-#include "platform/system/SystemInfo.h"
+#include "platform/system/DiagnosticTrace.h"
 
 #include <source_location>
-#include <string>
-#include <vector>
 
 namespace app {
 
 template <class... Rest>
-void powerTrace(const TraceArgument& first, const Rest&... rest) {
-    if (!platform::SystemInfo::isDebugRuntime()) return;
-    DiagnosticOutput::write(TraceFormat::line(first.location(), {first.text(), TraceFormat::argumentText(rest)...}));
+void powerTrace(const platform::TraceArgument& first, const Rest&... rest) {
+    platform::DiagnosticTrace::debug(first, rest...);
 }
 
 // The caller's name alone.

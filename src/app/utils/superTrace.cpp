@@ -2,12 +2,6 @@
 
 namespace app {
 
-void superTrace(std::source_location location) noexcept {
-    try {
-        DiagnosticOutput::write(TraceFormat::line(location, {}));
-    } catch (...) {
-        // A diagnostic must never be what breaks the program.
-    }
-}
+void superTrace(std::source_location location) noexcept { platform::DiagnosticTrace::always(location); }
 
 }  // namespace app

@@ -3,22 +3,15 @@
 // and raises nothing.
 #pragma once
 
-#include "app/utils/DiagnosticOutput.h"
-#include "app/utils/TraceFormat.h"
+#include "platform/system/DiagnosticTrace.h"
 
 #include <source_location>
-#include <string>
-#include <vector>
 
 namespace app {
 
 template <class... Rest>
-void superTrace(const TraceArgument& first, const Rest&... rest) noexcept {
-    try {
-        DiagnosticOutput::write(TraceFormat::line(first.location(), {first.text(), TraceFormat::argumentText(rest)...}));
-    } catch (...) {
-        // A diagnostic must never be what breaks the program.
-    }
+void superTrace(const platform::TraceArgument& first, const Rest&... rest) noexcept {
+    platform::DiagnosticTrace::always(first, rest...);
 }
 
 // The caller's name alone.

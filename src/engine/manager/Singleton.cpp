@@ -29,7 +29,7 @@ std::shared_ptr<ScriptManager> Singleton::scriptManager() {
     return held.runner;
 }
 
-void Singleton::resetForTests() {
+void Singleton::shutdown() {
     Instances& held = instances();
     held.runner.reset();
     held.engine.reset();

@@ -18,9 +18,9 @@ public:
     // The evaluator of the runner's motions, with which the play screen registers its commands.
     static std::shared_ptr<platform::ScriptEngine> scriptEngine();
 
-    // Drops both, so that the next use makes a fresh runner and evaluator. For tests only: a
-    // program run keeps them to its end.
-    static void resetForTests();
+    // The end of a run, called by the host as it shuts the program down (and by tests between
+    // runs): drops both, so that the next use makes a fresh runner and evaluator.
+    static void shutdown();
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/utils/SavedMotion.h"
 
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 
 #include <cmath>
 #include <limits>
@@ -25,7 +25,7 @@ bool isDistance(const Value& v) {
 }
 
 // Relocations are for the author testing an update, so they are reported in every build.
-void report(const std::string& storyName, const std::string& text) { app::traceLine(storyName + ": " + text); }
+void report(const std::string& storyName, const std::string& text) { platform::traceLine(storyName + ": " + text); }
 
 }  // namespace
 

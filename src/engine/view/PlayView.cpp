@@ -5,8 +5,8 @@
 
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
-#include "app/utils/DiagnosticOutput.h"
-#include "app/utils/TraceFormat.h"
+#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/TraceFormat.h"
 #include "app/utils/powerTrace.h"
 #include "engine/manager/Singleton.h"
 #include "engine/StoryCommands.h"
@@ -73,7 +73,7 @@ public:
         if (!v.isUndefined())
             wrongType(key, v);
         else if (expected)
-            app::powerTrace(app::TraceArgument("the saved scene lacks:", _where), key);
+            app::powerTrace(platform::TraceArgument("the saved scene lacks:", _where), key);
         return Value("");
     }
 
@@ -86,7 +86,7 @@ public:
 
 private:
     void wrongType(const char* key, const Value& v) const {
-        app::powerTrace(app::TraceArgument("the saved scene holds a wrong value:", _where), key,
+        app::powerTrace(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
                         Value::typeName(v.type()));
     }
 
@@ -488,10 +488,10 @@ void PlayView::playNamed(const Value& url, double volume, double startMs, int pa
     if (!name.empty() && sounds.play(name, volume, startMs, passes) != platform::SoundLibrary::NO_CHANNEL) return;
     const std::string problem = sounds.errorOf(name);
     if (problem.empty()) {
-        app::powerTrace(app::TraceArgument("no such sound:", where), url);
+        app::powerTrace(platform::TraceArgument("no such sound:", where), url);
         runner()->reportStoryProblem("no sound is loaded for " + quotedPath(url));
     } else {
-        app::powerTrace(app::TraceArgument("the sound cannot play:", where), problem);
+        app::powerTrace(platform::TraceArgument("the sound cannot play:", where), problem);
         runner()->reportStoryProblem("the sound " + quotedPath(url) + " cannot play: " + problem);
     }
 }
@@ -531,7 +531,7 @@ platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location 
         if (platform::BitmapPtr picture = app::SingletonManager::bulkLoader()->getBitmap(name.asString()))
             return picture;
     }
-    app::powerTrace(app::TraceArgument("no picture is loaded for:", where), name);
+    app::powerTrace(platform::TraceArgument("no picture is loaded for:", where), name);
     runner()->reportStoryProblem("no picture is loaded for " + quotedPath(name));
     // A transparent stand-in: the view shows nothing, yet the background still covers the screen
     // and takes the clicks that move the story on.
@@ -1048,14 +1048,14 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     const MotionLocator::Result found = MotionLocator::locate(*story->motionsOf(MAIN_XML), mark, position);
     const std::string at = std::string(MAIN_XML) + ": reloaded; motion " + std::to_string(position);
     switch (found.found) {
-        case MotionLocator::Found::Unchanged: app::traceLine(at + " goes on"); break;
+        case MotionLocator::Found::Unchanged: platform::traceLine(at + " goes on"); break;
         case MotionLocator::Found::ByText:
         case MotionLocator::Found::ByKey:
-            app::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
+            platform::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
                            MotionLocator::describe(found.found));
             break;
         case MotionLocator::Found::NotFound:
-            app::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
+            platform::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
             break;
     }
 
@@ -1072,7 +1072,7 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     } catch (const platform::ScriptError& error) {
         // Nothing of a motion that does not compile has run: the old story takes over again.
         if (!error.isSyntaxError() || !previous.isXml()) throw;
-        app::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) + ": error: " + error.message() +
+        platform::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) + ": error: " + error.message() +
                        "; the story that was playing goes on");
         story->replaceDocument(MAIN_XML, previous.asXml());
         rebuildScene(scene, here);

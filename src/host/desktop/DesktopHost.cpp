@@ -3,19 +3,19 @@
 #include "Main.h"
 #include "engine/StoryReloader.h"
 #include "app/manager/SingletonManager.h"
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "host/desktop/DesktopScript.h"
 #include "host/desktop/SdlAudioDevice.h"
 #include "host/desktop/SdlKeyMap.h"
-#include "host/headless/AssetDirectory.h"
-#include "host/headless/AuthorTools.h"
-#include "host/headless/FrameDriver.h"
-#include "host/headless/HostError.h"
-#include "host/headless/PlayRecorder.h"
-#include "host/headless/ProgramSession.h"
-#include "host/headless/StateReport.h"
-#include "host/headless/StepScript.h"
-#include "host/headless/TraceLog.h"
+#include "host/session/AssetDirectory.h"
+#include "host/session/AuthorTools.h"
+#include "host/session/FrameDriver.h"
+#include "host/session/HostError.h"
+#include "host/session/PlayRecorder.h"
+#include "host/session/ProgramSession.h"
+#include "host/session/StateReport.h"
+#include "host/session/StepScript.h"
+#include "host/session/TraceLog.h"
 #include "platform/codec/PngCodec.h"
 #include "platform/assets/BulkLoader.h"
 #include "platform/core/Clock.h"
@@ -86,7 +86,7 @@ public:
             _trace.emplace(&err);
         } else {
             // Diagnostics are for the author, on standard error as in the headless host.
-            app::DiagnosticOutput::setSink([&err](const std::string& line) { err << line << std::endl; });
+            platform::DiagnosticOutput::setSink([&err](const std::string& line) { err << line << std::endl; });
         }
         platform::Clock::setCurrent(_clock);
         _loop = std::make_unique<platform::EventLoop>(_clock);
@@ -126,7 +126,7 @@ public:
             _watcher.emplace(
                 *_loop, watched, [this] { scheduleReload(); },
                 [watched] {
-                    app::traceLine(watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
+                    platform::traceLine(watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
                 });
         }
 
@@ -163,7 +163,7 @@ public:
         _loop->setWakeHandler({});
         _loop.reset();
         platform::Clock::setCurrent(std::make_shared<platform::SystemClock>());
-        if (!_trace) app::DiagnosticOutput::resetSink();
+        if (!_trace) platform::DiagnosticOutput::resetSink();
     }
 
     Desktop(const Desktop&) = delete;

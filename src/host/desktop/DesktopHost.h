@@ -11,7 +11,7 @@
 // The test hook HUABEN_DESKTOP_SCRIPT (DesktopScript) plays a step script against the window.
 #pragma once
 
-#include "host/headless/CommandLine.h"
+#include "host/session/CommandLine.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 #include "host/desktop/DesktopScript.h"
 
 #include "host/desktop/SdlKeyMap.h"
-#include "host/headless/ButtonLocator.h"
+#include "host/session/ButtonLocator.h"
 #include "platform/display/Stage.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"

@@ -10,7 +10,7 @@
 // window stays open for the player.
 #pragma once
 
-#include "host/headless/StepScript.h"
+#include "host/session/StepScript.h"
 #include "platform/time/EventLoop.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #include "host/desktop/SdlAudioDevice.h"
 
-#include "host/headless/HostError.h"
+#include "host/session/HostError.h"
 #include "platform/media/SoundBuffer.h"
 #include "platform/media/SoundMixer.h"
 

@@ -8,7 +8,7 @@
 // `err`, never to `out`.
 #pragma once
 
-#include "host/headless/CommandLine.h"
+#include "host/session/CommandLine.h"
 
 #include <memory>
 #include <ostream>

@@ -1,23 +1,18 @@
 // The dynamic value that story state, reflection, the evaluator and the serialiser share.
 //
-// Sections: Value (kinds, construction, access), conversions and equality (ECMA-262), the
-// reference kinds Array, Map, Date, XmlDocument and Function. Object lives in Object.h.
+// Value (kinds, construction, access, conversions and equality after ECMA-262) and the number
+// texts. The reference kinds live in their own headers, included at the end so that a file that
+// includes this one can use every kind; Object lives in Object.h.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
-
-namespace pugi {
-class xml_document;
-}
 
 namespace platform {
 
@@ -178,105 +173,10 @@ double stringToNumber(std::string_view s);
 // ECMA-262 white space and line terminators (what StringToNumber and trimming skip).
 bool isEcmaWhiteSpace(char32_t c);
 
-// Insertion-ordered map from text keys to values.
-class Map {
-    // Lets the index be searched with a string_view without building a std::string.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
-public:
-    static MapPtr make() { return std::make_shared<Map>(); }
-    static MapPtr make(std::initializer_list<std::pair<std::string, Value>> entries);
-
-    size_t size() const { return _entries.size(); }
-    bool empty() const { return _entries.empty(); }
-    bool has(std::string_view key) const;
-    Value get(std::string_view key) const;  // undefined when missing
-    void set(std::string_view key, Value value);  // a new key goes last; an existing key keeps its place
-    bool remove(std::string_view key);
-    void clear();
-    const std::vector<std::pair<std::string, Value>>& entries() const { return _entries; }
-    std::vector<std::string> keys() const;
-
-private:
-    std::vector<std::pair<std::string, Value>> _entries;
-    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> _index;
-};
-
-// An array: dense indexed elements plus named members (kept in insertion order).
-class Array {
-public:
-    static ArrayPtr make() { return std::make_shared<Array>(); }
-    static ArrayPtr make(ValueList elements);
-
-    ValueList elements;
-    Map members;
-
-    size_t length() const { return elements.size(); }
-    Value at(size_t i) const { return i < elements.size() ? elements[i] : Value(); }
-    void push(Value v) { elements.push_back(std::move(v)); }
-};
-
-// A date: a time value in milliseconds since 1970-01-01 UTC, NaN for an invalid date.
-class Date {
-public:
-    static DatePtr make(double timeMs) { return std::make_shared<Date>(timeMs); }
-    static DatePtr now();  // from the event loop's clock when one runs, else the system clock
-    explicit Date(double timeMs) : time(timeMs) {}
-    double time;
-};
-
-// An XML document, kept as its markup text. parse() checks the text and keeps the parsed tree,
-// so the story runner and the loader read elements without parsing twice.
-// Markup that is not well-formed XML, with the 1-based line and column (in bytes) where the
-// parser stopped.
-class XmlParseError : public std::runtime_error {
-public:
-    XmlParseError(int line, int column, std::string description);
-    int line() const { return _line; }
-    int column() const { return _column; }
-    const std::string& description() const { return _description; }
-
-private:
-    int _line;
-    int _column;
-    std::string _description;
-};
-
-class XmlDocument {
-public:
-    static XmlDocumentPtr make(std::string markup) { return std::make_shared<XmlDocument>(std::move(markup)); }
-    // Throws XmlParseError ("XML parse error at line L, column C: <description>") for text that
-    // is not well-formed XML.
-    static XmlDocumentPtr parse(std::string markup);
-    explicit XmlDocument(std::string m) : markup(std::move(m)) {}
-    std::string markup;
-
-    // The tree of `markup`, parsed on first use and again after `markup` changed; throws as
-    // parse() does.
-    const pugi::xml_document& document() const;
-
-private:
-    mutable std::shared_ptr<pugi::xml_document> _document;
-    mutable std::string _parsedMarkup;  // the text _document was parsed from
-};
-
-// A callable value: a registered command, a callback handed to a utility. `arity` is the number
-// of declared parameters (-1 for any), used where a caller must refuse extra arguments.
-class Function {
-public:
-    using Body = std::function<Value(const Value& thisValue, const ValueList& args)>;
-    static FunctionPtr make(std::string name, Body body, int arity = -1) {
-        return std::make_shared<Function>(std::move(name), std::move(body), arity);
-    }
-    Function(std::string n, Body b, int a) : name(std::move(n)), body(std::move(b)), arity(a) {}
-    Value call(const ValueList& args, const Value& thisValue = Value()) const { return body(thisValue, args); }
-
-    std::string name;
-    Body body;
-    int arity;
-};
-
 }  // namespace platform
+
+#include "platform/core/Array.h"
+#include "platform/core/Date.h"
+#include "platform/core/Function.h"
+#include "platform/core/Map.h"
+#include "platform/core/XmlDocument.h"

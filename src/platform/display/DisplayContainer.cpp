@@ -19,9 +19,11 @@ void collectSubtree(const DisplayNodePtr& node, std::vector<DisplayNodePtr>& out
     }
 }
 
-std::string outOfRange(const char* operation, int index, int size) {
+std::string nameOf(const DisplayNode* node) { return node ? node->describe() : "a null node"; }
+
+std::string outOfRange(const char* operation, int index, int size, const DisplayNode* container) {
     return std::string(operation) + ": index " + std::to_string(index) + " is outside [0, " + std::to_string(size) +
-           ")";
+           ") in " + nameOf(container);
 }
 
 }  // namespace
@@ -57,14 +59,15 @@ DisplayContainer::~DisplayContainer() {
 }
 
 void DisplayContainer::checkInsertable(const DisplayNode* child, const char* operation) const {
-    if (!child) throw std::invalid_argument(std::string(operation) + ": the child is null");
+    if (!child) throw std::invalid_argument(std::string(operation) + ": the child to add to " + nameOf(this) + " is null");
     if (dynamic_cast<const Stage*>(child)) {
-        throw std::invalid_argument(std::string(operation) + ": a stage cannot be the child of another node");
+        throw std::invalid_argument(std::string(operation) + ": a stage cannot be the child of another node (" +
+                                    nameOf(child) + " added to " + nameOf(this) + ")");
     }
     for (const DisplayNode* p = this; p; p = p->_parent) {
         if (p == child) {
-            throw std::invalid_argument(std::string(operation) +
-                                        ": adding a node to itself or to one of its descendants would create a cycle");
+            throw std::invalid_argument(std::string(operation) + ": adding " + nameOf(child) + " to " + nameOf(this) +
+                                        ", the node itself or one of its descendants, would create a cycle");
         }
     }
 }
@@ -77,7 +80,7 @@ DisplayNodePtr DisplayContainer::addChild(DisplayNodePtr child) {
 DisplayNodePtr DisplayContainer::addChildAt(DisplayNodePtr child, int index) {
     checkInsertable(child.get(), "addChildAt");
     if (index < 0 || index > numChildren()) {
-        throw std::out_of_range(outOfRange("addChildAt", index, numChildren() + 1));
+        throw std::out_of_range(outOfRange("addChildAt", index, numChildren() + 1, this));
     }
     return insert(std::move(child), index);
 }
@@ -96,7 +99,8 @@ DisplayNodePtr DisplayContainer::insert(DisplayNodePtr child, int index) {
         child->_parent->removeChild(child.get());
         if (child->_parent == this) return child;  // a removal listener already put it here
         if (child->_parent) {
-            throw std::logic_error("addChild: a listener of the node's removal from its old parent added it elsewhere");
+            throw std::logic_error("addChild: a listener of the removal of " + nameOf(child.get()) +
+                                   " from its old parent added it elsewhere");
         }
     }
     // Removal listeners may have changed this container's children meanwhile.
@@ -125,8 +129,7 @@ DisplayNodePtr DisplayContainer::removeChild(DisplayNode* child) {
     auto it = std::find_if(_children.begin(), _children.end(),
                            [child](const DisplayNodePtr& c) { return c.get() == child; });
     if (!child || it == _children.end()) {
-        std::string which = child && !child->name().empty() ? " \"" + child->name() + "\"" : "";
-        throw std::invalid_argument("removeChild: the node" + which + " is not a child of this container");
+        throw std::invalid_argument("removeChild: " + nameOf(child) + " is not a child of " + nameOf(this));
     }
     DisplayNodePtr keep = *it;
     return detach(keep);
@@ -134,7 +137,7 @@ DisplayNodePtr DisplayContainer::removeChild(DisplayNode* child) {
 
 DisplayNodePtr DisplayContainer::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) {
-        throw std::out_of_range(outOfRange("removeChildAt", index, numChildren()));
+        throw std::out_of_range(outOfRange("removeChildAt", index, numChildren(), this));
     }
     DisplayNodePtr keep = _children[index];
     return detach(keep);
@@ -181,7 +184,7 @@ DisplayNodePtr DisplayContainer::detach(const DisplayNodePtr& child) {
 
 DisplayNodePtr DisplayContainer::getChildAt(int index) const {
     if (index < 0 || index >= numChildren()) {
-        throw std::out_of_range(outOfRange("getChildAt", index, numChildren()));
+        throw std::out_of_range(outOfRange("getChildAt", index, numChildren(), this));
     }
     return _children[index];
 }
@@ -190,13 +193,13 @@ int DisplayContainer::getChildIndex(const DisplayNode* child) const {
     for (int i = 0; i < numChildren(); ++i) {
         if (_children[i].get() == child) return i;
     }
-    throw std::invalid_argument("getChildIndex: the node is not a child of this container");
+    throw std::invalid_argument("getChildIndex: " + nameOf(child) + " is not a child of " + nameOf(this));
 }
 
 void DisplayContainer::setChildIndex(const DisplayNode* child, int index) {
     int from = getChildIndex(child);
     if (index < 0 || index >= numChildren()) {
-        throw std::out_of_range(outOfRange("setChildIndex", index, numChildren()));
+        throw std::out_of_range(outOfRange("setChildIndex", index, numChildren(), this));
     }
     if (from == index) return;
     DisplayNodePtr keep = _children[from];

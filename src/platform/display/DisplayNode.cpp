@@ -54,6 +54,12 @@ const ClassInfo& DisplayNode::staticClassInfo() {
     return info;
 }
 
+std::string DisplayNode::describe() const {
+    std::string text = classInfo().className();
+    if (!_name.empty()) text += " \"" + _name + "\"";
+    return text;
+}
+
 void DisplayNode::setX(double v) {
     if (!std::isfinite(v) || v == _x) return;
     _x = v;

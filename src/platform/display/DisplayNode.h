@@ -57,6 +57,8 @@ public:
 
     const std::string& name() const { return _name; }
     void setName(std::string n) { _name = std::move(n); }
+    // How messages name the node: its class, and its name when it has one (Shape "bg").
+    std::string describe() const;
 
     // The width and height of getBounds(parent) (of the own space when there is no parent).
     virtual double width() const;

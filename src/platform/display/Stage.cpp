@@ -115,7 +115,7 @@ DisplayNode* Stage::focus() const {
 }
 
 void Stage::setFocus(DisplayNode* node) {
-    if (node && node->_stage != this) throw std::invalid_argument("setFocus: the node is not on this stage");
+    if (node && node->_stage != this) throw std::invalid_argument("setFocus: " + node->describe() + " is not on this stage");
     DisplayNodePtr previous = _focus.lock();
     if (previous && previous->_stage != this) previous = nullptr;
     if (previous.get() == node) return;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,13 +49,24 @@ void setOverride(std::optional<std::string> Overrides::*member, const std::strin
 
 std::string reason(int error) { return std::strerror(error); }
 
-FileError fileError(const std::string& what, const std::string& path, int error) {
-    return FileError(what + " '" + path + "': " + reason(error));
+FileError fileError(const std::string& what, const std::string& path, int error,
+                    FileError::Step step = FileError::Step::None) {
+    return FileError(what + " '" + path + "': " + reason(error), step, path, reason(error));
 }
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+// What stands at a path that is not a regular file, for messages.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something other than a file";
 }
 
 bool isDirectory(const std::string& path) {
@@ -252,20 +265,20 @@ std::string FileSystem::createTemporaryFile() {
     return name;
 }
 
-std::vector<uint8_t> FileSystem::readFile(const std::string& path) {
+std::vector<uint8_t> FileSystem::readFile(const std::string& path, size_t maxBytes) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fileError("cannot read", path, errno);
+    if (fd < 0) throw fileError("cannot read", path, errno, FileError::Step::Open);
     std::vector<uint8_t> bytes;
     struct stat st{};
-    if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     uint8_t buffer[65536];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
+    while (bytes.size() < maxBytes) {
+        ssize_t got = read(fd, buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             int error = errno;
             close(fd);
-            throw fileError("cannot read", path, error);
+            throw fileError("cannot read", path, error, FileError::Step::Read);
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), buffer, buffer + got);
@@ -274,11 +287,19 @@ std::vector<uint8_t> FileSystem::readFile(const std::string& path) {
     return bytes;
 }
 
-void FileSystem::writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+void FileSystem::writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     if (path.empty()) throw FileError("cannot write a file without a name");
     fs::path target(path);
     std::string directory = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     std::string base = target.filename().string();
+    // The rename below puts the new file in place of whatever stands at `path`: only a regular
+    // file may be replaced, never a device, a link or a directory.
+    struct stat existing{};
+    const bool replacing = lstat(path.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        const std::string why = std::string(kindOf(existing.st_mode)) + " is there, not a regular file";
+        throw FileError("cannot write '" + path + "': " + why, FileError::Step::Write, path, why);
+    }
 
     // The new file's name starts with "." so that a listing of the directory does not show it in
     // the short time it exists.
@@ -291,22 +312,31 @@ void FileSystem::writeFileAtomic(const std::string& path, const std::vector<uint
         name += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
         temporary = joinPath(directory, name);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) throw fileError("cannot write", path, errno);
+        if (fd < 0 && errno != EEXIST) throw fileError("cannot write", path, errno, FileError::Step::Create);
     }
-    if (fd < 0) throw fileError("cannot write", path, EEXIST);
+    if (fd < 0) throw fileError("cannot write", path, EEXIST, FileError::Step::Create);
 
-    auto failure = [&](int error) {
+    auto failure = [&](int error, FileError::Step step) {
         if (fd >= 0) closeQuietly(fd);
         unlink(temporary.c_str());
-        return fileError("cannot write", path, error);
+        return fileError("cannot write", path, error, step);
     };
     // A replaced file keeps its permissions.
     struct stat old{};
     if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-    if (!writeAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) throw failure(errno);
+    if (!writeAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) throw failure(errno, FileError::Step::Write);
     int closed = close(fd);
     fd = -1;
-    if (closed != 0 || rename(temporary.c_str(), path.c_str()) != 0) throw failure(errno);
+    if (closed != 0) throw failure(errno, FileError::Step::Write);
+    // Where nothing stood, nothing that appeared since is replaced either.
+    int renamed = replacing ? rename(temporary.c_str(), path.c_str())
+                            : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && !replacing && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without no-replace renames: a hard link refuses an existing name as well.
+        renamed = link(temporary.c_str(), path.c_str());
+        if (renamed == 0) unlink(temporary.c_str());
+    }
+    if (renamed != 0) throw failure(errno, FileError::Step::Replace);
 
     // The rename is durable only once the directory is synced. The new content is in place
     // whatever this reports, so a failure here is not the caller's failure.

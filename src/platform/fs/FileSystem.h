@@ -7,16 +7,33 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-// A file operation that failed; the message names the path and the system's reason.
+// A file operation that failed; the message names the path and the system's reason. Reading and
+// writing whole files also say which path, which step and the system's reason apart, so that a
+// caller can word its own message.
 class FileError : public std::runtime_error {
 public:
+    enum class Step { None, Open, Read, Create, Write, Replace };
+
     using std::runtime_error::runtime_error;
+    FileError(const std::string& message, Step step, std::string path, std::string reason)
+        : std::runtime_error(message), _step(step), _path(std::move(path)), _reason(std::move(reason)) {}
+
+    // Step::None for the errors that are not about reading or writing a file.
+    Step step() const { return _step; }
+    const std::string& path() const { return _path; }
+    const std::string& reason() const { return _reason; }
+
+private:
+    Step _step = Step::None;
+    std::string _path;
+    std::string _reason;
 };
 
 struct DirectoryEntry {
@@ -61,11 +78,14 @@ public:
     // Creates a new empty file with a name no other file has in the temporary directory.
     static std::string createTemporaryFile();
 
-    static std::vector<uint8_t> readFile(const std::string& path);
+    // The file's bytes, at most `maxBytes` of them. Throws FileError with the step Open or Read.
+    static std::vector<uint8_t> readFile(const std::string& path, size_t maxBytes = SIZE_MAX);
     // Replaces the file's content as one step: the bytes go to a new file in the same directory,
     // which is synced and renamed over `path`. A failure leaves `path` as it was (absent, or with
-    // its old content) and removes the new file.
-    static void writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+    // its old content) and removes the new file; it throws FileError with the step Create (the
+    // new file), Write (its content, or something other than a regular file standing at `path`,
+    // which is never replaced) or Replace (the rename).
+    static void writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 };
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/render/NineSlice.h"
 #include "platform/render/PixelEffects.h"
 
+#include <cairo.h>
+
 #include <atomic>
 #include <cmath>
 #include <mutex>

@@ -12,8 +12,6 @@
 
 #include "platform/display/Matrix.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +19,9 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+
+// Declared here so that the users of the renderer do not see the drawing library.
+typedef struct _cairo cairo_t;
 
 namespace platform {
 

@@ -4,6 +4,8 @@
 #include "platform/core/Utf16.h"
 #include "platform/text/FontContext.h"
 
+#include <cairo.h>
+#include <pango/pango.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -167,14 +169,14 @@ double TextLayout::width() const {
     if (!_extents) {
         PangoRectangle logical;
         pango_layout_get_pixel_extents(l, nullptr, &logical);
-        _extents = logical;
+        _extents = std::make_pair(logical.width, logical.height);
     }
-    return _extents->width;
+    return _extents->first;
 }
 
 double TextLayout::height() const {
     width();
-    return _extents->height;
+    return _extents->second;
 }
 
 int TextLayout::lineCount() const {

@@ -14,13 +14,15 @@
 #include "platform/text/FormatRuns.h"
 #include "platform/text/TextFormat.h"
 
-#include <cairo.h>
-#include <pango/pango.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Declared here so that the users of text fields do not see the drawing and layout libraries.
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
 
 namespace platform {
 
@@ -80,7 +82,8 @@ private:
     std::vector<int> _byteOfUnit;   // _length + 1 entries; a pair's second unit has the pair's start
     std::vector<int> _charOfUnit;   // _length + 1 entries, likewise
     std::vector<size_t> _unitOfChar;  // one entry per layout character, plus the end
-    mutable std::optional<PangoRectangle> _extents;
+    // The logical width and height in pixels, measured on first use after a change.
+    mutable std::optional<std::pair<int, int>> _extents;
 };
 
 }  // namespace platform

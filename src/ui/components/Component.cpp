@@ -5,6 +5,7 @@
 #include "ui/ZuvelUI.h"
 #include "ui/components/ReflectedProperty.h"
 #include "ui/managers/RenderManager.h"
+#include "util/math/MathCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,13 +115,13 @@ void Component::sendEvent(const std::string& type, const platform::Value& data) 
 
 void Component::setX(double v) {
     if (!std::isfinite(v)) return;
-    platform::DisplayContainer::setX(std::floor(v + 0.5));
+    platform::DisplayContainer::setX(util::MathCore::round(v));
     callLater("sendEvent", {platform::Value("move")});
 }
 
 void Component::setY(double v) {
     if (!std::isfinite(v)) return;
-    platform::DisplayContainer::setY(std::floor(v + 0.5));
+    platform::DisplayContainer::setY(util::MathCore::round(v));
     callLater("sendEvent", {platform::Value("move")});
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -69,9 +70,8 @@ void Container::onAdded() {
     unsubscribeParent();
     platform::DisplayContainer* p = parent();
     if (!p) return;
-    _resizeSource = p->sharedNode();
-    _resizeListener = p->addEventListener(
-        platform::Event::RESIZE,
+    _resizeListener = platform::ScopedListener(
+        p->sharedNode(), platform::Event::RESIZE,
         [this, p](platform::Event& e) {
             if (e.target() == p) callLater("calcSize");
         },
@@ -85,71 +85,44 @@ void Container::onRemoved() {
 }
 
 void Container::unsubscribeParent() {
-    if (auto source = _resizeSource.lock()) source->removeEventListener(_resizeListener);
-    _resizeSource.reset();
-    _resizeListener = 0;
+    _resizeListener.reset();
 }
 
 // ---- anchors ----
 
-void Container::setPercentWidth(double v) {
-    _percentWidth = v;
+// Stores one anchor, clears the anchors it overrides and requests a resize.
+void Container::setAnchor(double& anchor, double v, std::initializer_list<double*> cleared) {
+    anchor = v;
+    for (double* other : cleared) *other = UNSET;
     callLater("resize");
 }
 
-void Container::setPercentHeight(double v) {
-    _percentHeight = v;
-    callLater("resize");
-}
+void Container::setPercentWidth(double v) { setAnchor(_percentWidth, v, {}); }
+
+void Container::setPercentHeight(double v) { setAnchor(_percentHeight, v, {}); }
 
 void Container::setLeft(double v) {
-    _left = v;
-    _percentWidth = _percentLeft = _percentRight = _centerX = _percentCenterX = UNSET;
-    callLater("resize");
+    setAnchor(_left, v, {&_percentWidth, &_percentLeft, &_percentRight, &_centerX, &_percentCenterX});
 }
 
-void Container::setPercentLeft(double v) {
-    _percentLeft = v;
-    callLater("resize");
-}
+void Container::setPercentLeft(double v) { setAnchor(_percentLeft, v, {}); }
 
 void Container::setRight(double v) {
-    _right = v;
-    _percentWidth = _percentLeft = _percentRight = _centerX = _percentCenterX = UNSET;
-    callLater("resize");
+    setAnchor(_right, v, {&_percentWidth, &_percentLeft, &_percentRight, &_centerX, &_percentCenterX});
 }
 
-void Container::setPercentRight(double v) {
-    _percentRight = v;
-    callLater("resize");
-}
+void Container::setPercentRight(double v) { setAnchor(_percentRight, v, {}); }
 
-void Container::setTop(double v) {
-    _top = v;
-    _percentTop = _centerY = _percentCenterY = UNSET;
-    callLater("resize");
-}
+void Container::setTop(double v) { setAnchor(_top, v, {&_percentTop, &_centerY, &_percentCenterY}); }
 
-void Container::setPercentTop(double v) {
-    _percentTop = v;
-    callLater("resize");
-}
+void Container::setPercentTop(double v) { setAnchor(_percentTop, v, {}); }
 
-void Container::setBottom(double v) {
-    _bottom = v;
-    _percentBottom = _centerY = _percentCenterY = UNSET;
-    callLater("resize");
-}
+void Container::setBottom(double v) { setAnchor(_bottom, v, {&_percentBottom, &_centerY, &_percentCenterY}); }
 
-void Container::setPercentBottom(double v) {
-    _percentBottom = v;
-    callLater("resize");
-}
+void Container::setPercentBottom(double v) { setAnchor(_percentBottom, v, {}); }
 
 void Container::setCenterX(double v) {
-    _centerX = v;
-    _percentCenterX = _percentLeft = _percentRight = _left = _right = UNSET;
-    callLater("resize");
+    setAnchor(_centerX, v, {&_percentCenterX, &_percentLeft, &_percentRight, &_left, &_right});
 }
 
 void Container::setPercentCenterX(double v) {
@@ -157,9 +130,7 @@ void Container::setPercentCenterX(double v) {
 }
 
 void Container::setCenterY(double v) {
-    _centerY = v;
-    _percentCenterY = _percentTop = _percentBottom = _top = _bottom = UNSET;
-    callLater("resize");
+    setAnchor(_centerY, v, {&_percentCenterY, &_percentTop, &_percentBottom, &_top, &_bottom});
 }
 
 void Container::setPercentCenterY(double v) {

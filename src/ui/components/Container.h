@@ -12,8 +12,10 @@
 #include "platform/core/Value.h"
 #include "platform/display/DisplayNode.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/ScopedListener.h"
 #include "ui/components/Component.h"
 
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -119,10 +121,10 @@ private:
     void onAdded();
     void onRemoved();
     void unsubscribeParent();
+    void setAnchor(double& anchor, double v, std::initializer_list<double*> cleared);
     int childIndexOf(const platform::DisplayNodePtr& compare, const char* operation) const;
 
-    std::weak_ptr<platform::DisplayNode> _resizeSource;
-    platform::ListenerId _resizeListener = 0;
+    platform::ScopedListener _resizeListener;
 };
 
 using ContainerPtr = std::shared_ptr<Container>;

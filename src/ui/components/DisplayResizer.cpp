@@ -95,12 +95,11 @@ void DisplayResizer::setContentAlign(const std::string& code) {
 
 void DisplayResizer::watchLoader(const platform::DisplayNodePtr& loader) {
     if (_watchedLoader.lock() == loader) return;
-    if (auto previous = _watchedLoader.lock()) previous->removeEventListener(_loaderListener);
     _watchedLoader = loader;
-    _loaderListener = loader->addEventListener(
-        platform::PictureLoader::COMPLETE,
+    _loaderListener = platform::ScopedListener(
+        loader, platform::PictureLoader::COMPLETE,
         [this](platform::Event&) {
-            if (auto watched = _watchedLoader.lock()) watched->removeEventListener(_loaderListener);
+            _loaderListener.reset();
             _watchedLoader.reset();
             callLater("resize");
         },

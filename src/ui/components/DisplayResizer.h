@@ -9,6 +9,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/DisplayNode.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/ScopedListener.h"
 #include "ui/components/Container.h"
 
 #include <memory>
@@ -57,7 +58,7 @@ private:
 
     platform::DisplayNodePtr _initialContent;
     std::weak_ptr<platform::DisplayNode> _watchedLoader;
-    platform::ListenerId _loaderListener = 0;
+    platform::ScopedListener _loaderListener;
 };
 
 using DisplayResizerPtr = std::shared_ptr<DisplayResizer>;

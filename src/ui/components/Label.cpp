@@ -116,6 +116,9 @@ void Label::preinitialize() {
     _contentScaleMode = "none";
 }
 
+// GCC 12 warns falsely (-Wrestrict) about the assignment of a literal below in optimised builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 void Label::createChildren() {
     if (!textField) {
         textField = platform::TextField::make();
@@ -131,6 +134,7 @@ void Label::createChildren() {
     _content = textField;
     DisplayResizer::createChildren();
 }
+#pragma GCC diagnostic pop
 
 void Label::initialize() {
     DisplayResizer::initialize();

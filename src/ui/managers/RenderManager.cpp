@@ -99,9 +99,9 @@ void RenderManager::arm() {
     if (!stage) return;
     if (!_armed) {
         _renderListener =
-            stage->addEventListener(platform::Event::RENDER, [this](platform::Event&) { flush(); });
+            platform::ScopedListener(stage, platform::Event::RENDER, [this](platform::Event&) { flush(); });
         _frameListener =
-            stage->addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { flush(); });
+            platform::ScopedListener(stage, platform::Event::ENTER_FRAME, [this](platform::Event&) { flush(); });
         _armed = true;
     }
     stage->invalidate();
@@ -110,10 +110,8 @@ void RenderManager::arm() {
 void RenderManager::disarm() {
     if (!_armed) return;
     _armed = false;
-    if (auto stage = _stage.lock()) {
-        stage->removeEventListener(_renderListener);
-        stage->removeEventListener(_frameListener);
-    }
+    _renderListener.reset();
+    _frameListener.reset();
 }
 
 void RenderManager::flush() {

@@ -16,6 +16,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/Stage.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/ScopedListener.h"
 
 #include <cstddef>
 #include <deque>
@@ -105,8 +106,8 @@ private:
     std::deque<Slot> _queue;
     PendingMap _pending;
     bool _armed = false;
-    platform::ListenerId _renderListener = 0;
-    platform::ListenerId _frameListener = 0;
+    platform::ScopedListener _renderListener;
+    platform::ScopedListener _frameListener;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/display/Stage.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
+#include "ui/ZuvelUI.h"
 
 #include <cmath>
 #include <functional>
@@ -112,8 +113,14 @@ struct StageSize {
     double h;
 };
 
-StageSize stageSizeOf(const DisplayNode& node, const char* operation, const char* what) {
+// What the size of the display area is for a view whose tree is not on a stage.
+enum class OffStage { Refuse, UseToolkitStage };
+
+StageSize stageSizeOf(const DisplayNode& node, const char* operation, const char* what,
+                      OffStage offStage = OffStage::Refuse) {
     const platform::Stage* stage = node.stage();
+    // The display area is the toolkit's stage even while the view's tree is not attached to it.
+    if (!stage && offStage == OffStage::UseToolkitStage) stage = ZuvelUI::stage().get();
     if (!stage) {
         throw std::logic_error(std::string("AnimationCore.") + operation + ": the " + what +
                                " is not on a stage, so the stage size that the slide needs is unknown");
@@ -157,7 +164,7 @@ DisplayNodePtr AnimationCore::switchView(const DisplayNodePtr& oldView, const Di
             "AnimationCore.switchView: the new view belongs to another container than the old view's parent");
     }
     StageSize size{0, 0};
-    if (needsStageSize(effect)) size = stageSizeOf(*oldView, "switchView", "old view");
+    if (needsStageSize(effect)) size = stageSizeOf(*oldView, "switchView", "old view", OffStage::UseToolkitStage);
 
     // Holds the parent while children move inside it and tweens are made.
     auto parentRef = std::static_pointer_cast<platform::DisplayContainer>(parent->sharedNode());

@@ -1,5 +1,6 @@
 #include "util/date/DateCore.h"
 
+#include "platform/core/Calendar.h"
 #include "util/NumberCore.h"
 
 #include <cmath>
@@ -26,35 +27,8 @@ struct Fields {
     int milliseconds;
 };
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1 to 12).
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    int64_t era = floorDiv(y, 400);
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// The date (month 1 to 12) of a day number since 1970-01-01.
-void civilFromDays(int64_t z, int64_t& y, int& m, int& d) {
-    z += 719468;
-    int64_t era = floorDiv(z, 146097);
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = yoe + era * 400 + (m <= 2);
-}
-
-bool isLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 int32_t daysInMonth(int64_t year, int month) {
-    return month == 1 && isLeapYear(year) ? 29 : DateCore::DAYSINMONTH[static_cast<size_t>(month)];
+    return month == 1 && platform::Calendar::isLeapYear(year) ? 29 : DateCore::DAYSINMONTH[static_cast<size_t>(month)];
 }
 
 // The time value as whole milliseconds; throws for an invalid date.
@@ -67,11 +41,13 @@ int64_t timeValue(const platform::Date& date, const char* operation) {
 
 Fields utcFields(const platform::Date& date, const char* operation) {
     int64_t t = timeValue(date, operation);
-    int64_t days = floorDiv(t, MS_PER_DAY);
+    int64_t days = platform::Calendar::floorDiv(t, MS_PER_DAY);
     int64_t msInDay = t - days * MS_PER_DAY;
     Fields f{};
-    civilFromDays(days, f.year, f.month, f.day);
-    f.month -= 1;
+    const platform::Calendar::CivilDate civil = platform::Calendar::civilFromDays(days);
+    f.year = civil.year;
+    f.month = civil.month - 1;
+    f.day = civil.day;
     f.weekday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
     f.hours = static_cast<int>(msInDay / 3600000);
     f.minutes = static_cast<int>(msInDay / 60000 % 60);
@@ -82,7 +58,7 @@ Fields utcFields(const platform::Date& date, const char* operation) {
 
 Fields localFields(const platform::Date& date, const char* operation) {
     int64_t t = timeValue(date, operation);
-    auto seconds = static_cast<std::time_t>(floorDiv(t, 1000));
+    auto seconds = static_cast<std::time_t>(platform::Calendar::floorDiv(t, 1000));
     std::tm tm{};
     if (localtime_r(&seconds, &tm) == nullptr) {
         throw std::invalid_argument(std::string("DateCore.") + operation +
@@ -95,7 +71,7 @@ Fields localFields(const platform::Date& date, const char* operation) {
                   tm.tm_hour,
                   tm.tm_min,
                   tm.tm_sec,
-                  static_cast<int>(t - floorDiv(t, 1000) * 1000)};
+                  static_cast<int>(t - platform::Calendar::floorDiv(t, 1000) * 1000)};
 }
 
 void replaceAll(std::string& text, std::string_view token, const std::string& value) {
@@ -108,7 +84,11 @@ void replaceAll(std::string& text, std::string_view token, const std::string& va
 
 std::string twoDigits(int64_t n) { return NumberCore::digit(static_cast<double>(n), 2); }
 
+// GCC 12 warns falsely (-Wrestrict) about the string copies below in optimised builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string padded(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -160,13 +140,16 @@ platform::DatePtr DateCore::praseW3CDTF(std::string_view time) {
     // Out-of-range fields carry over as in date arithmetic: the month first into the year, then
     // days, hours, minutes and seconds into one count of milliseconds.
     int64_t month = field(5, 2) - 1;
-    int64_t year = field(0, 4) + floorDiv(month, 12);
-    month -= floorDiv(month, 12) * 12;
-    int64_t days = daysFromCivil(year, month + 1, 1) + field(8, 2) - 1;
+    int64_t year = field(0, 4) + platform::Calendar::floorDiv(month, 12);
+    month -= platform::Calendar::floorDiv(month, 12) * 12;
+    int64_t days = platform::Calendar::daysFromCivil(year, month + 1, 1) + field(8, 2) - 1;
     int64_t ms = days * MS_PER_DAY + ((field(11, 2) * 60 + field(14, 2)) * 60 + field(17, 2)) * 1000;
     return platform::Date::make(static_cast<double>(ms));
 }
 
+// GCC 12 warns falsely (-Wrestrict) about the string copies below in optimised builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string DateCore::toW3CDTF(const platform::Date& d, bool includeMilliseconds) {
     Fields f = utcFields(d, "toW3CDTF");
     std::string text = std::to_string(f.year) + "-" + padded(f.month + 1) + "-" + padded(f.day) + "T" +
@@ -177,5 +160,6 @@ std::string DateCore::toW3CDTF(const platform::Date& d, bool includeMilliseconds
     }
     return text + "-00:00";
 }
+#pragma GCC diagnostic pop
 
 }  // namespace util

@@ -3,8 +3,8 @@
 #include "app/application/ApplicationBase.h"
 #include "app/application/ApplicationManager.h"
 #include "app/system/SystemCore.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "platform/display/Stage.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +20,14 @@ using platform::Stage;
 class Application : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
         app::ApplicationManager::reset();
         platform::SystemInfo::setScreenResolution(1920, 1080);
         platform::SystemInfo::setAudioMode("solo");
         stage = Stage::make(800, 600);
     }
     void TearDown() override {
-        app::DiagnosticOutput::resetSink();
+        platform::DiagnosticOutput::resetSink();
         app::ApplicationManager::reset();
         platform::SystemInfo::setScreenResolution(1280, 720);
         app::SystemCore::setOsDescription(std::nullopt);

@@ -2,10 +2,10 @@
 // second SQLite connection sees the database file.
 #include "app/manager/SharedObjectProxy.h"
 #include "app/manager/SingletonManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "platform/core/Amf3.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreError.h"
+#include "platform/system/DiagnosticOutput.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -27,10 +27,10 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         directory = (fs::path(HUABEN_TEST_OUTPUT) / "app-shared-object" / info->name()).string();
         fs::remove_all(directory);
-        app::SingletonManager::resetForTests();
+        app::SingletonManager::shutdown();
         app::SingletonManager::setStoreDirectory(directory);
     }
-    void TearDown() override { app::SingletonManager::resetForTests(); }
+    void TearDown() override { app::SingletonManager::shutdown(); }
 
     // The record as it is on disk: its decoded map, or nothing when it has no row.
     std::optional<Value> onDisk(const std::string& name) const {
@@ -79,7 +79,7 @@ TEST_F(SharedObjects, WriteThroughDataWaitsForFlush) {
 TEST_F(SharedObjects, RecordSurvivesARestart) {
     app::SingletonManager::sharedObject()->data()->set("count", 3);
     app::SingletonManager::sharedObject()->flush();
-    app::SingletonManager::resetForTests();
+    app::SingletonManager::shutdown();
     app::SingletonManager::setStoreDirectory(directory);
     EXPECT_EQ(app::SingletonManager::sharedObject()->getData("count").toNumber(), 3);
 }
@@ -137,9 +137,9 @@ TEST_F(SharedObjects, DamagedDatabaseIsReportedAsADiagnosticLine) {
         std::fclose(garbage);
     }
     std::vector<std::string> lines;
-    app::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
+    platform::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
     app::SingletonManager::sharedObject()->setData("a", 1);
-    app::DiagnosticOutput::resetSink();
+    platform::DiagnosticOutput::resetSink();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("[SingletonManager$/reportStoreProblem()] ")) << lines[0];
     EXPECT_EQ(onDisk("default")->get("a").toNumber(), 1);

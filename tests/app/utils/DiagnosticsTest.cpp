@@ -1,12 +1,12 @@
 // powerTrace, superTrace and traceLine: the caller's name as the call site gives it, the
 // argument texts, and when a line is printed at all.
-#include "app/utils/DiagnosticOutput.h"
-#include "app/utils/TraceFormat.h"
 #include "app/utils/powerTrace.h"
 #include "app/utils/superTrace.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/system/TraceFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ using platform::Value;
 class Diagnostics : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
         platform::SystemInfo::setDebugRuntime(true);
     }
     void TearDown() override {
-        app::DiagnosticOutput::resetSink();
+        platform::DiagnosticOutput::resetSink();
         platform::SystemInfo::setDebugRuntime(true);
     }
 
@@ -91,7 +91,7 @@ TEST(TraceFormat, CallerNameFromSignatures) {
         {"void engine::ScriptManager::runScript(platform::Value, platform::Value)", "[ScriptManager/runScript()]"},
         {"static void util::ObjectCore::traceProps(const platform::Value&)", "[ObjectCore$/traceProps()]"},
         {"int main()", "[main()]"},
-        {"void app::traceLine(std::string_view)", "[traceLine()]"},
+        {"void platform::traceLine(std::string_view)", "[traceLine()]"},
         {"void {anonymous}::helper()", "[helper()]"},
         {"engine::ScriptManager::ScriptManager()", "[ScriptManager()]"},
         {"engine::PlayView::onNext(platform::Event&)::<lambda(int)>", "[PlayView/onNext()]"},
@@ -102,7 +102,7 @@ TEST(TraceFormat, CallerNameFromSignatures) {
         {"bool ui::Box::operator()(int)", "[Box/operator()()]"},
         {"ui::Box::operator bool() const", "[Box/operator bool()]"},
     };
-    for (const Case& c : cases) EXPECT_EQ(app::TraceFormat::callerName(c.signature), c.expected) << c.signature;
+    for (const Case& c : cases) EXPECT_EQ(platform::TraceFormat::callerName(c.signature), c.expected) << c.signature;
 }
 
 class Throwing {
@@ -128,9 +128,9 @@ TEST_F(Diagnostics, SuperTracePrintsInReleaseAndSwallowsFailures) {
     platform::SystemInfo::setDebugRuntime(false);
     app::superTrace("kept", 2);
     app::superTrace("lost", Throwing());
-    app::DiagnosticOutput::setSink([](const std::string&) { throw std::runtime_error("sink down"); });
+    platform::DiagnosticOutput::setSink([](const std::string&) { throw std::runtime_error("sink down"); });
     EXPECT_NO_THROW(app::superTrace("also lost"));
-    app::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+    platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "[Diagnostics_SuperTracePrintsInReleaseAndSwallowsFailures_Test/TestBody()] kept,2");
 }
@@ -151,7 +151,7 @@ TEST_F(Diagnostics, SingleVariableArgumentIsPrinted) {
 }
 
 TEST_F(Diagnostics, TraceLineHasNoCallerName) {
-    app::traceLine("不支持旋转");
+    platform::traceLine("不支持旋转");
     EXPECT_EQ(lines, std::vector<std::string>{"不支持旋转"});
 }
 

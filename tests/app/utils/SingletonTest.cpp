@@ -46,8 +46,8 @@ public:
 
 class Singletons : public ::testing::Test {
 protected:
-    void SetUp() override { app::SingletonManager::resetForTests(); }
-    void TearDown() override { app::SingletonManager::resetForTests(); }
+    void SetUp() override { app::SingletonManager::shutdown(); }
+    void TearDown() override { app::SingletonManager::shutdown(); }
 };
 
 TEST_F(Singletons, SecondRequestIgnoresItsParameters) {

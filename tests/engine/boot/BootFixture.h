@@ -15,7 +15,6 @@
 #include "app/manager/SingletonManager.h"
 #include "app/system/SystemCore.h"
 #include "app/utils/AdmobManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "engine/GameView.h"
 #include "engine/manager/Singleton.h"
 #include "engine/view/HomeView.h"
@@ -27,6 +26,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/media/SoundLibrary.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "support/FakeAdExtension.h"
 #include "support/StageFixture.h"
 
@@ -68,7 +68,7 @@ protected:
             testsupport::StageOptions{.width = WIDTH, .height = HEIGHT, .initToolkit = false});
         stage->loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
         stage->loop->setErrorReporter([this](const std::string& message) { errors.push_back(message); });
-        app::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
 
         platform::FileSystem::setApplicationDirectory(dir.string());
         platform::FileSystem::setDesktopDirectory((dir / "desktop").string());
@@ -93,13 +93,13 @@ protected:
         app::AdmobManager::reset();
         platform::AdExtension::install(nullptr);
         app::SystemCore::setOsDescription(std::nullopt);
-        app::SingletonManager::resetForTests();
-        engine::Singleton::resetForTests();
+        app::SingletonManager::shutdown();
+        engine::Singleton::shutdown();
         app::ApplicationManager::reset();
         stage.reset();
         platform::FileSystem::setApplicationDirectory("");
         platform::FileSystem::setDesktopDirectory("");
-        app::DiagnosticOutput::resetSink();
+        platform::DiagnosticOutput::resetSink();
     }
 
     void boot() { main = huaben::Main::create(*stage->stage); }

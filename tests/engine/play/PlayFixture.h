@@ -10,7 +10,6 @@
 #pragma once
 
 #include "app/manager/SingletonManager.h"
-#include "app/utils/DiagnosticOutput.h"
 #include "engine/ScriptManager.h"
 #include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
@@ -22,6 +21,7 @@
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "support/StageFixture.h"
 #include "ui/ZuvelTheme.h"
 #include "ui/components/Component.h"
@@ -70,7 +70,7 @@ protected:
             testsupport::StageOptions{.theme = std::make_shared<ui::ZuvelTheme>()});
         stage->loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
         stage->loop->setErrorReporter([this](const std::string& message) { errors.push_back(message); });
-        app::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
         engine::StoryDiagnostics::setReporter([this](const std::string& line) { storyProblems.push_back(line); });
 
         platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
@@ -91,9 +91,9 @@ protected:
         platform::SoundLibrary::instance().stopAll();
         platform::SoundLibrary::instance().setAudioDevice(nullptr);
         views.clear();
-        app::SingletonManager::resetForTests();
-        engine::Singleton::resetForTests();
-        app::DiagnosticOutput::resetSink();
+        app::SingletonManager::shutdown();
+        engine::Singleton::shutdown();
+        platform::DiagnosticOutput::resetSink();
         engine::StoryDiagnostics::setReporter({});
         stage.reset();
     }
@@ -114,8 +114,8 @@ protected:
     // and the runner, the evaluator and the asset loader are made afresh.
     void newProgramRun() {
         views.clear();
-        app::SingletonManager::resetForTests();
-        engine::Singleton::resetForTests();
+        app::SingletonManager::shutdown();
+        engine::Singleton::shutdown();
         beginProgramRun();
         loadAssets();
     }

@@ -27,7 +27,7 @@ using engine::Singleton;
 class RunnerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Singleton::resetForTests();
+        Singleton::shutdown();
         runner = Singleton::scriptManager();
         Singleton::scriptEngine()->registerFunction(
             "record", ScriptEngine::makeCommand("record", {CommandParameter::optional("value", ParamType::Any, Value())},
@@ -37,7 +37,7 @@ protected:
                                                 }));
     }
 
-    void TearDown() override { Singleton::resetForTests(); }
+    void TearDown() override { Singleton::shutdown(); }
 
     static std::string fixtureText(const std::string& file) {
         std::ifstream in(std::string(HUABEN_TEST_FIXTURES) + "/runner/" + file, std::ios::binary);

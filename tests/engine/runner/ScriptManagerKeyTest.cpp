@@ -1,6 +1,6 @@
 #include "RunnerFixture.h"
 
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "engine/StoryDiagnostics.h"
 #include "platform/system/SystemInfo.h"
 
@@ -14,11 +14,11 @@ protected:
         RunnerFixture::SetUp();
         _wasDebug = SystemInfo::isDebugRuntime();
         SystemInfo::setDebugRuntime(true);
-        app::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
     }
 
     void TearDown() override {
-        app::DiagnosticOutput::resetSink();
+        platform::DiagnosticOutput::resetSink();
         SystemInfo::setDebugRuntime(_wasDebug);
         RunnerFixture::TearDown();
     }

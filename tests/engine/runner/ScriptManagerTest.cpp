@@ -168,7 +168,7 @@ TEST_F(RunnerTest, TheSingletonKeepsOneRunnerAndEvaluatorUntilReset) {
     EXPECT_EQ(runner->classInfo().qualifiedName(), "engine::ScriptManager");
 
     open("positions.xml", 3);
-    Singleton::resetForTests();
+    Singleton::shutdown();
     const auto fresh = Singleton::scriptManager();
     EXPECT_NE(fresh, runner);
     EXPECT_EQ(fresh->count, 0);

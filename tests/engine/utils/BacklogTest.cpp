@@ -1,6 +1,6 @@
 #include "engine/utils/Backlog.h"
 
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +45,10 @@ protected:
     void SetUp() override {
         wasDebug = platform::SystemInfo::isDebugRuntime();
         platform::SystemInfo::setDebugRuntime(true);
-        app::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
-        app::DiagnosticOutput::resetSink();
+        platform::DiagnosticOutput::resetSink();
         platform::SystemInfo::setDebugRuntime(wasDebug);
     }
     std::vector<std::string> lines;

@@ -1,6 +1,6 @@
 #include "engine/utils/SavedMotion.h"
 
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/core/Value.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ const MotionList VERSION_2 = {{"", "new 1"}, {"", "new 2"}, {"", "a"}, {"sea", "
 class SavedMotionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
     }
-    void TearDown() override { app::DiagnosticOutput::resetSink(); }
+    void TearDown() override { platform::DiagnosticOutput::resetSink(); }
 
     // A record written at motion 3 of the first version.
     static platform::MapPtr savedAtD() {

@@ -49,42 +49,65 @@ TEST(DisplayContainer, OrdersMovesAndFindsChildren) {
 TEST(DisplayContainer, RefusesBadInput) {
     auto outer = std::make_shared<DisplayContainer>();
     auto inner = std::make_shared<DisplayContainer>();
+    outer->setName("outer");
+    inner->setName("inner");
     outer->addChild(inner);
     auto leaf = inner->addChild(std::make_shared<Shape>());
     auto stranger = std::make_shared<Shape>();
+    stranger->setName("stranger");
     auto stage = Stage::make(10, 10);
 
+    // Each message names the nodes by class and, where they have one, by name.
     const struct {
         const char* name;
         std::function<void()> call;
         bool outOfRange;  // std::out_of_range, else std::invalid_argument
+        const char* message;
     } cases[] = {
-        {"a node added to itself", [&] { outer->addChild(outer); }, false},
-        {"a node added to its descendant", [&] { inner->addChild(outer); }, false},
-        {"a node added below itself at an index", [&] { inner->addChildAt(outer, 0); }, false},
-        {"a null child", [&] { outer->addChild(nullptr); }, false},
-        {"a stage as a child", [&] { outer->addChild(stage); }, false},
-        {"removing a node that is not a child", [&] { outer->removeChild(stranger); }, false},
-        {"removing a grandchild", [&] { outer->removeChild(leaf); }, false},
-        {"the index of a non-child", [&] { outer->getChildIndex(stranger.get()); }, false},
-        {"moving a non-child", [&] { outer->setChildIndex(stranger.get(), 0); }, false},
-        {"inserting past the top", [&] { outer->addChildAt(stranger, 2); }, true},
-        {"inserting below the bottom", [&] { outer->addChildAt(stranger, -1); }, true},
-        {"removing at a missing index", [&] { outer->removeChildAt(1); }, true},
-        {"reading a missing index", [&] { outer->getChildAt(5); }, true},
-        {"moving to a missing index", [&] { outer->setChildIndex(inner.get(), 1); }, true},
+        {"a node added to itself", [&] { outer->addChild(outer); }, false,
+         "addChild: adding DisplayContainer \"outer\" to DisplayContainer \"outer\", the node itself or one of its "
+         "descendants, would create a cycle"},
+        {"a node added to its descendant", [&] { inner->addChild(outer); }, false,
+         "addChild: adding DisplayContainer \"outer\" to DisplayContainer \"inner\", the node itself or one of its "
+         "descendants, would create a cycle"},
+        {"a node added below itself at an index", [&] { inner->addChildAt(outer, 0); }, false,
+         "addChildAt: adding DisplayContainer \"outer\" to DisplayContainer \"inner\", the node itself or one of its "
+         "descendants, would create a cycle"},
+        {"a null child", [&] { outer->addChild(nullptr); }, false,
+         "addChild: the child to add to DisplayContainer \"outer\" is null"},
+        {"a stage as a child", [&] { outer->addChild(stage); }, false,
+         "addChild: a stage cannot be the child of another node (Stage added to DisplayContainer \"outer\")"},
+        {"removing a node that is not a child", [&] { outer->removeChild(stranger); }, false,
+         "removeChild: Shape \"stranger\" is not a child of DisplayContainer \"outer\""},
+        {"removing a grandchild", [&] { outer->removeChild(leaf); }, false,
+         "removeChild: Shape is not a child of DisplayContainer \"outer\""},
+        {"the index of a non-child", [&] { outer->getChildIndex(stranger.get()); }, false,
+         "getChildIndex: Shape \"stranger\" is not a child of DisplayContainer \"outer\""},
+        {"moving a non-child", [&] { outer->setChildIndex(stranger.get(), 0); }, false,
+         "getChildIndex: Shape \"stranger\" is not a child of DisplayContainer \"outer\""},
+        {"inserting past the top", [&] { outer->addChildAt(stranger, 2); }, true,
+         "addChildAt: index 2 is outside [0, 2) in DisplayContainer \"outer\""},
+        {"inserting below the bottom", [&] { outer->addChildAt(stranger, -1); }, true,
+         "addChildAt: index -1 is outside [0, 2) in DisplayContainer \"outer\""},
+        {"removing at a missing index", [&] { outer->removeChildAt(1); }, true,
+         "removeChildAt: index 1 is outside [0, 1) in DisplayContainer \"outer\""},
+        {"reading a missing index", [&] { outer->getChildAt(5); }, true,
+         "getChildAt: index 5 is outside [0, 1) in DisplayContainer \"outer\""},
+        {"moving to a missing index", [&] { outer->setChildIndex(inner.get(), 1); }, true,
+         "setChildIndex: index 1 is outside [0, 1) in DisplayContainer \"outer\""},
     };
     for (const auto& c : cases) {
-        if (c.outOfRange) {
-            EXPECT_THROW(c.call(), std::out_of_range) << c.name;
-        } else {
-            EXPECT_THROW(c.call(), std::invalid_argument) << c.name;
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const std::out_of_range& e) {
+            EXPECT_TRUE(c.outOfRange);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        } catch (const std::invalid_argument& e) {
+            EXPECT_FALSE(c.outOfRange);
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
-    }
-    try {
-        inner->addChild(outer);
-    } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("would create a cycle"), std::string::npos);
     }
     // Nothing changed.
     EXPECT_EQ(outer->numChildren(), 1);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -236,6 +237,43 @@ TEST_F(FileSystemTest, ReadingAMissingFileNamesIt) {
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+    }
+}
+
+// Each failure says its path, the step that failed and the system's reason apart, and the message
+// stays "cannot read|write '<path>': <reason>".
+TEST_F(FileSystemTest, FailuresNameThePathTheStepAndTheReason) {
+    fs::create_directory(path("taken"));
+    writeText("taken/inside", "kept");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string path;
+        FileError::Step step;
+        const char* reason;
+        const char* verb;
+    };
+    const Case cases[] = {
+        {"missing file", [&] { FileSystem::readFile(path("absent.txt")); }, path("absent.txt"),
+         FileError::Step::Open, "No such file or directory", "cannot read"},
+        {"directory read as a file", [&] { FileSystem::readFile(path("taken")); }, path("taken"),
+         FileError::Step::Read, "Is a directory", "cannot read"},
+        {"missing directory", [&] { FileSystem::writeFileAtomic(path("missing/save.bin"), bytesOf("x")); },
+         path("missing/save.bin"), FileError::Step::Create, "No such file or directory", "cannot write"},
+        {"directory in the way", [&] { FileSystem::writeFileAtomic(path("taken"), bytesOf("x")); }, path("taken"),
+         FileError::Step::Write, "a directory is there, not a regular file", "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), c.path);
+            EXPECT_EQ(error.step(), c.step);
+            EXPECT_EQ(error.reason(), c.reason);
+            EXPECT_EQ(std::string(error.what()), std::string(c.verb) + " '" + c.path + "': " + c.reason);
+        }
     }
 }
 

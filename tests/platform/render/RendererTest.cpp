@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "Pixels.h"

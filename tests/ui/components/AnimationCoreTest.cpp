@@ -116,12 +116,17 @@ TEST(AnimationCoreEffects, EveryEffectAndDirection) {
         {"fadeOutIn", nullptr, 0, 0, 1, false, 0, 0, 0, 1.0},
         {"sparkle", "left", 0, 0, 1, false, 0, 0, 1, -1},
     };
+    // Off the stage, the slides take the size of the toolkit's stage, the display area.
+    for (const bool onStage : {true, false})
     for (const EffectCase& c : cases) {
-        SCOPED_TRACE(std::string(c.effect) + " " + (c.direction ? c.direction : "(none)"));
+        SCOPED_TRACE(std::string(c.effect) + " " + (c.direction ? c.direction : "(none)") +
+                     (onStage ? " on the stage" : " off the stage"));
         testsupport::StageFixture stage;
         auto oldView = Component::create<Page>();
         auto newView = Component::create<Page>();
-        stage.stage->addChild(oldView);
+        const auto parent = onStage ? std::static_pointer_cast<platform::DisplayContainer>(stage.stage)
+                                    : std::make_shared<platform::DisplayContainer>();
+        parent->addChild(oldView);
         stage.flush();
         const double start = stage.loop->now();
         auto at = [&](double seconds) { stage.advance(start + seconds * 1000 - stage.loop->now()); };
@@ -134,11 +139,11 @@ TEST(AnimationCoreEffects, EveryEffectAndDirection) {
         EXPECT_FALSE(oldView->mouseEnabled());
         if (c.removedAt == 0) {
             EXPECT_EQ(oldView->parent(), nullptr);
-            EXPECT_EQ(stage.stage->getChildIndex(newView.get()), 0);
+            EXPECT_EQ(parent->getChildIndex(newView.get()), 0);
             continue;
         }
-        const int newIndex = stage.stage->getChildIndex(newView.get());
-        const int oldIndex = stage.stage->getChildIndex(oldView.get());
+        const int newIndex = parent->getChildIndex(newView.get());
+        const int oldIndex = parent->getChildIndex(oldView.get());
         EXPECT_EQ(newIndex > oldIndex, c.newAbove);
 
         // One frame before its removal the old view is still there.
@@ -156,15 +161,15 @@ TEST(AnimationCoreEffects, EveryEffectAndDirection) {
         EXPECT_EQ(newView->y(), 0);
         if (c.removedAt < 0) {
             at(5);
-            EXPECT_EQ(oldView->parent(), stage.stage.get());
-            EXPECT_LT(stage.stage->getChildIndex(newView.get()), stage.stage->getChildIndex(oldView.get()));
+            EXPECT_EQ(oldView->parent(), parent.get());
+            EXPECT_LT(parent->getChildIndex(newView.get()), parent->getChildIndex(oldView.get()));
             continue;
         }
         if (lastAttached >= 0.5) checkStillAttached();
         at(c.removedAt);
         EXPECT_EQ(oldView->parent(), nullptr);
         EXPECT_EQ(newView->alpha(), 1);
-        EXPECT_EQ(newView->parent(), stage.stage.get());
+        EXPECT_EQ(newView->parent(), parent.get());
     }
 }
 
@@ -219,16 +224,27 @@ TEST_F(AnimationCoreTest, MisuseIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(newView->parent(), elsewhere.get());
     EXPECT_TRUE(oldView->mouseEnabled());
 
-    // Sliding needs the stage's size, which an off-stage tree does not have.
+    // Sliding a view in or out needs the size of the stage it is on.
     auto offStage = Component::create<Page>();
     auto holder = std::make_shared<platform::DisplayContainer>();
     holder->addChild(offStage);
-    EXPECT_THROW(AnimationCore::switchView(offStage, Component::create<Page>(), "move"), std::logic_error);
-    EXPECT_EQ(holder->numChildren(), 1);
-    EXPECT_TRUE(offStage->mouseEnabled());
     EXPECT_THROW(AnimationCore::addView(holder, Component::create<Page>()), std::logic_error);
     EXPECT_EQ(holder->numChildren(), 1);
     EXPECT_THROW(AnimationCore::removeView(offStage), std::logic_error);
+}
+
+TEST(AnimationCoreOffStage, WithoutAToolkitStageASlideOffTheStageIsRefused) {
+    testsupport::StageFixture stage(testsupport::StageOptions{.initToolkit = false});
+    auto holder = std::make_shared<platform::DisplayContainer>();
+    auto oldView = Component::create<Page>();
+    holder->addChild(oldView);
+    EXPECT_THROW(AnimationCore::switchView(oldView, Component::create<Page>(), "move"), std::logic_error);
+    EXPECT_EQ(holder->numChildren(), 1);
+    EXPECT_TRUE(oldView->mouseEnabled());
+    // Effects that do not slide need no size.
+    auto newView = Component::create<Page>();
+    AnimationCore::switchView(oldView, newView, "fadeIn");
+    EXPECT_EQ(newView->parent(), holder.get());
 }
 
 TEST_F(AnimationCoreTest, AddViewSlidesInAndRemoveViewSlidesOutAndRemoves) {

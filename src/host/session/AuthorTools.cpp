@@ -1,10 +1,10 @@
-#include "host/headless/AuthorTools.h"
+#include "host/session/AuthorTools.h"
 
 #include "engine/ScriptManager.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/view/PlayView.h"
-#include "host/headless/AssetDirectory.h"
-#include "host/headless/HostError.h"
+#include "host/session/AssetDirectory.h"
+#include "host/session/HostError.h"
 #include "platform/codec/JpegCodec.h"
 #include "platform/codec/PngCodec.h"
 #include "platform/core/Value.h"

@@ -1,4 +1,4 @@
-#include "host/headless/ProgramSession.h"
+#include "host/session/ProgramSession.h"
 
 #include "Main.h"
 #include "app/application/ApplicationManager.h"
@@ -7,7 +7,7 @@
 #include "app/utils/AdmobManager.h"
 #include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
-#include "host/headless/HostError.h"
+#include "host/session/HostError.h"
 #include "platform/display/Stage.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/AudioDevice.h"
@@ -84,11 +84,11 @@ void ProgramSession::takeDown() {
     app::KeyboardManager::unregAllFunction();
     app::AdmobManager::reset();
     try {
-        app::SingletonManager::resetForTests();
+        app::SingletonManager::shutdown();
     } catch (const std::exception& error) {
         if (_report) _report(std::string("the store did not close cleanly: ") + error.what());
     }
-    engine::Singleton::resetForTests();
+    engine::Singleton::shutdown();
     app::ApplicationManager::reset();
     ui::ZuvelUI::reset();
     _loop.removeFrameHandler(_frameHandler);

@@ -1,8 +1,8 @@
-#include "app/utils/TraceFormat.h"
+#include "platform/system/TraceFormat.h"
 
 #include <cctype>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -123,8 +123,8 @@ std::string TraceFormat::line(const std::source_location& location, const std::v
     return out;
 }
 
-std::string TraceFormat::valueText(const platform::Value& value) {
+std::string TraceFormat::valueText(const Value& value) {
     return value.isNullish() ? std::string() : value.toString();
 }
 
-}  // namespace app
+}  // namespace platform

@@ -1,4 +1,4 @@
-// How powerTrace and superTrace build their line: "[Caller/function()] arg1,arg2,...".
+// How a diagnostic line is built: "[Caller/function()] arg1,arg2,...".
 //
 // The caller's name comes from std::source_location, which the compiler fills in at the call
 // site, so it is right even for inlined frames and in stripped binaries. TraceArgument carries
@@ -20,7 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace app {
+namespace platform {
 
 class TraceFormat {
 public:
@@ -28,10 +28,10 @@ public:
 
     // The caller's name in square brackets from a compiler function signature (GCC's
     // source_location::function_name()):
-    //   "void engine::ScriptManager::runScript(platform::Value)"  → "[ScriptManager/runScript()]"
-    //   "static void util::ObjectCore::traceProps(...)"           → "[ObjectCore$/traceProps()]"
-    //   "int main()"                                              → "[main()]"
-    //   "engine::ScriptManager::ScriptManager()"                  → "[ScriptManager()]"
+    //   "void game::Runner::runScript(platform::Value)"  → "[Runner/runScript()]"
+    //   "static void game::Tools::traceProps(...)"         → "[Tools$/traceProps()]"
+    //   "int main()"                                       → "[main()]"
+    //   "game::Runner::Runner()"                           → "[Runner()]"
     // Namespaces, template arguments, return types and parameters are dropped; a lambda shows the
     // function it is written in. A scope counts as a class when its name begins with a capital
     // letter, the naming rule of this code base (namespaces are lower case). The compiler does
@@ -62,12 +62,12 @@ private:
     template <class E>
     struct IsSharedPtr<std::shared_ptr<E>> : std::true_type {};
 
-    static std::string valueText(const platform::Value& value);
+    static std::string valueText(const Value& value);
 };
 
-// The first argument of powerTrace and superTrace together with the place of the call. It only
-// refers to the argument, which lives until the end of the caller's full expression, so an
-// argument that is never printed (powerTrace in a release runtime) is never formatted.
+// The first argument of a diagnostic call together with the place of the call. It only refers to
+// the argument, which lives until the end of the caller's full expression, so an argument that is
+// never printed (a debug-only line in a release runtime) is never formatted.
 class TraceArgument {
 public:
     template <class T>
@@ -91,7 +91,7 @@ private:
 template <class T>
 std::string TraceFormat::argumentText(const T& value) {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, platform::Value>) {
+    if constexpr (std::is_same_v<U, Value>) {
         return valueText(value);
     } else if constexpr (std::is_same_v<U, std::nullptr_t>) {
         return {};
@@ -102,7 +102,7 @@ std::string TraceFormat::argumentText(const T& value) {
     } else if constexpr (std::is_integral_v<U>) {
         return std::to_string(value);
     } else if constexpr (std::is_floating_point_v<U>) {
-        return platform::numberToString(static_cast<double>(value));
+        return numberToString(static_cast<double>(value));
     } else if constexpr (std::is_pointer_v<U> && std::is_convertible_v<U, std::string_view>) {
         return value ? std::string(value) : std::string();
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
@@ -119,8 +119,8 @@ std::string TraceFormat::argumentText(const T& value) {
     } else if constexpr (IsSharedPtr<U>::value) {
         if (!value) return {};
         using E = typename U::element_type;
-        if constexpr (std::is_base_of_v<platform::Object, E>) {
-            return valueText(platform::Value(std::static_pointer_cast<platform::Object>(
+        if constexpr (std::is_base_of_v<Object, E>) {
+            return valueText(Value(std::static_pointer_cast<Object>(
                 std::const_pointer_cast<std::remove_const_t<E>>(value))));
         } else {
             return argumentText(*value);
@@ -128,8 +128,8 @@ std::string TraceFormat::argumentText(const T& value) {
     } else if constexpr (requires { { value.toString() } -> std::convertible_to<std::string>; }) {
         return value.toString();
     } else {
-        static_assert(sizeof(T) == 0, "powerTrace/superTrace: this argument type has no text form");
+        static_assert(sizeof(T) == 0, "diagnostic line: this argument type has no text form");
     }
 }
 
-}  // namespace app
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace platform {
 
 class DiagnosticOutput {
 public:
@@ -25,4 +25,4 @@ public:
 // Prints `text` as one diagnostic line, with no caller's name before it.
 void traceLine(std::string_view text);
 
-}  // namespace app
+}  // namespace platform

@@ -1,9 +1,9 @@
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 
 #include <iostream>
 #include <utility>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -29,4 +29,4 @@ void DiagnosticOutput::resetSink() { currentSink() = nullptr; }
 
 void traceLine(std::string_view text) { DiagnosticOutput::write(std::string(text)); }
 
-}  // namespace app
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "host/headless/ButtonLocator.h"
+#include "host/session/ButtonLocator.h"
 
 #include "platform/display/Rect.h"
 #include "platform/display/Stage.h"

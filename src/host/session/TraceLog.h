@@ -1,6 +1,6 @@
 // The diagnostic lines of a run, kept for the step "state" to report: every line of the
 // program's diagnostic output, and whatever the host adds (loading problems, errors that escaped
-// a handler). While a TraceLog lives it is the sink of app::DiagnosticOutput, so the lines no
+// a handler). While a TraceLog lives it is the sink of platform::DiagnosticOutput, so the lines no
 // longer go to standard output, which stays free for the state lines; each one is echoed to
 // `echo` when one is given.
 #pragma once

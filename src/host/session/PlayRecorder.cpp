@@ -1,7 +1,7 @@
-#include "host/headless/PlayRecorder.h"
+#include "host/session/PlayRecorder.h"
 
 #include "engine/utils/MotionFingerprint.h"
-#include "host/headless/HostError.h"
+#include "host/session/HostError.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cerrno>

@@ -1,16 +1,16 @@
-#include "host/headless/TraceLog.h"
+#include "host/session/TraceLog.h"
 
-#include "app/utils/DiagnosticOutput.h"
+#include "platform/system/DiagnosticOutput.h"
 
 #include <utility>
 
 namespace host {
 
 TraceLog::TraceLog(std::ostream* echo) : _echo(echo) {
-    app::DiagnosticOutput::setSink([this](const std::string& line) { add(line); });
+    platform::DiagnosticOutput::setSink([this](const std::string& line) { add(line); });
 }
 
-TraceLog::~TraceLog() { app::DiagnosticOutput::resetSink(); }
+TraceLog::~TraceLog() { platform::DiagnosticOutput::resetSink(); }
 
 void TraceLog::add(const std::string& line) {
     std::lock_guard lock(_mutex);

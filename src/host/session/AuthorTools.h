@@ -2,7 +2,7 @@
 // a new story to start from (--new), and where a new game begins (--from).
 #pragma once
 
-#include "host/headless/CommandLine.h"
+#include "host/session/CommandLine.h"
 
 #include <ostream>
 #include <string>

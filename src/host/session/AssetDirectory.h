@@ -5,7 +5,7 @@
 // when this object does.
 #pragma once
 
-#include "host/headless/HostError.h"
+#include "host/session/HostError.h"
 
 #include <string>
 

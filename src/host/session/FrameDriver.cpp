@@ -1,4 +1,4 @@
-#include "host/headless/FrameDriver.h"
+#include "host/session/FrameDriver.h"
 
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"

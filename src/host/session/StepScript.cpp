@@ -1,4 +1,4 @@
-#include "host/headless/StepScript.h"
+#include "host/session/StepScript.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

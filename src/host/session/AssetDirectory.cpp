@@ -1,4 +1,4 @@
-#include "host/headless/AssetDirectory.h"
+#include "host/session/AssetDirectory.h"
 
 #include "platform/fs/FileSystem.h"
 

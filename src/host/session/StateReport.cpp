@@ -1,11 +1,11 @@
-#include "host/headless/StateReport.h"
+#include "host/session/StateReport.h"
 
 #include "Main.h"
 #include "app/events/GameEvent.h"
 #include "engine/GameView.h"
 #include "engine/manager/Singleton.h"
 #include "engine/view/PlayView.h"
-#include "host/headless/TraceLog.h"
+#include "host/session/TraceLog.h"
 #include "platform/media/SoundLibrary.h"
 
 #include <stdexcept>

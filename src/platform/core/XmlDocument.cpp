@@ -1,0 +1,40 @@
+#include "platform/core/XmlDocument.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+XmlDocumentPtr XmlDocument::parse(std::string markup) {
+    auto document = make(std::move(markup));
+    document->document();
+    return document;
+}
+
+const pugi::xml_document& XmlDocument::document() const {
+    if (!_document || _parsedMarkup != markup) {
+        auto parsed = std::make_shared<pugi::xml_document>();
+        const pugi::xml_parse_result result = parsed->load_buffer(markup.data(), markup.size(), pugi::parse_default, pugi::encoding_utf8);
+        if (!result) {
+            int line = 1;
+            size_t lineStart = 0;
+            const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), markup.size());
+            for (size_t i = 0; i < end; ++i) {
+                if (markup[i] == '\n') {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            }
+            throw XmlParseError(line, static_cast<int>(end - lineStart + 1), result.description());
+        }
+        _document = std::move(parsed);
+        _parsedMarkup = markup;
+    }
+    return *_document;
+}
+
+}  // namespace platform
