@@ -225,7 +225,9 @@ bool DisplayNode::subtreeHit(Point p) const {
 }
 
 void DisplayNode::markDirty() {
-    if (_stage) _stage->_changed = true;
+    if (!_stage) return;
+    _stage->_changed = true;
+    _repaintPending = true;
 }
 
 std::shared_ptr<DisplayNode> DisplayNode::sharedNode() {

@@ -124,8 +124,17 @@ public:
     // setting is on (text fields).
     virtual bool isInteractiveBox() const { return false; }
 
-    // Records that something visible changed, for the stage's next frame.
+    // Records that something visible changed, for the stage's next frame: the node is to be
+    // repainted where it was drawn last and where it is drawn now.
     void markDirty();
+
+    // Damage bookkeeping, kept by the renderer that draws the stage: the stage pixels this node
+    // and its subtree covered in the last frame drawn (empty when it was not drawn), and whether
+    // it was marked dirty since.
+    const Rect& paintedBounds() const { return _paintedBounds; }
+    void setPaintedBounds(const Rect& r) { _paintedBounds = r; }
+    bool repaintPending() const { return _repaintPending; }
+    void clearRepaintPending() { _repaintPending = false; }
 
     // This node as a shared pointer (nodes are always made with std::make_shared).
     std::shared_ptr<DisplayNode> sharedNode();
@@ -167,6 +176,8 @@ private:
     Stage* _stage = nullptr;
     bool _detaching = false;    // its removal notifications are running
     uint64_t _attachments = 0;  // how often it was added to a parent
+    Rect _paintedBounds;
+    bool _repaintPending = false;
 };
 
 using DisplayNodePtr = std::shared_ptr<DisplayNode>;

@@ -59,7 +59,14 @@ public:
 
     // Whether anything visible changed since the last drawn frame (true for a new stage).
     bool changed() const { return _changed; }
-    void clearChanged() { _changed = false; }
+    // Forgets the change and the damage below: the renderer calls it once a frame is drawn.
+    void clearChanged();
+
+    // Stage rectangles to repaint besides the dirty nodes' own: what removed nodes covered. A
+    // resize or a new colour damages the whole stage.
+    void addDamage(const Rect& stageRect);
+    const std::vector<Rect>& damage() const { return _damage; }
+    bool wholeStageDamaged() const { return _wholeStageDamaged; }
 
     // Stored for the host and the toolkit; the stage does not act on them.
     const std::string& scaleMode() const { return _scaleMode; }
@@ -123,6 +130,8 @@ private:
     std::string _orientation = "default";
     bool _renderRequested = false;
     bool _changed = true;
+    std::vector<Rect> _damage;
+    bool _wholeStageDamaged = true;
     std::string _scaleMode = "showAll";
     std::string _align;
     uint32_t _color = 0xFFFFFF;
