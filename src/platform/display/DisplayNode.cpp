@@ -230,6 +230,12 @@ void DisplayNode::markDirty() {
     _repaintPending = true;
 }
 
+void DisplayNode::markDirty(const Rect& ownRect) {
+    if (!_stage) return;
+    _stage->_changed = true;
+    _dirtyPart = _dirtyPart.unionWith(ownRect);
+}
+
 std::shared_ptr<DisplayNode> DisplayNode::sharedNode() {
     return std::static_pointer_cast<DisplayNode>(shared_from_this());
 }

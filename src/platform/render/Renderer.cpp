@@ -295,19 +295,22 @@ constexpr double PAINT_MARGIN = 2;
 // Measures, before a stage frame, where each visible node draws now, in whole device pixels of
 // `frame`, and stores it as the node's painted bounds. With a damage region, a node marked dirty
 // (or a leaf whose box moved without a mark) adds its old and new box; the subtree of such a node is
-// covered by its boxes and adds nothing more. Mirrors what TreeWalk::drawNode skips.
+// covered by its boxes and adds nothing more; a node marked in part adds that part where it is
+// drawn now. Mirrors what TreeWalk::drawNode skips.
 class DamageWalk {
 public:
     DamageWalk(const Rect& frame, DamageRegion* damage) : _frame(frame), _damage(damage) {}
 
     Rect measure(DisplayNode& node, const Matrix& parent, bool ownTransform, bool covered) {
         const bool pending = node.repaintPending();
+        const Rect part = node.dirtyPart();
         node.clearRepaintPending();
         const Rect before = node.paintedBounds();
         auto* container = dynamic_cast<DisplayContainer*>(&node);
         Rect now;
+        Matrix world;
         if (node.visible() && node.alpha() > 0) {
-            Matrix world = ownTransform ? parent.multiply(node.localMatrix()) : parent;
+            world = ownTransform ? parent.multiply(node.localMatrix()) : parent;
             if (drawable(world)) {
                 Rect content = world.transformRect(node.contentBounds());
                 if (!content.isEmpty() && withinDeviceRange(content))
@@ -318,10 +321,13 @@ public:
             }
         }
         node.setPaintedBounds(now);
+        if (!_damage || covered) return now;
         // A container's box also moves when a child changes, which the child's own boxes cover.
-        if (_damage && !covered && (pending || (!container && !(before == now)))) {
+        if (pending || (!container && !(before == now))) {
             _damage->add(before);
             _damage->add(now);
+        } else if (!part.isEmpty() && !now.isEmpty()) {
+            _damage->add(world.transformRect(part).inflated(PAINT_MARGIN));
         }
         return now;
     }

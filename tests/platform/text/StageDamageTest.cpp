@@ -73,8 +73,16 @@ public:
                 return "none";
             case 10:
                 if (auto* t = dynamic_cast<TextField*>(node.get())) {
-                    switch (below(4)) {
+                    switch (below(6)) {
                         case 0: t->setText(below(4) ? "短句 line" : std::string(400, 'W')); break;
+                        case 4: t->appendText(below(2) ? "字" : " word"); break;
+                        case 5: {
+                            TextFormat f;
+                            f.align = pickOf<std::string>({"left", "center", "right"});
+                            t->setTextFormat(f);
+                            t->setWordWrap(below(2));
+                            break;
+                        }
                         case 1: {
                             TextFormat f;
                             f.size = number(8, 30);
