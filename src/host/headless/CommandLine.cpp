@@ -58,6 +58,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             size(windowGiven);
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
+        } else if (arg == "--full-redraw") {
+            line.fullRedraw = true;
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -74,15 +76,16 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::usage() {
-    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]\n"
-           "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]\n"
+    return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--full-redraw]\n"
+           "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--full-redraw]\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
            "  --fullscreen   a window that fills the screen\n"
            "  --headless     no window: run the step script FILE on a virtual clock\n"
            "  --size WxH     the headless stage's size (default 1280x720)\n"
            "  --assets DIR   the story's assets/ directory (default: the one next to the program)\n"
-           "  --data DIR     where the saved game is kept (default: the user's data directory)\n";
+           "  --data DIR     where the saved game is kept (default: the user's data directory)\n"
+           "  --full-redraw  draw every picture whole instead of only where it changed\n";
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // The program's command line:
 //
-//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR]
-//     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH]
+//     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--full-redraw]
+//     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--full-redraw]
 //
 // The first form opens the window, the second runs a step script without one.
 #pragma once
@@ -31,6 +31,8 @@ struct CommandLine {
     int width = DEFAULT_WIDTH;
     int height = DEFAULT_HEIGHT;
     bool fullscreen = false;
+    // Every picture drawn whole instead of only where it changed, for comparison.
+    bool fullRedraw = false;
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);

@@ -65,6 +65,9 @@ public:
                                                  [this](const std::string& problem) { _trace.add(problem); }});
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
+        _driver->setWholeRedraw(line.fullRedraw);
+        // The picture is kept up to date frame by frame, as a window keeps it.
+        _loop->addFrameHandler([this] { _driver->drawIfDue(); });
     }
 
     // Carries out every step up to the end or a "quit"; throws StepError for a step that fails.

@@ -34,6 +34,7 @@ private:
     SoundMixer* _mixer = nullptr;
     double _openedMs = 0;
     uint64_t _framesPlayed = 0;
+    bool _wasIdle = true;  // nothing played at the last catch-up, so frames may have been skipped
     EventLoop::FrameHandlerId _frameHandler = 0;
 };
 
