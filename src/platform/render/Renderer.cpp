@@ -12,6 +12,7 @@
 #include "platform/render/GraphicsPainter.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/PixelEffects.h"
+#include "platform/render/ScaledPictureCache.h"
 
 #include <atomic>
 #include <cmath>
@@ -129,7 +130,8 @@ class TreeWalk {
 public:
     // With `cull`, nodes whose painted bounds miss that device rectangle are skipped: they draw
     // nothing inside it.
-    explicit TreeWalk(cairo_t* cr, const Rect* cull = nullptr) : _cr(cr), _cull(cull) {}
+    TreeWalk(cairo_t* cr, ScaledPictureCache& scaled, const Rect* cull = nullptr)
+        : _cr(cr), _scaled(scaled), _cull(cull) {}
 
     // `ownTransform` false draws the node in its own space (its position, scale and rotation
     // left out), as for the root of drawToPixels and for the stage.
@@ -202,7 +204,7 @@ private:
             (*content.painter)(_cr, node);
             cairo_restore(_cr);
         } else if (content.bitmap) {
-            drawBitmap(*content.bitmap, m, alpha);
+            drawBitmap(*content.bitmap, content.matrix, alpha);
         } else if (content.graphics) {
             cairo_save(_cr);
             cairo_set_matrix(_cr, &m);
@@ -211,9 +213,26 @@ private:
         }
     }
 
-    void drawBitmap(const Bitmap& bitmap, const cairo_matrix_t& m, double alpha) {
+    void drawBitmap(const Bitmap& bitmap, const Matrix& matrix, double alpha) {
         const std::shared_ptr<PixelData>& pixels = bitmap.pixelData();
         if (!pixels || pixels->empty()) return;
+        if (auto scaled = _scaled.find(bitmap, matrix)) {
+            // Already on whole device pixels: a plain copy.
+            cairo_save(_cr);
+            cairo_identity_matrix(_cr);
+            cairo_set_source_surface(_cr, scaled->surface, scaled->x, scaled->y);
+            cairo_rectangle(_cr, scaled->x, scaled->y, cairo_image_surface_get_width(scaled->surface),
+                            cairo_image_surface_get_height(scaled->surface));
+            if (alpha >= 1) {
+                cairo_fill(_cr);
+            } else {
+                cairo_clip(_cr);
+                cairo_paint_with_alpha(_cr, alpha);
+            }
+            cairo_restore(_cr);
+            return;
+        }
+        cairo_matrix_t m = toCairo(matrix);
         SurfaceHandle surface = surfaceFor(*pixels);
         PatternHandle pattern(cairo_pattern_create_for_surface(surface.get()));
         cairo_pattern_set_filter(pattern.get(), bitmap.smoothing() ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
@@ -286,6 +305,7 @@ private:
     }
 
     cairo_t* _cr;
+    ScaledPictureCache& _scaled;
     const Rect* _cull;
 };
 
@@ -340,7 +360,7 @@ private:
 // Runs `draw` with a cairo context on `target`, after replacing every pixel by `background`
 // when there is one, then tells the pixel data it changed.
 template <class Draw>
-void drawInto(PixelData& target, std::optional<uint32_t> background, Draw draw) {
+void drawInto(PixelData& target, ScaledPictureCache& scaled, std::optional<uint32_t> background, Draw draw) {
     if (target.empty()) return;
     // Whatever happens (a painter may throw halfway), the pixels may have changed.
     struct ChangeMark {
@@ -357,7 +377,7 @@ void drawInto(PixelData& target, std::optional<uint32_t> background, Draw draw) 
         cairo_paint(cr.get());
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     }
-    TreeWalk walk(cr.get());
+    TreeWalk walk(cr.get(), scaled);
     draw(walk);
     cairo_status_t status = cairo_status(cr.get());
     cr.reset();
@@ -369,7 +389,8 @@ void drawInto(PixelData& target, std::optional<uint32_t> background, Draw draw) 
 
 // Repaints `tiles` of the stage's frame in `target`: each is cleared to the stage's colour and
 // the tree drawn under a clip to the tile. With `cull`, what lies outside a tile is skipped.
-void drawTiles(const Stage& stage, PixelData& target, const std::vector<Rect>& tiles, bool cull) {
+void drawTiles(const Stage& stage, PixelData& target, ScaledPictureCache& scaled, const std::vector<Rect>& tiles,
+               bool cull) {
     struct ChangeMark {
         PixelData& pixels;
         ~ChangeMark() { pixels.markChanged(); }
@@ -385,7 +406,7 @@ void drawTiles(const Stage& stage, PixelData& target, const std::vector<Rect>& t
         cairo_set_source_rgb(cr.get(), (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
         cairo_paint(cr.get());
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
-        TreeWalk walk(cr.get(), cull ? &tile : nullptr);
+        TreeWalk walk(cr.get(), scaled, cull ? &tile : nullptr);
         walk.drawNode(stage, Matrix{}, false);
         cairo_restore(cr.get());
     }
@@ -398,6 +419,10 @@ void drawTiles(const Stage& stage, PixelData& target, const std::vector<Rect>& t
 }
 
 }  // namespace
+
+Renderer::Renderer() : _scaled(std::make_unique<ScaledPictureCache>()) {}
+
+Renderer::~Renderer() = default;
 
 void Renderer::addPainter(std::type_index type, Painter painter, Matcher matches) {
     PainterRegistry& registry = PainterRegistry::instance();
@@ -416,13 +441,15 @@ void Renderer::addPainter(std::type_index type, Painter painter, Matcher matches
 
 void Renderer::render(const DisplayNode& root, PixelData& target, const Matrix& base,
                       std::optional<uint32_t> background) {
-    drawInto(target, background, [&](TreeWalk& walk) { walk.drawNode(root, base, true); });
+    drawInto(target, *_scaled, background, [&](TreeWalk& walk) { walk.drawNode(root, base, true); });
+    _scaled->sweep();
 }
 
 std::shared_ptr<PixelData> Renderer::drawToPixels(const DisplayNode& node, int width, int height,
                                                   uint32_t background) {
     auto pixels = PixelData::make(width, height, background);
-    drawInto(*pixels, std::nullopt, [&](TreeWalk& walk) { walk.drawNode(node, Matrix{}, false); });
+    drawInto(*pixels, *_scaled, std::nullopt, [&](TreeWalk& walk) { walk.drawNode(node, Matrix{}, false); });
+    _scaled->sweep();
     return pixels;
 }
 
@@ -441,7 +468,8 @@ bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
     _repainted = damage.rectangles();
     if (_repainted.empty()) return false;
     // The whole-redraw mode is the plain reference: every tile, every node.
-    drawTiles(stage, target, damage.tiles(), !_wholeRedraw);
+    drawTiles(stage, target, *_scaled, damage.tiles(), !_wholeRedraw);
+    _scaled->sweep();
     _lastTarget = &target;
     _lastTargetVersion = target.version();
     return true;

@@ -13,6 +13,7 @@
 // draws now (kept in the node as its painted bounds), repaints only the rectangles that dirty
 // nodes covered before or cover now, and leaves the rest of the last frame as it is. Within those
 // rectangles it draws exactly what a whole redraw draws, so the two give the same pixels.
+// Bitmaps drawn scaled come from the renderer's ScaledPictureCache while their scale holds.
 #pragma once
 
 #include "platform/display/Matrix.h"
@@ -33,6 +34,7 @@ namespace platform {
 
 class DisplayNode;
 class PixelData;
+class ScaledPictureCache;
 class Stage;
 
 class Renderer {
@@ -44,7 +46,8 @@ public:
 
     enum class Redraw { IfChanged, Always };
 
-    Renderer() = default;
+    Renderer();
+    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -85,6 +88,9 @@ public:
     // target); empty when it drew nothing. A host presents only these.
     const std::vector<Rect>& repainted() const { return _repainted; }
 
+    // The scaled pictures this renderer keeps between frames.
+    const ScaledPictureCache& scaledPictures() const { return *_scaled; }
+
     // Draws every frame of renderStage whole instead of by damage, for comparison.
     void setWholeRedraw(bool whole) { _wholeRedraw = whole; }
     bool wholeRedraw() const { return _wholeRedraw; }
@@ -98,6 +104,7 @@ private:
     uint64_t _lastTargetVersion = 0;
     std::vector<Rect> _repainted;
     bool _wholeRedraw = false;
+    std::unique_ptr<ScaledPictureCache> _scaled;
 };
 
 }  // namespace platform
