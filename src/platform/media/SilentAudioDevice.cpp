@@ -21,9 +21,9 @@ void SilentAudioDevice::open(SoundMixer& mixer) {
     _mixer = &mixer;
     _openedMs = loop->now();
     _framesPlayed = 0;
-    _wasIdle = true;
-    // Silence needs no frames: the loop may sleep while nothing plays.
-    _frameHandler = loop->addFrameHandler([this] { catchUp(); }, [this] { return _mixer && _mixer->activeCount() > 0; });
+    // The library catches the device up before every start and every read, so frames are only
+    // a convenience: the loop need not wake for them while sounds play on in silence.
+    _frameHandler = loop->addFrameHandler([this] { catchUp(); }, [] { return false; });
 }
 
 void SilentAudioDevice::close() {
@@ -44,15 +44,9 @@ void SilentAudioDevice::catchUp() {
     auto loop = _loop.lock();
     if (!loop) return;
     uint64_t target = framesAt(loop->now());
-    // After a rest the loop slept through, a sound that started meanwhile plays from at most
-    // one frame ago instead of skipping the time nothing played.
-    const uint64_t frame = framesAt(_openedMs + EventLoop::FRAME_INTERVAL_MS);
-    if (_wasIdle && target > _framesPlayed + frame) _framesPlayed = target - frame;
-    _wasIdle = _mixer->activeCount() == 0;
     if (target <= _framesPlayed) return;
     _mixer->advance(static_cast<size_t>(target - _framesPlayed));
     _framesPlayed = target;
-    _wasIdle = _mixer->activeCount() == 0;
 }
 
 }  // namespace platform
