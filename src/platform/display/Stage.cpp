@@ -100,6 +100,7 @@ void Stage::setColor(uint32_t rgb) {
 }
 
 void Stage::clearChanged() {
+    ++_damageTaken;
     _changed = false;
     _damage.clear();
     _wholeStageDamaged = false;

@@ -61,6 +61,9 @@ public:
     bool changed() const { return _changed; }
     // Forgets the change and the damage below: the renderer calls it once a frame is drawn.
     void clearChanged();
+    // How often clearChanged() ran, so a renderer can tell whether another one took damage
+    // since its own last frame.
+    uint64_t damageTaken() const { return _damageTaken; }
 
     // Stage rectangles to repaint besides the dirty nodes' own: what removed nodes covered. A
     // resize or a new colour damages the whole stage.
@@ -132,6 +135,7 @@ private:
     bool _changed = true;
     std::vector<Rect> _damage;
     bool _wholeStageDamaged = true;
+    uint64_t _damageTaken = 0;
     std::string _scaleMode = "showAll";
     std::string _align;
     uint32_t _color = 0xFFFFFF;

@@ -455,7 +455,8 @@ std::shared_ptr<PixelData> Renderer::drawToPixels(const DisplayNode& node, int w
 
 bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
     _repainted.clear();
-    const bool holdsLastFrame = _lastTarget == &target && _lastTargetVersion == target.version();
+    const bool holdsLastFrame = _lastTarget == &target && _lastTargetVersion == target.version() &&
+                                _lastStage == &stage && _lastDamageTaken == stage.damageTaken();
     if (when == Redraw::IfChanged && !stage.changed() && holdsLastFrame) return false;
 
     const Rect frame{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
@@ -465,6 +466,8 @@ bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
     for (const Rect& r : stage.damage()) damage.add(r);
     DamageWalk(frame, &damage).measure(stage, Matrix{}, false, false);
     stage.clearChanged();
+    _lastStage = &stage;
+    _lastDamageTaken = stage.damageTaken();
     _repainted = damage.rectangles();
     if (_repainted.empty()) return false;
     // The whole-redraw mode is the plain reference: every tile, every node.
@@ -473,6 +476,13 @@ bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
     _lastTarget = &target;
     _lastTargetVersion = target.version();
     return true;
+}
+
+void Renderer::drawStage(const Stage& stage, PixelData& target) {
+    DamageRegion whole(target.width(), target.height());
+    whole.addWholeFrame();
+    drawTiles(stage, target, *_scaled, whole.tiles(), false);
+    _scaled->sweep();
 }
 
 }  // namespace platform

@@ -81,8 +81,14 @@ public:
     // With Redraw::IfChanged only the damaged rectangles are repainted, and nothing is drawn (and
     // false returned) when nothing was damaged. The whole target is drawn with Redraw::Always,
     // in the whole-redraw mode, and whenever `target` does not hold the last frame this renderer
-    // drew into it. Clears the stage's changed flag and damage.
+    // drew of this stage, or another renderer took the stage's damage since. Clears the stage's
+    // changed flag and damage.
     bool renderStage(Stage& stage, PixelData& target, Redraw when = Redraw::IfChanged);
+
+    // The stage's frame drawn whole into `target` as renderStage draws it, every node of every
+    // tile, leaving the stage's damage to the renderer that shows it: for comparisons and
+    // pictures of the screen.
+    void drawStage(const Stage& stage, PixelData& target);
 
     // The target's rectangles that the last renderStage repainted (whole pixels, inside the
     // target); empty when it drew nothing. A host presents only these.
@@ -102,6 +108,8 @@ private:
     // Whatever renderStage last drew into, to know whether that frame is still there.
     const PixelData* _lastTarget = nullptr;
     uint64_t _lastTargetVersion = 0;
+    const Stage* _lastStage = nullptr;
+    uint64_t _lastDamageTaken = 0;
     std::vector<Rect> _repainted;
     bool _wholeRedraw = false;
     std::unique_ptr<ScaledPictureCache> _scaled;

@@ -21,9 +21,7 @@ protected:
         damaged.renderStage(*stage->stage, *frame);
         area = 0;
         for (const platform::Rect& r : damaged.repainted()) area += r.width * r.height;
-        platform::Renderer reference;
-        reference.setWholeRedraw(true);
-        reference.renderStage(*stage->stage, *whole, platform::Renderer::Redraw::Always);
+        platform::Renderer().drawStage(*stage->stage, *whole);
         for (int y = 0; y < frame->height(); ++y)
             if (std::memcmp(frame->data() + y * frame->width(), whole->data() + y * whole->width(),
                             static_cast<size_t>(frame->stride())) != 0)

@@ -57,9 +57,7 @@ public:
                 r.x != std::floor(r.x) || r.width != std::floor(r.width))
                 return "a repainted rectangle leaves the frame or is not whole pixels";
         auto whole = PixelData::make(frame->width(), frame->height());
-        Renderer reference;
-        reference.setWholeRedraw(true);
-        reference.renderStage(*stage, *whole, Renderer::Redraw::Always);
+        Renderer().drawStage(*stage, *whole);
         std::string diff = difference(*frame, *whole);
         if (diff.empty()) return diff;
         for (const Rect& r : renderer.repainted())

@@ -63,6 +63,13 @@ TEST(Damage, RepaintsOnlyWhatChanged) {
     ASSERT_EQ(check.frameMatches(), "");
     EXPECT_EQ(check.renderer.repainted(), (std::vector<Rect>{{0, 0, 400, 300}})) << "a new colour repaints it all";
 
+    auto elsewhere = PixelData::make(400, 300);
+    Renderer().renderStage(*check.stage, *elsewhere);
+    a->setX(50);
+    ASSERT_EQ(check.frameMatches(), "");
+    EXPECT_EQ(check.renderer.repainted(), (std::vector<Rect>{{0, 0, 400, 300}}))
+        << "another renderer took the damage in between";
+
     check.renderer.setWholeRedraw(true);
     a->setX(0);
     ASSERT_EQ(check.frameMatches(), "");
