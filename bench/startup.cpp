@@ -24,6 +24,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -112,7 +113,9 @@ void BM_IdleHome(benchmark::State& state) {
             driver.turn();
             ++turns;
             std::unique_lock lock(mutex);
-            const auto wait = std::chrono::duration<double, std::milli>(driver.msUntilNext());
+            // With nothing due at all the loop would sleep for good; the benchmark looks at its
+            // clock once a second.
+            const auto wait = std::chrono::duration<double, std::milli>(std::min(driver.msUntilNext(), 1000.0));
             woken.wait_for(lock, wait, [&] { return posted; });
             posted = false;
         };
