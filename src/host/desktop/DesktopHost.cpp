@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,10 +143,16 @@ public:
             if (_driver->turn()) present();
             const double ms = _driver->msUntilNext();
             SDL_Event event;
-            // With nothing animating and no timer set, the loop sleeps until an input arrives.
-            const bool got = ms <= 0                ? SDL_PollEvent(&event) != 0
-                             : std::isinf(ms)       ? SDL_WaitEvent(&event) != 0
-                                                    : SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(ms))) != 0;
+            bool got;
+            if (ms <= 0) {
+                got = SDL_PollEvent(&event) != 0;
+            } else if (std::isinf(ms)) {
+                // Nothing animates and no timer is set: asleep until an input or posted work.
+                got = SDL_WaitEvent(&event) != 0;
+            } else {
+                const double timeout = std::min(std::ceil(ms), static_cast<double>(std::numeric_limits<int>::max()));
+                got = SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0;
+            }
             if (!got) continue;
             handle(event);
             while (_running && SDL_PollEvent(&event)) handle(event);
