@@ -1,8 +1,9 @@
 // The play screen at 1280 × 720 over the shipped story and pictures:
 //   - BM_TypingFrame: one frame while a line is being typed, a redraw per character (the
-//     typewriter's tick, the render queue's layout and the drawing of the whole screen);
+//     typewriter's tick, the render queue's layout and the drawing of what changed);
+//   - BM_FullFrame: the same, with the whole screen drawn at every tick;
 //   - BM_BareComposite: the same pictures (background and character, fitted as on the screen)
-//     drawn alone, the floor that the frame is compared with; the ratio is printed at the end;
+//     drawn alone, the floor that a full frame is compared with; the ratios are printed at the end;
 //   - BM_Save: save() until the record is on disk (copies, one flush with full syncs);
 //   - BM_LoadScene: loadScene() until the rebuilt scene is laid out (the saved motion run again,
 //     the music restarted, one flush of the render queue).
@@ -119,11 +120,12 @@ private:
     std::string _storeDir;
 };
 
-void BM_TypingFrame(benchmark::State& state) {
+void typingFrames(benchmark::State& state, bool whole) {
     Screen screen;
     const std::string line = longLine();
     auto pixels = platform::PixelData::make(1280, 720);
     platform::Renderer renderer;
+    const auto when = whole ? platform::Renderer::Redraw::Always : platform::Renderer::Redraw::IfChanged;
     screen.play->talk(Value("苏晴"), Value(line));
     renderer.renderStage(*screen.stage, *pixels);
     int drawn = 0;
@@ -134,11 +136,20 @@ void BM_TypingFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         screen.advance(engine::PlayView::TALK_INTERVAL);  // one more character, laid out
-        if (renderer.renderStage(*screen.stage, *pixels)) ++drawn;
+        if (renderer.renderStage(*screen.stage, *pixels, when)) ++drawn;
     }
     if (drawn != static_cast<int>(state.iterations())) state.SkipWithError("a typed character drew no frame");
 }
+
+void BM_TypingFrame(benchmark::State& state) {
+    typingFrames(state, false);
+}
 BENCHMARK(BM_TypingFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FullFrame(benchmark::State& state) {
+    typingFrames(state, true);
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BareComposite(benchmark::State& state) {
     Screen screen;
@@ -199,10 +210,13 @@ public:
 
     void Finalize() override {
         benchmark::ConsoleReporter::Finalize();
-        const auto frame = _times.find("BM_TypingFrame");
+        const auto typing = _times.find("BM_TypingFrame");
+        const auto full = _times.find("BM_FullFrame");
         const auto bare = _times.find("BM_BareComposite");
-        if (frame != _times.end() && bare != _times.end() && bare->second > 0)
-            std::printf("typing frame / bare composite: %.2f\n", frame->second / bare->second);
+        if (typing != _times.end() && full != _times.end() && full->second > 0)
+            std::printf("typing frame / full frame: %.2f\n", typing->second / full->second);
+        if (full != _times.end() && bare != _times.end() && bare->second > 0)
+            std::printf("full frame / bare composite: %.2f\n", full->second / bare->second);
     }
 
 private:

@@ -30,6 +30,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -147,7 +148,9 @@ void BM_IdleHome(benchmark::State& state) {
             driver.turn();
             ++turns;
             std::unique_lock lock(mutex);
-            const auto wait = std::chrono::duration<double, std::milli>(driver.msUntilNext());
+            // With nothing due at all the loop would sleep for good; the benchmark looks at its
+            // clock once a second.
+            const auto wait = std::chrono::duration<double, std::milli>(std::min(driver.msUntilNext(), 1000.0));
             woken.wait_for(lock, wait, [&] { return posted; });
             posted = false;
         };

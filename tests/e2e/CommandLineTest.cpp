@@ -29,6 +29,9 @@ TEST(CommandLine, ReadsTheWindowAndTheHeadlessForms) {
     EXPECT_EQ(window.height, 600);
     EXPECT_TRUE(window.fullscreen);
     EXPECT_EQ(window.data, "d");
+    EXPECT_FALSE(window.fullRedraw);
+    EXPECT_TRUE(CommandLine::parse({"--full-redraw"}).fullRedraw);
+    EXPECT_TRUE(CommandLine::parse({"--headless", "--steps", "s.txt", "--full-redraw"}).fullRedraw);
 
     const CommandLine headless =
         CommandLine::parse({"--headless", "--steps", "s.txt", "--assets", "a", "--data", "d", "--size", "540x960"});

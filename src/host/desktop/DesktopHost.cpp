@@ -32,9 +32,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -45,8 +47,7 @@ constexpr uint32_t ALT = 18;
 
 struct SdlDelete {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
 };
 
@@ -54,6 +55,8 @@ struct SdlDelete {
 class SdlVideo {
 public:
     SdlVideo() {
+        // The window's picture is drawn on the CPU and shown as it is: no GPU renderer behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw HostError(std::string("cannot open a window: ") + SDL_GetError());
     }
@@ -72,9 +75,7 @@ public:
         _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        line.width, line.height, flags));
         if (!_window) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
-        // SDL picks the best renderer there is and falls back to drawing in software.
-        _renderer.reset(SDL_CreateRenderer(_window.get(), -1, 0));
-        if (!_renderer) throw HostError(std::string("cannot draw into the window: ") + SDL_GetError());
+        windowSurface();
         _handCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
         _arrowCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
 
@@ -118,6 +119,7 @@ public:
                                                                  else _err << problem << std::endl;
                                                              }, line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
+        _driver->setWholeRedraw(line.fullRedraw);
         SDL_StartTextInput();
         if (_recorder) startRecording(width, height);
         _reloader.emplace();
@@ -154,7 +156,6 @@ public:
         _watcher.reset();
         SDL_StopTextInput();
         _script.reset();
-        _texture.reset();
         _driver.reset();
         _report.reset();
         _session.reset();
@@ -172,11 +173,19 @@ public:
     int exec() {
         if (_script) _script->start();
         while (_running) {
-            if (_driver->turn()) present(_driver->framebuffer());
+            if (_driver->turn()) present();
             const double ms = _driver->msUntilNext();
             SDL_Event event;
-            const bool got = ms <= 0 ? SDL_PollEvent(&event) != 0
-                                     : SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(ms))) != 0;
+            bool got;
+            if (ms <= 0) {
+                got = SDL_PollEvent(&event) != 0;
+            } else if (std::isinf(ms)) {
+                // Nothing animates and no timer is set: asleep until an input or posted work.
+                got = SDL_WaitEvent(&event) != 0;
+            } else {
+                const double timeout = std::min(std::ceil(ms), static_cast<double>(std::numeric_limits<int>::max()));
+                got = SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0;
+            }
             if (!got) continue;
             handle(event);
             while (_running && SDL_PollEvent(&event)) handle(event);
@@ -358,39 +367,53 @@ private:
         SDL_SetCursor(hand ? _handCursor.get() : _arrowCursor.get());
     }
 
-    // Puts `pixels` on the window's back buffer.
-    void draw(const platform::PixelData& pixels) {
-        if (!_texture || _textureWidth != pixels.width() || _textureHeight != pixels.height()) {
-            _texture.reset(SDL_CreateTexture(_renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             pixels.width(), pixels.height()));
-            if (!_texture) throw HostError(std::string("cannot make the window's picture: ") + SDL_GetError());
-            _textureWidth = pixels.width();
-            _textureHeight = pixels.height();
-        }
+    // The window's own picture, which SDL shows without a renderer (no GL context); it is made
+    // again after each resize.
+    SDL_Surface* windowSurface() {
+        SDL_Surface* surface = SDL_GetWindowSurface(_window.get());
+        if (!surface) throw HostError(std::string("cannot draw into the window: ") + SDL_GetError());
+        return surface;
+    }
+
+    // Copies the rectangles the last drawing repainted onto the window and shows just those.
+    void present() {
+        const platform::PixelData& pixels = _driver->framebuffer();
+        SDL_Surface* target = windowSurface();
         // The frame is opaque, so its premultiplied pixels are the plain ones SDL expects.
-        SDL_UpdateTexture(_texture.get(), nullptr, pixels.data(), pixels.stride());
-        SDL_RenderClear(_renderer.get());
-        SDL_RenderCopy(_renderer.get(), _texture.get(), nullptr, nullptr);
+        std::unique_ptr<SDL_Surface, SdlDelete> source(SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(pixels.data()), pixels.width(), pixels.height(), 32, pixels.stride(),
+            SDL_PIXELFORMAT_ARGB8888));
+        if (!source) throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
+        SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+        const int width = std::min(pixels.width(), target->w);
+        const int height = std::min(pixels.height(), target->h);
+        std::vector<SDL_Rect> areas;
+        for (const platform::Rect& r : _driver->repainted()) {
+            SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)};
+            area.w = std::min(area.w, width - area.x);
+            area.h = std::min(area.h, height - area.y);
+            if (area.w <= 0 || area.h <= 0) continue;
+            SDL_Rect to = area;
+            if (SDL_BlitSurface(source.get(), &area, target, &to) != 0)
+                throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
+            areas.push_back(area);
+        }
+        if (!areas.empty()) SDL_UpdateWindowSurfaceRects(_window.get(), areas.data(), static_cast<int>(areas.size()));
     }
 
-    void present(const platform::PixelData& pixels) {
-        draw(pixels);
-        SDL_RenderPresent(_renderer.get());
-    }
-
-    // What the window shows once the stage is drawn now, read back from the renderer.
+    // What the window shows once the stage is drawn now, read back from the window's picture.
     void writeWindowPicture(const std::string& path) {
-        draw(_driver->drawNow());
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(_renderer.get(), &width, &height);
-        const auto picture = platform::PixelData::make(width, height);
-        const int read = SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, picture->data(),
-                                              picture->stride());
-        SDL_RenderPresent(_renderer.get());
-        if (read != 0) throw HostError(std::string("cannot read the window back: ") + SDL_GetError());
-        // A window has no transparency, whatever its back buffer keeps in the alpha byte.
-        uint32_t* p = picture->data();
-        for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height); i < n; ++i) p[i] |= 0xFF000000u;
+        _driver->drawNow();
+        present();
+        std::unique_ptr<SDL_Surface, SdlDelete> shown(
+            SDL_ConvertSurfaceFormat(windowSurface(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!shown) throw HostError(std::string("cannot read the window back: ") + SDL_GetError());
+        const auto picture = platform::PixelData::make(shown->w, shown->h);
+        for (int y = 0; y < shown->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
+            // A window has no transparency, whatever its picture keeps in the alpha byte.
+            for (int x = 0; x < shown->w; ++x) picture->data()[y * shown->w + x] = row[x] | 0xFF000000u;
+        }
         picture->markChanged();
         platform::PngCodec::encodeFile(*picture, path);
     }
@@ -398,7 +421,6 @@ private:
     std::ostream& _err;
     SdlVideo _video;
     std::unique_ptr<SDL_Window, SdlDelete> _window;
-    std::unique_ptr<SDL_Renderer, SdlDelete> _renderer;
     std::unique_ptr<SDL_Cursor, SdlDelete> _handCursor;
     std::unique_ptr<SDL_Cursor, SdlDelete> _arrowCursor;
     bool _handShown = false;
@@ -413,9 +435,6 @@ private:
     std::optional<ProgramSession> _session;
     std::optional<FrameDriver> _driver;
     std::optional<StateReport> _report;
-    std::unique_ptr<SDL_Texture, SdlDelete> _texture;
-    int _textureWidth = 0;
-    int _textureHeight = 0;
     std::optional<DesktopScript> _script;
     std::shared_ptr<PlayRecorder> _recorder;
     std::optional<engine::StoryReloader> _reloader;

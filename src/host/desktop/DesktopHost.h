@@ -5,8 +5,10 @@
 // input reach the stage; a window resize is a stage resize; focus gained or lost activates or
 // deactivates the stage; the stage's full-screen state switches the window. Sound plays through
 // the sound card (a silent device when there is none). The loop runs on the system clock and
-// sleeps until its next timer or frame, an input, or work posted from another thread; a frame is
-// drawn and presented only when something on the stage changed. Closing the window quits.
+// sleeps until its next timer or wanted frame, an input, or work posted from another thread (with
+// nothing animating, until an input or a timer); a frame is drawn only when something on the
+// stage changed, and only the changed rectangles are drawn and shown, through the window's own
+// surface, without a GL context. Closing the window quits.
 //
 // The test hook HUABEN_DESKTOP_SCRIPT (DesktopScript) plays a step script against the window.
 #pragma once

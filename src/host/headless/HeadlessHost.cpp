@@ -71,6 +71,9 @@ public:
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};
+        _driver->setWholeRedraw(line.fullRedraw);
+        // The picture is kept up to date frame by frame, as a window keeps it.
+        _loop->addFrameHandler([this] { _driver->drawIfDue(); });
     }
 
     // Carries out every step up to the end or a "quit"; throws StepError for a step that fails.

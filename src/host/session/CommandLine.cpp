@@ -82,6 +82,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.pictureBudget = mib << 20;
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
+        } else if (arg == "--full-redraw") {
+            line.fullRedraw = true;
         } else if (arg == "--from") {
             line.from = value();
             if (line.from.empty()) throw UsageError("--from takes the key or the number of a motion");
@@ -123,8 +125,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 std::string CommandLine::usage() {
     return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]\n"
            "                [--picture-budget MIB] [--record FILE] [--watch]\n"
+           "                [--full-redraw]\n"
            "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]\n"
-           "                [--picture-budget MIB]\n"
+           "                [--picture-budget MIB] [--full-redraw]\n"
            "       huaben --check [--assets DIR]\n"
            "       huaben --new DIR\n"
            "\n"
@@ -140,7 +143,8 @@ std::string CommandLine::usage() {
            "  --picture-budget MIB\n"
            "                 memory for decoded pictures, and the largest picture accepted (default 256)\n"
            "  --record FILE  write what the player does as a step file that --headless replays\n"
-           "  --watch        reload the story when Main.xml or a file under assets/ changes (F5 reloads)\n";
+           "  --watch        reload the story when Main.xml or a file under assets/ changes (F5 reloads)\n"
+           "  --full-redraw  draw every picture whole instead of only where it changed\n";
 }
 
 }  // namespace host

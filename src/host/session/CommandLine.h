@@ -2,8 +2,9 @@
 //
 //     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]
 //            [--picture-budget MIB] [--record FILE] [--watch]
+//            [--full-redraw]
 //     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]
-//            [--picture-budget MIB]
+//            [--picture-budget MIB] [--full-redraw]
 //     huaben --check [--assets DIR]
 //     huaben --new DIR
 //
@@ -47,6 +48,8 @@ struct CommandLine {
     uint64_t pictureBudget = DEFAULT_PICTURE_BUDGET;
     std::string record;  // the window writes the player's input here as a step file
     bool watch = false;  // the window reloads the story when its files change
+    // Every picture drawn whole instead of only where it changed, for comparison.
+    bool fullRedraw = false;
 
     // `args` without the program's name. Throws UsageError.
     static CommandLine parse(const std::vector<std::string>& args);

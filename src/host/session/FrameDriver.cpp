@@ -7,13 +7,17 @@ namespace host {
 
 FrameDriver::FrameDriver(platform::EventLoop& loop, platform::Stage& stage)
     : _loop(loop), _stage(stage), _framebuffer(platform::PixelData::make(stage.stageWidth(), stage.stageHeight())) {
-    _frameHandler = _loop.addFrameHandler([this] { _frameRan = true; });
+    _frameHandler = _loop.addFrameHandler([this] { _frameRan = true; }, [this] { return _redraw || _stage.changed(); });
 }
 
 FrameDriver::~FrameDriver() { _loop.removeFrameHandler(_frameHandler); }
 
 bool FrameDriver::turn() {
     _loop.runDue();
+    return drawIfDue();
+}
+
+bool FrameDriver::drawIfDue() {
     // Between frames the render queue may not have run yet: what it would lay out is drawn once,
     // after the frame.
     if (!_frameRan) return false;
@@ -25,7 +29,9 @@ bool FrameDriver::turn() {
 
 const platform::PixelData& FrameDriver::drawNow() {
     _loop.runGuarded([this] { _stage.dispatchEvent(std::make_shared<platform::Event>(platform::Event::RENDER)); });
-    draw(platform::Renderer::Redraw::Always);
+    const bool forced = _redraw;
+    _redraw = false;
+    draw(forced ? platform::Renderer::Redraw::Always : platform::Renderer::Redraw::IfChanged);
     return *_framebuffer;
 }
 

@@ -1,6 +1,6 @@
 // Drives the program in real time, as a window does: each turn runs the posted work and whatever
 // timers and frame fell due, and after a frame draws the stage into the frame buffer, but only
-// when something on it changed. Between turns the host sleeps for msUntilNext(), or until the
+// when something on it changed, and then only the damaged part. Between turns the host sleeps for msUntilNext(), or until the
 // loop's wake handler says that another thread posted work, so an idle screen costs little.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "platform/time/EventLoop.h"
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Stage;
@@ -27,13 +28,19 @@ public:
 
     // One turn; true when a new picture is in framebuffer().
     bool turn();
+    // The drawing half of a turn, for a host that runs the loop itself: after a frame that
+    // changed something, draws the picture; true when it did.
+    bool drawIfDue();
     // How long the host may sleep before the next turn.
     double msUntilNext() const { return _loop.msUntilNext(); }
     // The next frame draws the whole stage even if nothing changed (the window was exposed).
     void requestRedraw() { _redraw = true; }
-    // Runs the render pass and draws the stage now, whatever changed: the picture a screenshot
-    // takes.
+    // Runs the render pass and brings the picture up to date now: the picture a screenshot takes.
     const platform::PixelData& drawNow();
+    // What the last drawing repainted of framebuffer(); a host presents only that.
+    const std::vector<platform::Rect>& repainted() const { return _renderer.repainted(); }
+    // Draws every picture whole instead of by damage, for comparison.
+    void setWholeRedraw(bool whole) { _renderer.setWholeRedraw(whole); }
 
     // The last picture, of the stage's size.
     const platform::PixelData& framebuffer() const { return *_framebuffer; }

@@ -9,6 +9,7 @@
 #include "engine/manager/Singleton.h"
 #include "host/session/HostError.h"
 #include "platform/display/Stage.h"
+#include "platform/events/Event.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/media/SoundLibrary.h"
@@ -48,7 +49,10 @@ ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platfo
 
     platform::TweenEngine::instance().attach(_loop);
     platform::Stage* s = _stage.get();
-    _frameHandler = _loop.addFrameHandler([s] { s->advanceFrame(); });
+    // The stage needs frames only while something listens to them or a render pass is asked for.
+    _frameHandler = _loop.addFrameHandler([s] { s->advanceFrame(); }, [s] {
+        return s->renderRequested() || s->hasEventListener(platform::Event::ENTER_FRAME);
+    });
 
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
     sounds.setRoot("");

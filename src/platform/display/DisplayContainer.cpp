@@ -92,7 +92,7 @@ DisplayNodePtr DisplayContainer::insert(DisplayNodePtr child, int index) {
         _children.erase(it);
         index = std::min(index, numChildren());
         _children.insert(_children.begin() + index, child);
-        markDirty();
+        child->markDirty();
         return child;
     }
     if (child->_parent) {
@@ -109,7 +109,8 @@ DisplayNodePtr DisplayContainer::insert(DisplayNodePtr child, int index) {
     child->_parent = this;
     const uint64_t attachment = ++child->_attachments;
     assignStage(*child, _stage);
-    markDirty();
+    // Only the new child's pixels change; the container's other content stays where it is.
+    child->markDirty();
 
     // Whether a listener has moved the node away (its own notifications then tell the rest).
     auto movedOn = [&] { return child->_parent != this || child->_attachments != attachment; };
@@ -175,7 +176,7 @@ DisplayNodePtr DisplayContainer::detach(const DisplayNodePtr& child) {
         if (movedOn()) return child;
     }
     auto it = std::find(_children.begin(), _children.end(), child);
-    markDirty();
+    if (_stage) _stage->addDamage(child->paintedBounds());
     _children.erase(it);
     child->_parent = nullptr;
     assignStage(*child, nullptr);
@@ -204,8 +205,8 @@ void DisplayContainer::setChildIndex(const DisplayNode* child, int index) {
     if (from == index) return;
     DisplayNodePtr keep = _children[from];
     _children.erase(_children.begin() + from);
+    keep->markDirty();
     _children.insert(_children.begin() + index, std::move(keep));
-    markDirty();
 }
 
 DisplayNodePtr DisplayContainer::getChildByName(const std::string& name) const {

@@ -231,7 +231,15 @@ bool DisplayNode::subtreeHit(Point p) const {
 }
 
 void DisplayNode::markDirty() {
-    if (_stage) _stage->_changed = true;
+    if (!_stage) return;
+    _stage->_changed = true;
+    _repaintPending = true;
+}
+
+void DisplayNode::markDirty(const Rect& ownRect) {
+    if (!_stage) return;
+    _stage->_changed = true;
+    _dirtyPart = _dirtyPart.unionWith(ownRect);
 }
 
 std::shared_ptr<DisplayNode> DisplayNode::sharedNode() {

@@ -126,8 +126,25 @@ public:
     // setting is on (text fields).
     virtual bool isInteractiveBox() const { return false; }
 
-    // Records that something visible changed, for the stage's next frame.
+    // Records that something visible changed, for the stage's next frame: the node is to be
+    // repainted where it was drawn last and where it is drawn now.
     void markDirty();
+    // Records that only `ownRect` (the node's own space) of its own content changed, while the
+    // node stays where it is: only that part is repainted, unless the node is marked as a whole.
+    void markDirty(const Rect& ownRect);
+
+    // Damage bookkeeping, kept by the renderer that draws the stage: the stage pixels this node
+    // and its subtree covered in the last frame drawn (empty when it was not drawn), and whether
+    // it was marked dirty since.
+    const Rect& paintedBounds() const { return _paintedBounds; }
+    void setPaintedBounds(const Rect& r) { _paintedBounds = r; }
+    bool repaintPending() const { return _repaintPending; }
+    // The union of the parts marked since, in the own space.
+    const Rect& dirtyPart() const { return _dirtyPart; }
+    void clearRepaintPending() {
+        _repaintPending = false;
+        _dirtyPart = {};
+    }
 
     // This node as a shared pointer (nodes are always made with std::make_shared).
     std::shared_ptr<DisplayNode> sharedNode();
@@ -169,6 +186,9 @@ private:
     Stage* _stage = nullptr;
     bool _detaching = false;    // its removal notifications are running
     uint64_t _attachments = 0;  // how often it was added to a parent
+    Rect _paintedBounds;
+    Rect _dirtyPart;
+    bool _repaintPending = false;
 };
 
 using DisplayNodePtr = std::shared_ptr<DisplayNode>;

@@ -63,6 +63,7 @@ void Stage::resize(int width, int height) {
     _width = width;
     _height = height;
     markDirty();
+    _wholeStageDamaged = true;
     dispatchEvent(std::make_shared<Event>(Event::RESIZE));
 }
 
@@ -96,6 +97,19 @@ void Stage::setColor(uint32_t rgb) {
     if (rgb == _color) return;
     _color = rgb;
     markDirty();
+    _wholeStageDamaged = true;
+}
+
+void Stage::clearChanged() {
+    ++_damageTaken;
+    _changed = false;
+    _damage.clear();
+    _wholeStageDamaged = false;
+}
+
+void Stage::addDamage(const Rect& stageRect) {
+    _changed = true;
+    if (!stageRect.isEmpty()) _damage.push_back(stageRect);
 }
 
 // ---- frames ----

@@ -59,7 +59,17 @@ public:
 
     // Whether anything visible changed since the last drawn frame (true for a new stage).
     bool changed() const { return _changed; }
-    void clearChanged() { _changed = false; }
+    // Forgets the change and the damage below: the renderer calls it once a frame is drawn.
+    void clearChanged();
+    // How often clearChanged() ran, so a renderer can tell whether another one took damage
+    // since its own last frame.
+    uint64_t damageTaken() const { return _damageTaken; }
+
+    // Stage rectangles to repaint besides the dirty nodes' own: what removed nodes covered. A
+    // resize or a new colour damages the whole stage.
+    void addDamage(const Rect& stageRect);
+    const std::vector<Rect>& damage() const { return _damage; }
+    bool wholeStageDamaged() const { return _wholeStageDamaged; }
 
     // Stored for the host and the toolkit; the stage does not act on them.
     const std::string& scaleMode() const { return _scaleMode; }
@@ -126,6 +136,9 @@ private:
     std::string _orientation = "default";
     bool _renderRequested = false;
     bool _changed = true;
+    std::vector<Rect> _damage;
+    bool _wholeStageDamaged = true;
+    uint64_t _damageTaken = 0;
     std::string _scaleMode = "showAll";
     std::string _align;
     uint32_t _color = 0xFFFFFF;

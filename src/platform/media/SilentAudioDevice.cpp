@@ -21,7 +21,9 @@ void SilentAudioDevice::open(SoundMixer& mixer) {
     _mixer = &mixer;
     _openedMs = loop->now();
     _framesPlayed = 0;
-    _frameHandler = loop->addFrameHandler([this] { catchUp(); });
+    // The library catches the device up before every start and every read, so frames are only
+    // a convenience: the loop need not wake for them while sounds play on in silence.
+    _frameHandler = loop->addFrameHandler([this] { catchUp(); }, [] { return false; });
 }
 
 void SilentAudioDevice::close() {

@@ -2,7 +2,8 @@
 // exactly, one frame of sound per 1/44100 s of loop time since open(), so on a virtual clock a
 // position is known to the frame.
 //
-// It advances the mixer on every loop frame and whenever the library asks it to catch up. It
+// It advances the mixer on every loop frame that runs and whenever the library asks it to catch
+// up, which the library does before each start and read; it never keeps a sleeping loop awake. It
 // belongs to the loop's thread, and the loop must outlive its open period.
 #pragma once
 

@@ -8,9 +8,11 @@
 #include "platform/display/PixelData.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
+#include "platform/render/DamageRegion.h"
 #include "platform/render/GraphicsPainter.h"
 #include "platform/render/NineSlice.h"
 #include "platform/render/PixelEffects.h"
+#include "platform/render/ScaledPictureCache.h"
 
 #include <cairo.h>
 
@@ -116,14 +118,28 @@ const Graphics* graphicsOf(const DisplayNode& node) {
 // ---------------------------------------------------------------------------------------------
 // The walk of one tree into one cairo context.
 
+constexpr double MAX_PAINTER_SCALE = 4096;
+// cairo keeps device coordinates in 24.8 fixed point; geometry far beyond this wraps around
+// and would paint garbage, so content reaching past it is left out, and group clips are cut to it.
+constexpr double DEVICE_LIMIT = 1 << 22;
+
+bool withinDeviceRange(const Rect& deviceBox) {
+    return deviceBox.left() >= -DEVICE_LIMIT && deviceBox.top() >= -DEVICE_LIMIT &&
+           deviceBox.right() <= DEVICE_LIMIT && deviceBox.bottom() <= DEVICE_LIMIT;
+}
+
 class TreeWalk {
 public:
-    explicit TreeWalk(cairo_t* cr) : _cr(cr) {}
+    // With `cull`, nodes whose painted bounds miss that device rectangle are skipped: they draw
+    // nothing inside it.
+    TreeWalk(cairo_t* cr, ScaledPictureCache& scaled, const Rect* cull = nullptr)
+        : _cr(cr), _scaled(scaled), _cull(cull) {}
 
     // `ownTransform` false draws the node in its own space (its position, scale and rotation
     // left out), as for the root of drawToPixels and for the stage.
     void drawNode(const DisplayNode& node, const Matrix& parent, bool ownTransform) {
         if (!node.visible() || !(node.alpha() > 0)) return;
+        if (_cull && !node.paintedBounds().intersects(*_cull)) return;
         Matrix world = ownTransform ? parent.multiply(node.localMatrix()) : parent;
         if (!drawable(world)) return;
 
@@ -135,6 +151,7 @@ public:
         }
         content.matrix = world;
         if (content.graphics && ownTransform) applyGrid(node, parent, content);
+        if (!withinDeviceRange(world.transformRect(node.contentBounds()))) content = {};
 
         const auto* container = dynamic_cast<const DisplayContainer*>(&node);
         bool hasChildren = container && container->numChildren() > 0;
@@ -180,12 +197,16 @@ private:
     void drawContent(const DisplayNode& node, const Content& content, double alpha) {
         cairo_matrix_t m = toCairo(content.matrix);
         if (content.painter) {
+            // Font rasterisers give up on glyphs thousands of times their size and take cairo's
+            // context down with them; nothing readable is lost by leaving such content out.
+            const Matrix& w = content.matrix;
+            if (std::max(std::hypot(w.a, w.b), std::hypot(w.c, w.d)) > MAX_PAINTER_SCALE) return;
             cairo_save(_cr);
             cairo_set_matrix(_cr, &m);
             (*content.painter)(_cr, node);
             cairo_restore(_cr);
         } else if (content.bitmap) {
-            drawBitmap(*content.bitmap, m, alpha);
+            drawBitmap(*content.bitmap, content.matrix, alpha);
         } else if (content.graphics) {
             cairo_save(_cr);
             cairo_set_matrix(_cr, &m);
@@ -194,9 +215,26 @@ private:
         }
     }
 
-    void drawBitmap(const Bitmap& bitmap, const cairo_matrix_t& m, double alpha) {
+    void drawBitmap(const Bitmap& bitmap, const Matrix& matrix, double alpha) {
         const std::shared_ptr<PixelData>& pixels = bitmap.pixelData();
         if (!pixels || pixels->empty()) return;
+        if (auto scaled = _scaled.find(bitmap, matrix)) {
+            // Already on whole device pixels: a plain copy.
+            cairo_save(_cr);
+            cairo_identity_matrix(_cr);
+            cairo_set_source_surface(_cr, scaled->surface, scaled->x, scaled->y);
+            cairo_rectangle(_cr, scaled->x, scaled->y, cairo_image_surface_get_width(scaled->surface),
+                            cairo_image_surface_get_height(scaled->surface));
+            if (alpha >= 1) {
+                cairo_fill(_cr);
+            } else {
+                cairo_clip(_cr);
+                cairo_paint_with_alpha(_cr, alpha);
+            }
+            cairo_restore(_cr);
+            return;
+        }
+        cairo_matrix_t m = toCairo(matrix);
         SurfaceHandle surface = surfaceFor(*pixels);
         PatternHandle pattern(cairo_pattern_create_for_surface(surface.get()));
         cairo_pattern_set_filter(pattern.get(), bitmap.smoothing() ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
@@ -222,8 +260,10 @@ private:
                      const Content& content, double alpha) {
         Rect bounds = world.transformRect(node.getBounds(nullptr));
         if (bounds.isEmpty()) return;
-        double x0 = std::floor(bounds.left()), y0 = std::floor(bounds.top());
-        double x1 = std::ceil(bounds.right()), y1 = std::ceil(bounds.bottom());
+        double x0 = std::max(std::floor(bounds.left()), -DEVICE_LIMIT);
+        double y0 = std::max(std::floor(bounds.top()), -DEVICE_LIMIT);
+        double x1 = std::min(std::ceil(bounds.right()), DEVICE_LIMIT);
+        double y1 = std::min(std::ceil(bounds.bottom()), DEVICE_LIMIT);
 
         cairo_save(_cr);
         cairo_identity_matrix(_cr);
@@ -267,12 +307,62 @@ private:
     }
 
     cairo_t* _cr;
+    ScaledPictureCache& _scaled;
+    const Rect* _cull;
+};
+
+// Antialiasing and rounding may touch a pixel beyond the exact box of what a node draws.
+constexpr double PAINT_MARGIN = 2;
+
+// Measures, before a stage frame, where each visible node draws now, in whole device pixels of
+// `frame`, and stores it as the node's painted bounds. With a damage region, a node marked dirty
+// (or a leaf whose box moved without a mark) adds its old and new box; the subtree of such a node is
+// covered by its boxes and adds nothing more; a node marked in part adds that part where it is
+// drawn now. Mirrors what TreeWalk::drawNode skips.
+class DamageWalk {
+public:
+    DamageWalk(const Rect& frame, DamageRegion* damage) : _frame(frame), _damage(damage) {}
+
+    Rect measure(DisplayNode& node, const Matrix& parent, bool ownTransform, bool covered) {
+        const bool pending = node.repaintPending();
+        const Rect part = node.dirtyPart();
+        node.clearRepaintPending();
+        const Rect before = node.paintedBounds();
+        auto* container = dynamic_cast<DisplayContainer*>(&node);
+        Rect now;
+        Matrix world;
+        if (node.visible() && node.alpha() > 0) {
+            world = ownTransform ? parent.multiply(node.localMatrix()) : parent;
+            if (drawable(world)) {
+                Rect content = world.transformRect(node.contentBounds());
+                if (!content.isEmpty() && withinDeviceRange(content))
+                    now = DamageRegion::clipToFrame(content.inflated(PAINT_MARGIN), _frame);
+                if (container)
+                    for (const DisplayNodePtr& child : container->children())
+                        now = now.unionWith(measure(*child, world, true, covered || pending));
+            }
+        }
+        node.setPaintedBounds(now);
+        if (!_damage || covered) return now;
+        // A container's box also moves when a child changes, which the child's own boxes cover.
+        if (pending || (!container && !(before == now))) {
+            _damage->add(before);
+            _damage->add(now);
+        } else if (!part.isEmpty() && !now.isEmpty()) {
+            _damage->add(world.transformRect(part).inflated(PAINT_MARGIN));
+        }
+        return now;
+    }
+
+private:
+    Rect _frame;
+    DamageRegion* _damage;
 };
 
 // Runs `draw` with a cairo context on `target`, after replacing every pixel by `background`
 // when there is one, then tells the pixel data it changed.
 template <class Draw>
-void drawInto(PixelData& target, std::optional<uint32_t> background, Draw draw) {
+void drawInto(PixelData& target, ScaledPictureCache& scaled, std::optional<uint32_t> background, Draw draw) {
     if (target.empty()) return;
     // Whatever happens (a painter may throw halfway), the pixels may have changed.
     struct ChangeMark {
@@ -289,7 +379,7 @@ void drawInto(PixelData& target, std::optional<uint32_t> background, Draw draw) 
         cairo_paint(cr.get());
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     }
-    TreeWalk walk(cr.get());
+    TreeWalk walk(cr.get(), scaled);
     draw(walk);
     cairo_status_t status = cairo_status(cr.get());
     cr.reset();
@@ -299,7 +389,42 @@ void drawInto(PixelData& target, std::optional<uint32_t> background, Draw draw) 
                                  cairo_status_to_string(status));
 }
 
+// Repaints `tiles` of the stage's frame in `target`: each is cleared to the stage's colour and
+// the tree drawn under a clip to the tile. With `cull`, what lies outside a tile is skipped.
+void drawTiles(const Stage& stage, PixelData& target, ScaledPictureCache& scaled, const std::vector<Rect>& tiles,
+               bool cull) {
+    struct ChangeMark {
+        PixelData& pixels;
+        ~ChangeMark() { pixels.markChanged(); }
+    } mark{target};
+    const uint32_t rgb = stage.color();
+    SurfaceHandle surface = surfaceFor(target);
+    ContextHandle cr(cairo_create(surface.get()));
+    for (const Rect& tile : tiles) {
+        cairo_save(cr.get());
+        cairo_rectangle(cr.get(), tile.x, tile.y, tile.width, tile.height);
+        cairo_clip(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr.get(), (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+        cairo_paint(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        TreeWalk walk(cr.get(), scaled, cull ? &tile : nullptr);
+        walk.drawNode(stage, Matrix{}, false);
+        cairo_restore(cr.get());
+    }
+    cairo_status_t status = cairo_status(cr.get());
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("Renderer: cairo failed while drawing: ") +
+                                 cairo_status_to_string(status));
+}
+
 }  // namespace
+
+Renderer::Renderer() : _scaled(std::make_unique<ScaledPictureCache>()) {}
+
+Renderer::~Renderer() = default;
 
 void Renderer::addPainter(std::type_index type, Painter painter, Matcher matches) {
     PainterRegistry& registry = PainterRegistry::instance();
@@ -318,25 +443,48 @@ void Renderer::addPainter(std::type_index type, Painter painter, Matcher matches
 
 void Renderer::render(const DisplayNode& root, PixelData& target, const Matrix& base,
                       std::optional<uint32_t> background) {
-    drawInto(target, background, [&](TreeWalk& walk) { walk.drawNode(root, base, true); });
+    drawInto(target, *_scaled, background, [&](TreeWalk& walk) { walk.drawNode(root, base, true); });
+    _scaled->sweep();
 }
 
 std::shared_ptr<PixelData> Renderer::drawToPixels(const DisplayNode& node, int width, int height,
                                                   uint32_t background) {
     auto pixels = PixelData::make(width, height, background);
-    drawInto(*pixels, std::nullopt, [&](TreeWalk& walk) { walk.drawNode(node, Matrix{}, false); });
+    drawInto(*pixels, *_scaled, std::nullopt, [&](TreeWalk& walk) { walk.drawNode(node, Matrix{}, false); });
+    _scaled->sweep();
     return pixels;
 }
 
 bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
-    if (when == Redraw::IfChanged && !stage.changed() && _lastTarget == &target &&
-        _lastTargetVersion == target.version())
-        return false;
-    drawInto(target, 0xFF000000 | stage.color(), [&](TreeWalk& walk) { walk.drawNode(stage, Matrix{}, false); });
+    _repainted.clear();
+    const bool holdsLastFrame = _lastTarget == &target && _lastTargetVersion == target.version() &&
+                                _lastStage == &stage && _lastDamageTaken == stage.damageTaken();
+    if (when == Redraw::IfChanged && !stage.changed() && holdsLastFrame) return false;
+
+    const Rect frame{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
+    DamageRegion damage(target.width(), target.height());
+    if (when == Redraw::Always || _wholeRedraw || !holdsLastFrame || stage.wholeStageDamaged())
+        damage.addWholeFrame();
+    for (const Rect& r : stage.damage()) damage.add(r);
+    DamageWalk(frame, &damage).measure(stage, Matrix{}, false, false);
     stage.clearChanged();
+    _lastStage = &stage;
+    _lastDamageTaken = stage.damageTaken();
+    _repainted = damage.rectangles();
+    if (_repainted.empty()) return false;
+    // The whole-redraw mode is the plain reference: every tile, every node.
+    drawTiles(stage, target, *_scaled, damage.tiles(), !_wholeRedraw);
+    _scaled->sweep();
     _lastTarget = &target;
     _lastTargetVersion = target.version();
     return true;
+}
+
+void Renderer::drawStage(const Stage& stage, PixelData& target) {
+    DamageRegion whole(target.width(), target.height());
+    whole.addWholeFrame();
+    drawTiles(stage, target, *_scaled, whole.tiles(), false);
+    _scaled->sweep();
 }
 
 }  // namespace platform

@@ -8,9 +8,16 @@
 // in order), or when its opacity is below 1 and it draws more than one thing that could overlap
 // (children, several fills or outlines, or a registered painter). Otherwise its opacity is
 // multiplied into what it draws.
+//
+// A stage is drawn by damage: before each frame the renderer measures where every visible node
+// draws now (kept in the node as its painted bounds), repaints only the rectangles that dirty
+// nodes covered before or cover now, and leaves the rest of the last frame as it is. Within those
+// rectangles it draws exactly what a whole redraw draws, so the two give the same pixels.
+// Bitmaps drawn scaled come from the renderer's ScaledPictureCache while their scale holds.
 #pragma once
 
 #include "platform/display/Matrix.h"
+#include "platform/display/Rect.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +26,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 // Declared here so that the users of the renderer do not see the drawing library.
 typedef struct _cairo cairo_t;
@@ -27,17 +35,20 @@ namespace platform {
 
 class DisplayNode;
 class PixelData;
+class ScaledPictureCache;
 class Stage;
 
 class Renderer {
 public:
     // Draws a node's own content. It is called with cairo's user space set to the node's own
-    // space and must leave cairo's state as it found it (cairo_save/cairo_restore).
+    // space, must leave cairo's state as it found it (cairo_save/cairo_restore) and must draw
+    // inside the node's contentBounds(), which is where damage looks for it.
     using Painter = std::function<void(cairo_t*, const DisplayNode&)>;
 
     enum class Redraw { IfChanged, Always };
 
-    Renderer() = default;
+    Renderer();
+    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -68,10 +79,28 @@ public:
                                             uint32_t background = 0xFFFFFFFF);
 
     // One frame of the stage: the stage's colour, then its tree, at one pixel per stage unit.
-    // With Redraw::IfChanged nothing is drawn (and false returned) when the stage reports no change
-    // and `target` still holds the last frame this renderer drew into it. Clears the stage's
-    // changed flag after drawing.
+    // With Redraw::IfChanged only the damaged rectangles are repainted, and nothing is drawn (and
+    // false returned) when nothing was damaged. The whole target is drawn with Redraw::Always,
+    // in the whole-redraw mode, and whenever `target` does not hold the last frame this renderer
+    // drew of this stage, or another renderer took the stage's damage since. Clears the stage's
+    // changed flag and damage.
     bool renderStage(Stage& stage, PixelData& target, Redraw when = Redraw::IfChanged);
+
+    // The stage's frame drawn whole into `target` as renderStage draws it, every node of every
+    // tile, leaving the stage's damage to the renderer that shows it: for comparisons and
+    // pictures of the screen.
+    void drawStage(const Stage& stage, PixelData& target);
+
+    // The target's rectangles that the last renderStage repainted (whole pixels, inside the
+    // target); empty when it drew nothing. A host presents only these.
+    const std::vector<Rect>& repainted() const { return _repainted; }
+
+    // The scaled pictures this renderer keeps between frames.
+    const ScaledPictureCache& scaledPictures() const { return *_scaled; }
+
+    // Draws every frame of renderStage whole instead of by damage, for comparison.
+    void setWholeRedraw(bool whole) { _wholeRedraw = whole; }
+    bool wholeRedraw() const { return _wholeRedraw; }
 
 private:
     using Matcher = bool (*)(const DisplayNode&);
@@ -80,6 +109,11 @@ private:
     // Whatever renderStage last drew into, to know whether that frame is still there.
     const PixelData* _lastTarget = nullptr;
     uint64_t _lastTargetVersion = 0;
+    const Stage* _lastStage = nullptr;
+    uint64_t _lastDamageTaken = 0;
+    std::vector<Rect> _repainted;
+    bool _wholeRedraw = false;
+    std::unique_ptr<ScaledPictureCache> _scaled;
 };
 
 }  // namespace platform

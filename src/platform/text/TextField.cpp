@@ -214,12 +214,40 @@ void TextField::replaceText(int begin, int end, std::string_view utf8) {
 void TextField::replaceUnits(size_t begin, size_t end, const std::u16string& units) {
     if (begin == end && units.empty()) return;
     if (begin == 0 && end == _text.size() && units == _text) return;
+    // Text added at the end (a line typing out) usually leaves what came before where it was;
+    // then only the added characters need drawing. A focused field may move its caret and
+    // selection, so it is drawn whole.
+    const size_t kept = _text.size();
+    const bool appending = end == kept && (begin == kept || (begin == 0 && units.compare(0, kept, _text) == 0)) &&
+                           !hasFocus() && stage();
+    Rect keptEnd;
+    Point origin;
+    if (appending) {
+        keptEnd = layout().caretRect(kept);
+        origin = textOrigin();
+    }
     _text.replace(begin, end - begin, units);
     _runs.replace(begin, end, units.size(), _defaultFormat);
     _anchor = moveWithEdit(_anchor, begin, end, units.size());
     _caret = moveWithEdit(_caret, begin, end, units.size());
     _utf8Valid = false;
-    contentChanged();
+    if (!appending) {
+        contentChanged();
+        return;
+    }
+    _layoutStale = true;
+    const double boxWidth = _boxWidth, boxHeight = _boxHeight, left = x();
+    applyAutoSize();
+    if (_boxWidth != boxWidth || _boxHeight != boxHeight || x() != left || !(layout().caretRect(kept) == keptEnd) ||
+        !(textOrigin() == origin)) {
+        markDirty();
+        return;
+    }
+    Rect added;
+    for (const Rect& r : layout().rangeRects(kept, _text.size()))
+        added = added.unionWith({origin.x + r.x, origin.y + r.y, r.width, r.height});
+    // Glyphs may reach a little past their logical boxes (overhangs, accents).
+    markDirty(added.inflated(std::max(2.0, added.height / 2)));
 }
 
 // ---- formats ----
@@ -361,13 +389,16 @@ void TextField::applyAutoSize() {
     const TextFormat& p = paragraphFormat();
     double margins = p.leftMargin.value_or(0) + p.rightMargin.value_or(0);
     double newHeight = textHeight() + 2 * GUTTER;
+    bool grew = false;
     if (!_wordWrap) {
         double newWidth = textWidth() + 2 * GUTTER + margins;
         double grow = newWidth - _boxWidth;
+        grew = grow != 0;
         _boxWidth = newWidth;
         if (_autoSize == AUTO_SIZE_CENTER) DisplayNode::setX(x() - grow / 2);
         else if (_autoSize == AUTO_SIZE_RIGHT) DisplayNode::setX(x() - grow);
     }
+    if (newHeight == _boxHeight && !grew) return;
     _boxHeight = newHeight;
     markDirty();
 }

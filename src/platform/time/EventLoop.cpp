@@ -109,15 +109,25 @@ void EventLoop::runNextTimer() {
 
 // ---- frames -------------------------------------------------------------------------------------
 
-EventLoop::FrameHandlerId EventLoop::addFrameHandler(Callback fn) {
+EventLoop::FrameHandlerId EventLoop::addFrameHandler(Callback fn, std::function<bool()> wanted) {
     if (!fn) throw std::invalid_argument("EventLoop::addFrameHandler: empty callback");
     FrameHandlerId id = _nextId++;
     _frameHandlers.emplace(id, std::make_shared<Callback>(std::move(fn)));
+    if (wanted) _frameWanted.emplace(id, std::move(wanted));
     return id;
 }
 
 void EventLoop::removeFrameHandler(FrameHandlerId id) {
     _frameHandlers.erase(id);
+    _frameWanted.erase(id);
+}
+
+bool EventLoop::framesWanted() const {
+    for (const auto& [id, handler] : _frameHandlers) {
+        auto it = _frameWanted.find(id);
+        if (it == _frameWanted.end() || it->second()) return true;
+    }
+    return false;
 }
 
 double EventLoop::nextFrameTime() const {
@@ -255,7 +265,8 @@ void EventLoop::runDue() {
 
 double EventLoop::msUntilNext() const {
     if (hasPosted()) return 0;
-    return std::max(0.0, std::min(nextTimerTime(), nextFrameTime()) - now());
+    const double next = framesWanted() ? std::min(nextTimerTime(), nextFrameTime()) : nextTimerTime();
+    return std::max(0.0, next - now());
 }
 
 // ---- errors ---------------------------------------------------------------------------------------

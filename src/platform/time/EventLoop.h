@@ -80,7 +80,11 @@ public:
 
     // Frame handlers run on every frame, in the order they were added. A handler added during a
     // frame first runs on the next one; one removed during a frame is not called afterwards.
-    FrameHandlerId addFrameHandler(Callback fn);
+    // `wanted`, when given, tells whether the handler has anything to do on the next frame
+    // (animations running, a picture to draw); while no handler wants a frame, msUntilNext()
+    // looks only at timers, so a host sleeps until an input, a timer or posted work. Frames still
+    // fall on the same times, and virtual-clock runs still run every one.
+    FrameHandlerId addFrameHandler(Callback fn, std::function<bool()> wanted = {});
     void removeFrameHandler(FrameHandlerId id);
     // The time of the next frame: frames fall at exact multiples of FRAME_INTERVAL_MS after the
     // loop was made, the first one interval after it.
@@ -113,8 +117,11 @@ public:
     // fell more than a frame behind gets only the latest due frame, not a burst of missed ones.
     // Throws std::logic_error when called from a handler.
     void runDue();
-    // Milliseconds until the next timer or frame falls due; 0 while posted work is waiting.
+    // Milliseconds until the next timer or wanted frame falls due; 0 while posted work is
+    // waiting; infinity when nothing is due at all.
     double msUntilNext() const;
+    // Whether a frame handler has work for the next frame.
+    bool framesWanted() const;
 
     // Runs `fn`; an exception escaping it goes to the error reporter and the loop goes on.
     // Every timer, frame handler and posted task runs guarded, and hosts deliver input through it.
@@ -148,6 +155,7 @@ private:
     std::map<TimerKey, Callback> _timers;
     std::unordered_map<TimerId, double> _timerTimes;
     std::map<FrameHandlerId, std::shared_ptr<Callback>> _frameHandlers;
+    std::map<FrameHandlerId, std::function<bool()>> _frameWanted;  // handlers that may rest
 
     bool _driving = false;
     ErrorReporter _reporter;

@@ -22,7 +22,7 @@ void TweenEngine::attach(EventLoop& loop) {
     for (const auto& tween : _tweens) tween->_active = false;
     _tweens.clear();
     _loop = loop.weakRef();
-    _frameHandler = loop.addFrameHandler([this] { onFrame(); });
+    _frameHandler = loop.addFrameHandler([this] { onFrame(); }, [this] { return !_tweens.empty(); });
 }
 
 void TweenEngine::add(std::shared_ptr<Tween> tween) {

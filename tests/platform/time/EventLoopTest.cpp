@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -221,6 +223,27 @@ TEST_F(EventLoopTest, RunDueRunsWhatIsDueAndOnlyTheLatestOfSeveralMissedFrames) 
 
     loop.post([] {});
     EXPECT_EQ(loop.msUntilNext(), 0);
+}
+
+TEST_F(EventLoopTest, FramesNoHandlerWantsLetTheHostSleepUntilATimer) {
+    bool animating = false;
+    loop.addFrameHandler([this] { note("resting"); }, [&] { return animating; });
+    EXPECT_FALSE(loop.framesWanted());
+    EXPECT_EQ(loop.msUntilNext(), std::numeric_limits<double>::infinity()) << "nothing at all is due";
+
+    loop.setTimeout([this] { note("t500"); }, 500);
+    EXPECT_DOUBLE_EQ(loop.msUntilNext(), 500) << "the frames in between are not waited for";
+
+    animating = true;
+    EXPECT_DOUBLE_EQ(loop.msUntilNext(), FRAME);
+    animating = false;
+    const auto always = loop.addFrameHandler([this] { note("always"); });
+    EXPECT_DOUBLE_EQ(loop.msUntilNext(), FRAME) << "a handler without a wish always wants frames";
+    loop.removeFrameHandler(always);
+    EXPECT_DOUBLE_EQ(loop.msUntilNext(), 500);
+
+    loop.advance(2 * FRAME);
+    EXPECT_EQ(log, (Log{{FRAME, "resting"}, {2 * FRAME, "resting"}})) << "a virtual clock still runs every frame";
 }
 
 TEST_F(EventLoopTest, PostedWorkFromOtherThreadsArrivesInOrderAtTheNextStep) {

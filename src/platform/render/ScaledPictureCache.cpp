@@ -1,0 +1,106 @@
+#include "platform/render/ScaledPictureCache.h"
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/PixelData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitmap& bitmap, const Matrix& m) {
+    const std::shared_ptr<PixelData>& pixels = bitmap.pixelData();
+    if (!pixels || pixels->empty()) return std::nullopt;
+    // Nearest sampling costs little, and a copy could pick the neighbouring pixel where a sample
+    // falls exactly between two, so only filtered pictures are kept.
+    if (!bitmap.smoothing()) return std::nullopt;
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0) || (m.a == 1 && m.d == 1)) return std::nullopt;
+    std::weak_ptr<const DisplayNode> node = bitmap.weak_from_this().expired()
+                                                ? std::weak_ptr<const DisplayNode>()
+                                                : std::weak_ptr<const DisplayNode>(bitmap.sharedNode());
+    if (node.expired()) return std::nullopt;  // a node not owned by a shared pointer cannot be followed
+
+    // The picture lands on whole device pixels; the fraction of the position stays in the entry.
+    const double left = std::floor(m.tx), top = std::floor(m.ty);
+    const double right = std::ceil(m.tx + m.a * pixels->width()), bottom = std::ceil(m.ty + m.d * pixels->height());
+    if (!(right - left <= PixelData::MAX_SIZE && bottom - top <= PixelData::MAX_SIZE)) return std::nullopt;
+    const int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (width <= 0 || height <= 0 || bytes > _budget / 2) return std::nullopt;
+    const double offsetX = m.tx - left, offsetY = m.ty - top;
+
+    Entry& entry = _entries[&bitmap];
+    const bool fresh = entry.surface && entry.node.lock().get() == node.lock().get() &&
+                       entry.pixels.lock() == pixels && entry.pixelsSeen == pixels.get() &&
+                       entry.version == pixels->version() && entry.scaleX == m.a && entry.scaleY == m.d &&
+                       entry.offsetX == offsetX && entry.offsetY == offsetY;
+    if (!fresh) {
+        _bytes -= entry.bytes;
+        entry = Entry{};
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        cairo_surface_t* source = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels->data())), CAIRO_FORMAT_ARGB32,
+            pixels->width(), pixels->height(), pixels->stride());
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, m.a, 0, 0, m.d, offsetX, offsetY);
+        cairo_set_matrix(cr, &matrix);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        // Padding, with the picture's rectangle as the clip, keeps the filter from fading the
+        // edges into transparency.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, pattern);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(cr, 0, 0, pixels->width(), pixels->height());
+        cairo_fill(cr);
+        const cairo_status_t status = cairo_status(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_destroy(cr);
+        cairo_surface_destroy(source);
+        cairo_surface_flush(surface.get());
+        if (status != CAIRO_STATUS_SUCCESS) {
+            _entries.erase(&bitmap);
+            throw std::runtime_error(std::string("ScaledPictureCache: cannot scale a picture: ") +
+                                     cairo_status_to_string(status));
+        }
+        entry.node = node;
+        entry.pixels = pixels;
+        entry.pixelsSeen = pixels.get();
+        entry.version = pixels->version();
+        entry.scaleX = m.a;
+        entry.scaleY = m.d;
+        entry.offsetX = offsetX;
+        entry.offsetY = offsetY;
+        entry.surface = std::move(surface);
+        entry.bytes = bytes;
+        _bytes += bytes;
+        ++_scalings;
+    }
+    entry.lastUse = ++_uses;
+    // A move by whole pixels keeps the scaled picture as it is.
+    return Placement{entry.surface.get(), static_cast<int>(left), static_cast<int>(top)};
+}
+
+void ScaledPictureCache::sweep() {
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        const Entry& e = it->second;
+        if (e.node.expired() || e.pixels.expired() || !e.surface) {
+            _bytes -= e.bytes;
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (_bytes > _budget && !_entries.empty()) {
+        auto oldest = std::min_element(_entries.begin(), _entries.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        _bytes -= oldest->second.bytes;
+        _entries.erase(oldest);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+// Scaled pictures kept between frames: when they are scaled again, when they go, and that a
+// picture drawn from the cache is the picture scaled directly.
+#include "platform/display/Bitmap.h"
+#include "platform/display/Stage.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScaledPictureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "DamageCheck.h"
+
+using namespace damagetest;
+
+TEST(ScaledPictureCache, ScalesAgainOnlyWhenTheDrawingChanges) {
+    auto stage = Stage::make(200, 150);
+    auto picture = std::make_shared<Bitmap>(gradient(120, 80, 9), true);
+    picture->setScaleX(0.75);
+    picture->setScaleY(0.75);
+    stage->addChild(picture);
+    auto frame = PixelData::make(200, 150);
+    Renderer renderer;
+    const ScaledPictureCache& cache = renderer.scaledPictures();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        uint64_t scalings;
+    } steps[] = {
+        {"the first frame", [] {}, 1},
+        {"a whole redraw of the same picture", [&] { stage->setColor(0x123456); }, 1},
+        {"a move by whole pixels", [&] { picture->setX(7); }, 1},
+        {"a move by a fraction", [&] { picture->setX(7.5); }, 2},
+        {"a new scale", [&] { picture->setScaleX(0.5); }, 3},
+        {"pixels changed in place", [&] { picture->pixelData()->markChanged(); picture->markDirty(); }, 4},
+        {"other pixels", [&] { picture->setPixelData(gradient(120, 80, 10)); }, 5},
+        {"unscaled", [&] { picture->setScaleX(1), picture->setScaleY(1); }, 5},
+        {"rotated", [&] { picture->setScaleX(2), picture->setRotation(30); }, 5},
+        {"not smoothed", [&] { picture->setRotation(0), picture->setSmoothing(false); }, 5},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        renderer.renderStage(*stage, *frame, Renderer::Redraw::Always);
+        EXPECT_EQ(cache.scalings(), step.scalings) << step.what;
+    }
+    EXPECT_EQ(cache.size(), 1u) << "one entry per bitmap";
+
+    picture->setSmoothing(true);
+    renderer.renderStage(*stage, *frame);
+    EXPECT_EQ(cache.size(), 1u);
+    picture->removeFromParent();
+    picture.reset();
+    renderer.renderStage(*stage, *frame);
+    EXPECT_EQ(cache.size(), 0u) << "the entry goes with its bitmap";
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
+TEST(ScaledPictureCache, DropsEntriesWhosePixelsGoAndStaysWithinItsBudget) {
+    ScaledPictureCache cache(100 * 100 * 4 * 3);
+    std::vector<std::shared_ptr<Bitmap>> pictures;
+    for (int i = 0; i < 6; ++i) {
+        pictures.push_back(std::make_shared<Bitmap>(gradient(50, 50, i), true));
+        ASSERT_TRUE(cache.find(*pictures.back(), Matrix::compose(2, 2, 0, 0, 0)));
+        cache.sweep();
+        EXPECT_LE(cache.bytes(), 100u * 100 * 4 * 3);
+    }
+    EXPECT_EQ(cache.size(), 3u) << "the oldest went first";
+    EXPECT_FALSE(cache.find(*pictures[0], Matrix::compose(40, 40, 0, 0, 0))) << "too large for the budget";
+
+    const size_t before = cache.size();
+    pictures.back()->setPixelData(nullptr);  // the decoded pixels were let go
+    cache.sweep();
+    EXPECT_EQ(cache.size(), before - 1);
+}
+
+TEST(ScaledPictureCache, DrawsWhatDirectScalingDraws) {
+    auto pixels = gradient(90, 70, 4);
+    auto stage = Stage::make(160, 120);
+    stage->setColor(0x000000);
+    auto picture = std::make_shared<Bitmap>(pixels, true);
+    picture->setX(10.25);
+    picture->setY(5.5);
+    picture->setScaleX(1.5);
+    picture->setScaleY(0.6);
+    stage->addChild(picture);
+    auto frame = PixelData::make(160, 120);
+    Renderer renderer;
+    renderer.renderStage(*stage, *frame);
+    ASSERT_EQ(renderer.scaledPictures().scalings(), 1u);
+
+    auto direct = PixelData::make(160, 120, 0xFF000000);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(direct->data()),
+                                                                  CAIRO_FORMAT_ARGB32, 160, 120, direct->stride());
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, 90, 70, pixels->stride());
+    cairo_t* cr = cairo_create(target);
+    cairo_translate(cr, 10.25, 5.5);
+    cairo_scale(cr, 1.5, 0.6);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_rectangle(cr, 0, 0, 90, 70);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    cairo_surface_destroy(source);
+    cairo_surface_destroy(target);
+
+    int worst = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int(frame->getPixel(x, y) >> shift & 0xFF) -
+                                                 int(direct->getPixel(x, y) >> shift & 0xFF)));
+    EXPECT_LE(worst, 2);
+}
