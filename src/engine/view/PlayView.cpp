@@ -9,6 +9,7 @@
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/view/HomeView.h"
+#include "platform/core/CycleCollector.h"
 #include "platform/display/PixelData.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/media/SoundLibrary.h"
@@ -82,6 +83,13 @@ private:
 
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
 
+// A story may make its values cyclic (a list holding itself); the cycles go with the record that
+// holds them.
+void dropStoryValues(MapPtr& values) {
+    const Value dropped(std::move(values));
+    platform::CycleCollector::release(dropped);
+}
+
 // The "text" of a panel's or the pause menu's "select"; undefined for an event without data.
 Value selectedText(platform::Event& e) {
     const auto* event = dynamic_cast<const app::DataEvent*>(&e);
@@ -120,7 +128,11 @@ PlayView::PlayView(platform::MapPtr dataSource)
       pauseMenuView(ui::Component::create<PauseMenuView>()),
       shakeManager(std::make_shared<ShakeManager>()) {}
 
-PlayView::~PlayView() { cancelLoadScene(); }
+PlayView::~PlayView() {
+    cancelLoadScene();
+    dropStoryValues(_statusData);
+    dropStoryValues(_userValues);
+}
 
 void PlayView::createChildren() {
     ui::Page::createChildren();
@@ -613,6 +625,8 @@ void PlayView::loadScene() {
     const Value values = util::ObjectCore::clone(saved->get("userValues"));
     if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
     if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
+    dropStoryValues(_statusData);
+    dropStoryValues(_userValues);
     _statusData = status.isMap() ? status.asMap() : platform::Map::make();
     _userValues = values.isMap() ? values.asMap() : platform::Map::make();
 
