@@ -17,6 +17,7 @@
 // through our frames untouched, running destructors on the way.
 #include "platform/script/ScriptRuntime.h"
 
+#include "platform/core/CycleCollector.h"
 #include "platform/core/Object.h"
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptConversions.h"
@@ -433,8 +434,13 @@ void ScriptRuntime::endOutermostFrame() {
     _hostToScript.clear();
     _hostFailures.clear();
     // Values dropped here may release script functions, which only queues their stash entries.
-    auto converted = std::move(_scriptToHost);
+    // What scripts handed to C++ may be cyclic (an array holding itself given to a command that
+    // only reads it); whatever C++ did not keep gives up its cycles with the table's references.
+    std::vector<Value> converted;
+    converted.reserve(_scriptToHost.size());
+    for (auto& entry : _scriptToHost) converted.push_back(std::move(entry.second));
     _scriptToHost.clear();
+    CycleCollector::release(converted);
     converted.clear();
     _keepAliveCount = 0;
     // Only running out of memory makes this fail; what it did not release waits for the next one.
