@@ -38,7 +38,8 @@ class ScriptRuntime;
 // included): its control steps (see setStepLimit), the script heap (see setHeapLimit) and the
 // recursion inside built-in functions, which bounds a backtracking regular expression. Past a
 // bound the evaluation stops with a ScriptError whose isLimit() is true and whose message names
-// the bound; the engine stays usable.
+// the bound; the engine stays usable. Values that scripts handed to C++ and that C++ did not
+// keep give up their cycles when the outermost evaluation ends (see CycleCollector).
 class ScriptEngine {
 public:
     static constexpr int DEFAULT_STEP_LIMIT = 100000;
