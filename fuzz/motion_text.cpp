@@ -30,9 +30,10 @@ platform::ScriptEngine& engine() {
                                                {CommandParameter::required("key", ParamType::Text),
                                                 CommandParameter::required("value", ParamType::Any)},
                                                [](const platform::ValueList& args) { return args[1]; }));
-        made->registerFunction("fadeOut", platform::ScriptEngine::makeCommand(
-                                              "fadeOut", {CommandParameter::optional("time", ParamType::Number, platform::Value(1))},
-                                              [](const platform::ValueList& args) { return args[0]; }));
+        made->registerFunction(
+            "fadeOut", platform::ScriptEngine::makeCommand(
+                           "fadeOut", {CommandParameter::optional("time", ParamType::Number, platform::Value(1))},
+                           [](const platform::ValueList& args) { return args[0]; }));
         return made;
     }();
     return *e;

@@ -763,8 +763,9 @@ ScriptError ScriptRuntime::limitError(const std::string& document, int motion) c
                                "step limit exceeded: more than " + std::to_string(_stepLimit) + " control steps",
                                document, motion, _lastThrowLine);
         case Limit::Memory: {
-            std::string bound = _allocated > _heapLimit * (ALLOCATION_FACTOR - 1)
-                                    ? "an evaluation allocates at most " + describeBytes(_heapLimit * ALLOCATION_FACTOR) + " in all"
+            const size_t allocationLimit = _heapLimit * ALLOCATION_FACTOR;
+            std::string bound = _allocated > allocationLimit - _heapLimit
+                                    ? "an evaluation allocates at most " + describeBytes(allocationLimit) + " in all"
                                     : "the script heap holds at most " + describeBytes(_heapLimit);
             return ScriptError(ScriptError::Kind::ResourceLimit, "memory limit exceeded: " + bound, document, motion,
                                _lastThrowLine);
