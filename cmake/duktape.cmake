@@ -4,8 +4,9 @@
 # side in the build tree: duktape.c and duktape.h include their header with quotes, so the
 # generated header must sit beside them to win over the package's own. The configuration turns on
 # C++ exceptions (script errors and host exceptions then unwind through each other safely), the
-# interrupt counter with the execution-timeout hook (the evaluator's step limit), and takes the
-# current time from our clock so that scripts see the virtual clock in tests.
+# interrupt counter with the execution-timeout hook and the native stack check (the evaluator's
+# bounds on work inside built-ins), and takes the current time from our clock so that scripts see
+# the virtual clock in tests.
 
 set(HUABEN_DUKTAPE_PACKAGE_DIR /usr/share/duktape)
 set(HUABEN_DUKTAPE_DIR ${CMAKE_BINARY_DIR}/duktape)
@@ -36,12 +37,15 @@ huaben_duk_config_replace("#undef DUK_USE_CPP_EXCEPTIONS\n" "#define DUK_USE_CPP
 huaben_duk_config_replace("#undef DUK_USE_INTERRUPT_COUNTER\n" "#define DUK_USE_INTERRUPT_COUNTER\n")
 huaben_duk_config_replace("#undef DUK_USE_EXEC_TIMEOUT_CHECK\n"
   "#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) huabenScriptTimeoutCheck((udata))\n")
+huaben_duk_config_replace("#undef DUK_USE_NATIVE_STACK_CHECK\n"
+  "#define DUK_USE_NATIVE_STACK_CHECK() huabenScriptNativeCheck()\n")
 huaben_duk_config_replace("#undef DUK_USE_DATE_GET_NOW\n"
   "#define DUK_USE_DATE_GET_NOW(ctx) huabenScriptDateNow()\n")
-# The two hooks are defined by the evaluator (src/platform/script).
+# The hooks are defined by the evaluator (src/platform/script).
 huaben_duk_config_replace("/* __OVERRIDE_DEFINES__ */\n" [=[/* __OVERRIDE_DEFINES__ */
 #if defined(__cplusplus)
 extern "C" int huabenScriptTimeoutCheck(void *udata);
+extern "C" int huabenScriptNativeCheck(void);
 extern "C" double huabenScriptDateNow(void);
 #endif
 ]=])

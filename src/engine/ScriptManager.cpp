@@ -2,6 +2,7 @@
 
 #include "app/utils/powerTrace.h"
 #include "engine/StoryDiagnostics.h"
+#include "platform/core/CycleCollector.h"
 
 #include <pugixml.hpp>
 
@@ -10,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -108,6 +110,10 @@ void ScriptManager::runScript(const Value& line, const Value& xmlName) {
     // A motion may drop the last other owner of the runner (a test resetting the singleton);
     // the runner has to outlive the evaluation it is running.
     const auto protector = shared_from_this();
+    if (_running.size() >= MAX_NESTED_RUNS) {
+        throw std::runtime_error("runScript: motions nested deeper than " + std::to_string(MAX_NESTED_RUNS) +
+                                 " (a motion that jumps on before it ends, again and again)");
+    }
     setXmlName(xmlName);
     if (_xmlName.empty() && !_scriptDic->has(_xmlName)) {
         throw std::runtime_error("runScript: no story document has been selected");
@@ -216,7 +222,10 @@ void ScriptManager::setContext(const Value& context) {
         throw std::invalid_argument(std::string("context must be a map or an object, not ") +
                                     Value::typeName(context.type()));
     }
-    _context = context;
+    if (context.referenceId() == _context.referenceId()) return;
+    // The dropped context takes the cycles that motions made in it along.
+    const Value previous = std::exchange(_context, context);
+    platform::CycleCollector::release(previous);
 }
 
 Value ScriptManager::thisObj() const {

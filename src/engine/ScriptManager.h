@@ -42,6 +42,8 @@ public:
     // The position: the index of the motion that was run or selected last. Motions may assign it.
     int32_t count = 0;
 
+    static constexpr int MAX_NESTED_RUNS = 64;
+
     // Selects the document `xmlName` when one is given (not null or undefined), moves the
     // position according to `line` and runs the motion at the new position:
     //   - a number of 0 or more: that motion (truncated; beyond the 32-bit range, past the end);
@@ -51,7 +53,8 @@ public:
     //   - anything else (a negative number, NaN, a flag, a map): the current motion again.
     // A position outside the document runs nothing; repeated requests past the end keep raising
     // the position. Throws std::runtime_error when the document to run from is not registered
-    // or is not a well-formed story document, and platform::ScriptError from the evaluation.
+    // or is not a well-formed story document, or when motions that run others from inside
+    // themselves are already MAX_NESTED_RUNS deep, and platform::ScriptError from the evaluation.
     void runScript(const platform::Value& line = {}, const platform::Value& xmlName = {});
     // runScript(count + 1).
     void next();
@@ -80,7 +83,8 @@ public:
     void replaceDocument(const std::string& name, const platform::XmlDocumentPtr& document);
 
     // The context object of every following evaluation: a map (the runner's own empty map at
-    // first) or an object. Throws std::invalid_argument for any other value.
+    // first) or an object. Throws std::invalid_argument for any other value. The context that
+    // is replaced gives up its cycles (see platform::CycleCollector).
     const platform::Value& context() const { return _context; }
     void setContext(const platform::Value& context);
 

@@ -101,14 +101,25 @@ void Paint::handwrittenGlyph(cairo_t* cr, Random& random, double x, double y, do
         const double sx = x + random.range(0.05, 0.5) * size;
         const double sy = y + random.range(0.05, 0.6) * size;
         cairo_move_to(cr, sx, sy);
-        if (kind < 0.4)
-            cairo_curve_to(cr, sx + size * 0.2, sy + random.range(-2, 2), sx + size * 0.35, sy + random.range(-3, 3),
-                           sx + random.range(0.3, 0.5) * size, sy + random.range(-3, 3));
-        else if (kind < 0.75)
-            cairo_curve_to(cr, sx + random.range(-2, 2), sy + size * 0.2, sx + random.range(-3, 3), sy + size * 0.3,
-                           sx + random.range(-4, 2), sy + random.range(0.3, 0.45) * size);
-        else
-            cairo_line_to(cr, sx + random.range(-0.3, 0.3) * size, sy + random.range(0.2, 0.4) * size);
+        // The draws are named so that every compiler takes them in the same order (the order of
+        // function arguments is unspecified); the order is the one the committed pictures have.
+        if (kind < 0.4) {
+            const double y3 = sy + random.range(-3, 3);
+            const double x3 = sx + random.range(0.3, 0.5) * size;
+            const double y2 = sy + random.range(-3, 3);
+            const double y1 = sy + random.range(-2, 2);
+            cairo_curve_to(cr, sx + size * 0.2, y1, sx + size * 0.35, y2, x3, y3);
+        } else if (kind < 0.75) {
+            const double y3 = sy + random.range(0.3, 0.45) * size;
+            const double x3 = sx + random.range(-4, 2);
+            const double x2 = sx + random.range(-3, 3);
+            const double x1 = sx + random.range(-2, 2);
+            cairo_curve_to(cr, x1, sy + size * 0.2, x2, sy + size * 0.3, x3, y3);
+        } else {
+            const double y1 = sy + random.range(0.2, 0.4) * size;
+            const double x1 = sx + random.range(-0.3, 0.3) * size;
+            cairo_line_to(cr, x1, y1);
+        }
     }
     cairo_stroke(cr);
 }

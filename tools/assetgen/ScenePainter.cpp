@@ -146,8 +146,13 @@ void ScenePainter::schoolGateAtDusk(Canvas& canvas)
         Paint::roundedRect(cr, x, y - thick, len, thick * 2, thick);
         cairo_fill(cr);
     }
-    for (int i = 0; i < 5; ++i)
-        seagull(canvas, random.range(300, 1100), random.range(140, 330), random.range(10, 18), 0x3A2A50);
+    for (int i = 0; i < 5; ++i) {
+        // Named draws: the order of function arguments is unspecified (see Paint::handwrittenGlyph).
+        const double size = random.range(10, 18);
+        const double y = random.range(140, 330);
+        const double x = random.range(300, 1100);
+        seagull(canvas, x, y, size, 0x3A2A50);
+    }
 
     // Distant town on the horizon.
     Paint::setColor(cr, 0x6B4A72, 0.8);
@@ -602,8 +607,12 @@ void ScenePainter::nightStreet(Canvas& canvas)
     cairo_close_path(cr);
     cairo_fill(cr);
     for (int i = 0; i < 90; ++i) {
-        Paint::setColor(cr, random.chance(0.5) ? 0xFFD890 : 0xFFF2D0, random.range(0.4, 0.9));
-        cairo_arc(cr, random.range(0, W), random.range(575, 640), random.range(1, 2.2), 0, 2 * M_PI);
+        const double alpha = random.range(0.4, 0.9);
+        Paint::setColor(cr, random.chance(0.5) ? 0xFFD890 : 0xFFF2D0, alpha);
+        const double radius = random.range(1, 2.2);
+        const double cy = random.range(575, 640);
+        const double cx = random.range(0, W);
+        cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
         cairo_fill(cr);
     }
 
@@ -789,7 +798,8 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
         for (int i = 0; i < 180; ++i) {
             const double y = random.range(0, horizon * 0.6);
             Paint::setColor(cr, 0xFFFFFF, p.stars * random.range(0.3, 1.0) * (1.0 - y / (horizon * 0.6)));
-            cairo_arc(cr, random.range(0, W), y, random.range(0.6, 1.8), 0, 2 * M_PI);
+            const double radius = random.range(0.6, 1.8);
+            cairo_arc(cr, random.range(0, W), y, radius, 0, 2 * M_PI);
             cairo_fill(cr);
         }
     }
@@ -805,9 +815,12 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
         const double size = 40 + (500 - y) * 0.35 + random.range(-10, 20);
         cloud(canvas, random, random.range(-50, W + 50), y, size, p.cloudLit, p.cloudShade, 0.9);
     }
-    for (int i = 0; i < 6; ++i)
-        seagull(canvas, random.range(900, 1500), random.range(200, 420), random.range(9, 20),
-                light == SeaLight::Afternoon ? 0x33465C : 0x2A2038);
+    for (int i = 0; i < 6; ++i) {
+        const double size = random.range(9, 20);
+        const double y = random.range(200, 420);
+        const double x = random.range(900, 1500);
+        seagull(canvas, x, y, size, light == SeaLight::Afternoon ? 0x33465C : 0x2A2038);
+    }
 
     // Far islands on the horizon.
     Paint::setColor(cr, Paint::mix(p.seaFar, p.skyLow, 0.4), 0.9);
@@ -826,7 +839,8 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
         const double y = horizon + 4 + std::pow(random.next(), 1.6) * 230;
         const double depth = (y - horizon) / 230;
         const double spread = 80 + depth * 500;
-        const double gx = p.sunX + random.range(-1, 1) * random.range(0.2, 1.0) * spread;
+        const double offset = random.range(-1, 1);
+        const double gx = p.sunX + offset * random.range(0.2, 1.0) * spread;
         const double len = 6 + depth * 40 * random.range(0.4, 1.2);
         const double nearSun = 1.0 - std::min(1.0, std::abs(gx - p.sunX) / spread);
         Paint::setColor(cr, p.glitter, 0.2 + 0.6 * nearSun);
@@ -917,7 +931,9 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
     for (int i = 0; i < 50; ++i) {
         const double y = random.range(880, H);
         Paint::setColor(cr, Paint::mix(p.sand, 0x6A5A50, random.range(0.2, 0.5)), 0.8);
-        Paint::ellipse(cr, random.range(0, W), y, random.range(3, 8) * y / 900, random.range(2, 4) * y / 900);
+        const double ry = random.range(2, 4) * y / 900;
+        const double rx = random.range(3, 8) * y / 900;
+        Paint::ellipse(cr, random.range(0, W), y, rx, ry);
         cairo_fill(cr);
     }
     // A shell in the foreground.

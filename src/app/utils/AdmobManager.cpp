@@ -22,7 +22,7 @@ Attachment& attachment() {
 }
 
 const platform::Value& eventData(const platform::Event& event) {
-    static const platform::Value none;
+    static const platform::Value none{};
     const auto* adEvent = dynamic_cast<const platform::AdEvent*>(&event);
     return adEvent ? adEvent->data() : none;
 }

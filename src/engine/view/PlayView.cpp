@@ -15,6 +15,7 @@
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/core/Utf16.h"
+#include "platform/core/CycleCollector.h"
 #include "platform/display/PixelData.h"
 #include "platform/display/Stage.h"
 #include "platform/events/KeyEvent.h"
@@ -108,6 +109,13 @@ std::string quotedPath(const Value& path) {
     return path.isString() ? "\"" + path.asString() + "\"" : path.toString();
 }
 
+// A story may make its values cyclic (a list holding itself); the cycles go with the record that
+// holds them.
+void dropStoryValues(MapPtr& values) {
+    const Value dropped(std::move(values));
+    platform::CycleCollector::release(dropped);
+}
+
 // The "text" of a panel's or the pause menu's "select"; undefined for an event without data.
 Value selectedText(platform::Event& e) {
     const auto* event = dynamic_cast<const app::DataEvent*>(&e);
@@ -154,6 +162,8 @@ PlayView::~PlayView() {
     clearTimer(_autoTimer);
     clearTimer(_skipTimer);
     stopListeningToStage();
+    dropStoryValues(_statusData);
+    dropStoryValues(_userValues);
 }
 
 void PlayView::createChildren() {
@@ -974,6 +984,7 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     hideTalk();
     hideChar();
     stopAllSounds();
+    dropStoryValues(_statusData);
     _statusData = std::move(status);
 
     // Read before the commands below write the record again.
@@ -1005,6 +1016,7 @@ void PlayView::loadScene() {
     const Value values = util::ObjectCore::clone(saved->get("userValues"));
     if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
     if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
+    dropStoryValues(_userValues);
     _userValues = values.isMap() ? values.asMap() : platform::Map::make();
     _backlog = Backlog::fromValue(saved->get("backlog"));
     // The saved backlog holds the line of the saved motion, which is shown again below.

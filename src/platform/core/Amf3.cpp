@@ -1,6 +1,7 @@
 // Sections: markers and limits, the encoder, the decoder.
 #include "platform/core/Amf3.h"
 
+#include "platform/core/CycleCollector.h"
 #include "platform/core/Object.h"
 
 #include <cstring>
@@ -293,6 +294,10 @@ public:
             }
         }
     }
+
+    // After a success, what the result does not reach (a member written twice, the first value
+    // dropped) may still hold a cycle through the reference table; it goes with the table.
+    void releaseUnreached() { CycleCollector::release(_objects); }
 
     Value readValue() {
         const size_t at = _pos;
@@ -587,6 +592,7 @@ Value decode(const uint8_t* data, size_t size, size_t* consumed, bool whole) {
                             std::to_string(size - decoder.position()) + " bytes left after the value");
         }
         if (consumed) *consumed = decoder.position();
+        decoder.releaseUnreached();
         return v;
     } catch (...) {
         decoder.discard();

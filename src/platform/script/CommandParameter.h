@@ -16,6 +16,10 @@ enum class ParamType {
 };
 
 struct CommandParameter {
+    // The longest text, in UTF-16 code units, that a text parameter takes: far more than a line
+    // of dialogue or a path, and little enough for the text layout to stay quick.
+    static constexpr size_t MAX_TEXT_LENGTH = 65536;
+
     std::string name;
     ParamType type = ParamType::Any;
     Value defaultValue;
@@ -29,6 +33,7 @@ struct CommandParameter {
     // The argument a command receives for this parameter: `given` converted to the parameter's
     // type, or, when the caller passed nothing (`given` is null), the default (or, without a
     // default, undefined converted the same way, except that a text parameter keeps undefined).
+    // Throws std::length_error for a text longer than MAX_TEXT_LENGTH.
     Value accept(const Value* given) const;
 };
 

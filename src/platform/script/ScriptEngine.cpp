@@ -2,11 +2,12 @@
 
 #include "platform/script/ScriptRuntime.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace platform {
 
-ScriptEngine::ScriptEngine() : _runtime(std::make_shared<ScriptRuntime>(DEFAULT_STEP_LIMIT)) {}
+ScriptEngine::ScriptEngine() : _runtime(std::make_shared<ScriptRuntime>(DEFAULT_STEP_LIMIT, DEFAULT_HEAP_LIMIT)) {}
 
 ScriptEngine::~ScriptEngine() = default;
 
@@ -27,8 +28,24 @@ void ScriptEngine::registerFunction(const std::string& name, FunctionPtr fn) {
     _runtime->registerFunction(name, fn);
 }
 
-void ScriptEngine::setStepLimit(int hookCalls) {
-    _runtime->setStepLimit(hookCalls);
+void ScriptEngine::setStepLimit(int steps) {
+    _runtime->setStepLimit(steps);
+}
+
+void ScriptEngine::setHeapLimit(size_t bytes) {
+    _runtime->setHeapLimit(bytes);
+}
+
+size_t ScriptEngine::heapLimit() const {
+    return _runtime->heapLimit();
+}
+
+size_t ScriptEngine::heapBytes() const {
+    return _runtime->heapBytes();
+}
+
+void ScriptEngine::setBuiltinWorkLimit(uint64_t checks) {
+    _runtime->setBuiltinWorkLimit(checks);
 }
 
 int ScriptEngine::stepLimit() const {
@@ -41,8 +58,13 @@ FunctionPtr ScriptEngine::makeCommand(const std::string& name, std::vector<Comma
         checkArgumentCount(name, static_cast<int>(params.size()), args.size());
         ValueList converted;
         converted.reserve(params.size());
-        for (size_t i = 0; i < params.size(); ++i)
-            converted.push_back(params[i].accept(i < args.size() ? &args[i] : nullptr));
+        for (size_t i = 0; i < params.size(); ++i) {
+            try {
+                converted.push_back(params[i].accept(i < args.size() ? &args[i] : nullptr));
+            } catch (const std::length_error& e) {
+                throw std::length_error(name + ": " + e.what());
+            }
+        }
         return body(converted);
     };
     return Function::make(name, std::move(call), arity);

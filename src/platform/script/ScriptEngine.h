@@ -8,6 +8,8 @@
 #include "platform/script/ScriptPrepass.h"
 #include "platform/script/ScriptSource.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,18 +34,20 @@ class ScriptRuntime;
 // Errors reach the caller as ScriptError: syntax errors before anything ran, run-time errors
 // with the line where they happened, and an exception from a registered function with its own
 // message (a ScriptError from a nested evaluation arrives as it was).
+//
+// Every evaluation is bounded, counted from the start of the outermost one (nested ones
+// included): its control steps (see setStepLimit), the script heap (see setHeapLimit) and the
+// recursion inside built-in functions, which bounds a backtracking regular expression. Past a
+// bound the evaluation stops with a ScriptError whose isLimit() is true and whose message names
+// the bound; the engine stays usable. Values that scripts handed to C++ and that C++ did not
+// keep give up their cycles when the outermost evaluation ends (see CycleCollector).
 class ScriptEngine {
 public:
-    // The evaluator counts the engine's execution-timeout hook, which it calls once per
-    // INSTRUCTIONS_PER_HOOK_CALL bytecode instructions. A control step of the statement language
-    // (a block of straight-line statements) takes at most about INSTRUCTIONS_PER_STEP
-    // instructions, so CONTROL_STEP_LIMIT steps fit in DEFAULT_STEP_LIMIT hook calls; the first
-    // interval of an evaluation may be cut short, hence one more.
-    static constexpr int CONTROL_STEP_LIMIT = 100000;
-    static constexpr int INSTRUCTIONS_PER_STEP = 20;
-    static constexpr int INSTRUCTIONS_PER_HOOK_CALL = 256 * 1024;
-    static constexpr int DEFAULT_STEP_LIMIT =
-        (CONTROL_STEP_LIMIT * INSTRUCTIONS_PER_STEP + INSTRUCTIONS_PER_HOOK_CALL - 1) / INSTRUCTIONS_PER_HOOK_CALL + 1;
+    static constexpr int DEFAULT_STEP_LIMIT = 100000;
+    static constexpr size_t DEFAULT_HEAP_LIMIT = size_t(64) << 20;
+    // About a second of a catastrophically backtracking regular expression on this kind of
+    // machine, and far more than any built-in call of a story needs.
+    static constexpr uint64_t DEFAULT_BUILTIN_WORK_LIMIT = 10000000;
 
     using CommandBody = std::function<Value(const ValueList& args)>;
 
@@ -74,11 +78,21 @@ public:
     // that name. A call with more arguments than the function's arity is a run-time error.
     void registerFunction(const std::string& name, FunctionPtr fn);
 
-    // The step limit in calls of the execution-timeout hook, counted from the start of the
-    // outermost evaluation (nested ones included). Past it the evaluation stops with a
-    // ScriptError whose isStepLimit() is true.
-    void setStepLimit(int hookCalls);
+    // The step limit in control steps: one for each pass of a loop (each test of its condition),
+    // each `if` and `switch` reached and each call of a script function, so a block of
+    // straight-line statements counts once however long it is. Past it the evaluation stops with
+    // a ScriptError whose isStepLimit() is true.
+    void setStepLimit(int steps);
     int stepLimit() const;
+
+    // The most the script heap may hold, in bytes. Compiling and running both allocate from it;
+    // what the heap holds between evaluations (registered functions, compiled motions, script
+    // functions kept by C++) counts too.
+    void setHeapLimit(size_t bytes);
+    size_t heapLimit() const;
+    size_t heapBytes() const;  // what the heap holds now
+    // The most native recursion checks that built-in functions may make in one evaluation.
+    void setBuiltinWorkLimit(uint64_t checks);
 
     // A function that takes the declared parameters by position: missing trailing arguments take
     // their defaults, each argument is converted to its parameter's type (CommandParameter::accept), and

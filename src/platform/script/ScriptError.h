@@ -16,7 +16,8 @@ public:
     enum class Kind {
         Syntax,     // the program was rejected before any of it ran
         Runtime,    // raised while the program ran
-        StepLimit,  // the program ran past the step limit
+        StepLimit,      // the program ran past the step limit
+        ResourceLimit,  // the program ran past another bound of the evaluator (memory, built-in work)
     };
 
     ScriptError(Kind kind, std::string message, std::string document = {}, int motion = -1, int line = 0);
@@ -24,6 +25,7 @@ public:
     Kind kind() const { return _kind; }
     bool isSyntaxError() const { return _kind == Kind::Syntax; }
     bool isStepLimit() const { return _kind == Kind::StepLimit; }
+    bool isLimit() const { return _kind == Kind::StepLimit || _kind == Kind::ResourceLimit; }
     const std::string& message() const { return _message; }
     const std::string& document() const { return _document; }
     int motion() const { return _motion; }  // -1 when not known

@@ -386,12 +386,17 @@ int columnAt(std::string_view src, size_t offset) {
 // ---- Analysis ----------------------------------------------------------------------------------
 
 enum class ParenRole { Other, Control, Switch, FunctionParams };
+// How a control paren counts a step: its whole condition (`while`, `if`), or the condition
+// between the two semicolons of a `for`.
+enum class StepCount { None, Condition, ForCondition };
 enum class FrameKind { Paren, Bracket, Block, Object, FunctionBody, SwitchBody };
 
 struct Frame {
     explicit Frame(FrameKind k) : kind(k) {}
     FrameKind kind;
     ParenRole role = ParenRole::Other;
+    StepCount steps = StepCount::None;  // Paren with role Control
+    std::vector<size_t> semicolons;     // Paren of a for: token indices of its own ";"
     int switchId = -1;       // Paren with role Switch, SwitchBody
     int declaration = -1;    // FunctionParams, FunctionBody: index into the declarations
     size_t bodyStart = 0;    // FunctionBody: offset just after its "{"
@@ -412,6 +417,10 @@ struct Edit {
 
 std::string tempName(int id) {
     return std::string(ScriptPrepass::RESERVED_PREFIX) + "sw" + std::to_string(id);
+}
+
+std::string stepCall() {
+    return std::string(ScriptPrepass::STEP_NAME) + "()";
 }
 
 std::string declareTemps(const std::vector<int>& temps) {
@@ -653,6 +662,8 @@ private:
             _frames.push_back(Frame(FrameKind::Bracket));
         } else if (s == "]") {
             if (innermost() && innermost()->kind == FrameKind::Bracket) _frames.pop_back();
+        } else if (s == ";") {
+            if (innermost() && innermost()->steps == StepCount::ForCondition) innermost()->semicolons.push_back(_i);
         } else if (s == "{") {
             openBrace(t);
         } else if (s == "}") {
@@ -686,9 +697,16 @@ private:
                     after->is(")")) {
                     _switchSubjects[f.switchId] = std::string(subject->text);
                 }
+                edits.push_back({_tokens[_i].end, stepCall() + ","});
                 edits.push_back({_tokens[_i].end, tempName(f.switchId) + "=("});
             } else if (p->text == "if" || p->text == "while" || p->text == "for" || p->text == "with") {
                 f.role = ParenRole::Control;
+                if (p->text == "if" || p->text == "while") {
+                    f.steps = StepCount::Condition;
+                    edits.push_back({_tokens[_i].end, stepCall() + "&&("});
+                } else if (p->text == "for") {
+                    f.steps = StepCount::ForCondition;
+                }
             } else if (!isKeyword(p->text) && innermost() && innermost()->kind == FrameKind::Object) {
                 f.role = ParenRole::FunctionParams;  // a method in an object literal
             }
@@ -704,6 +722,18 @@ private:
         _lastClosedSwitch = f.switchId;
         _lastClosedDeclaration = f.declaration;
         if (f.role == ParenRole::Switch) edits.push_back({t.begin, "),true"});
+        if (f.steps == StepCount::Condition) edits.push_back({t.begin, ")"});
+        // for (a; b; c) counts at each test of b; for-in and for-of run over what exists.
+        if (f.steps == StepCount::ForCondition && f.semicolons.size() == 2) {
+            const Token& first = _tokens[f.semicolons[0]];
+            const Token& second = _tokens[f.semicolons[1]];
+            if (f.semicolons[1] == f.semicolons[0] + 1) {
+                edits.push_back({first.end, stepCall()});
+            } else {
+                edits.push_back({first.end, stepCall() + "&&("});
+                edits.push_back({second.begin, ")"});
+            }
+        }
     }
 
     void openBrace(const Token& t) {
@@ -722,6 +752,7 @@ private:
         } else if (!atStatementStart()) {
             f.kind = FrameKind::Object;
         }
+        if (f.kind == FrameKind::FunctionBody) edits.push_back({t.end, stepCall() + ";"});
         _lastClosedRole = ParenRole::Other;
         _lastOpenedBrace = f.kind;
         _frames.push_back(std::move(f));
@@ -854,7 +885,8 @@ ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
     result.calls = std::move(analyzer.calls);
     result.caseLabels = std::move(analyzer.caseLabels);
     result.variableNames = std::move(analyzer.variables);
-    const std::string params = std::string(SCOPE_NAME) + "," + std::string(LOOSE_EQUALS_NAME);
+    const std::string params =
+        std::string(SCOPE_NAME) + "," + std::string(LOOSE_EQUALS_NAME) + "," + std::string(STEP_NAME);
     const std::string openScope = "with(" + std::string(SCOPE_NAME) + "){";
 
     if (!declarations.empty()) {

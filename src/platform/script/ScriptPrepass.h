@@ -20,7 +20,11 @@ namespace platform {
 // - makes `case` labels match by loose equality: `switch (e) {` becomes
 //   `switch (__hb_sw3=(e),true) {` and `case x:` becomes `case __hb_loose(__hb_sw3,x):`, with the
 //   temporary declared in the enclosing function, so nested switches, `break` and `default`
-//   work as written.
+//   work as written;
+// - counts control steps: each test of a `while`, `do` or `for (;;)` condition, each `if` and
+//   `switch` reached and each entry into a function body calls the step function first
+//   (`while (c)` becomes `while (__hb_step()&&(c))`, a body `{` becomes `{__hb_step();`), so a
+//   block of straight-line statements costs one step however long it is.
 // Every rewrite stays on its line, so line numbers of the results are those of the motion.
 class ScriptPrepass {
 public:
@@ -50,12 +54,14 @@ public:
     };
 
     static constexpr std::string_view RESERVED_PREFIX = "__hb_";
-    // The parameters of both compiled functions: the scope object and the loose-equality helper.
+    // The parameters of both compiled functions: the scope object, the loose-equality helper and
+    // the step function.
     static constexpr std::string_view SCOPE_NAME = "__hb_scope";
     static constexpr std::string_view LOOSE_EQUALS_NAME = "__hb_loose";
+    static constexpr std::string_view STEP_NAME = "__hb_step";
 
     struct Result {
-        // `function(__hb_scope,__hb_loose){ ... with(__hb_scope){ <statements> } }`.
+        // `function(__hb_scope,__hb_loose,__hb_step){ ... with(__hb_scope){ <statements> } }`.
         std::string mainSource;
         // A function of the same parameters that returns an array of the declared functions, in
         // the order of `hoistedNames`; empty when the motion declares none.

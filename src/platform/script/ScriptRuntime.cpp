@@ -17,15 +17,20 @@
 // through our frames untouched, running destructors on the way.
 #include "platform/script/ScriptRuntime.h"
 
+#include "platform/core/CycleCollector.h"
 #include "platform/core/Object.h"
 #include "platform/script/CommandParameter.h"
 #include "platform/script/ScriptConversions.h"
+#include "platform/script/ScriptEngine.h"
 
 #include "duktape.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -49,6 +54,17 @@ constexpr int MAX_CONVERSION_DEPTH = 200;
 constexpr size_t MAX_ARRAY_LENGTH = size_t(1) << 24;
 constexpr size_t COMPILE_CACHE_SIZE = 512;
 constexpr size_t UNRESOLVED_NAMES_KEPT = 8;
+// Each heap block starts with its size; the header keeps the block's alignment.
+constexpr size_t BLOCK_HEADER = alignof(std::max_align_t);
+constexpr size_t ALLOCATION_FACTOR = 8;
+
+// The runtime whose evaluation runs on this thread (the native stack check has no argument).
+thread_local platform::ScriptRuntime* t_running = nullptr;
+
+std::string describeBytes(size_t bytes) {
+    constexpr size_t MIB = size_t(1) << 20;
+    return bytes % MIB == 0 ? std::to_string(bytes / MIB) + " MiB" : std::to_string(bytes) + " bytes";
+}
 
 // Raises a script error. The engine's header leaves the noreturn attribute out for GCC 5 and
 // later, though its raising functions never return.
@@ -74,6 +90,11 @@ std::optional<size_t> arrayIndex(std::string_view key) {
 // The engine calls these through the macros of the generated duk_config.h.
 extern "C" int huabenScriptTimeoutCheck(void* udata) {
     return udata && static_cast<platform::ScriptRuntime*>(udata)->onTimeoutCheck() ? 1 : 0;
+}
+
+extern "C" int huabenScriptNativeCheck(void) {
+    platform::ScriptRuntime* rt = platform::ScriptRuntime::running();
+    return rt && rt->onNativeCheck() ? 1 : 0;
 }
 
 extern "C" double huabenScriptDateNow(void) {
@@ -140,7 +161,6 @@ struct ScriptRuntime::Compiled {
 
 struct ScriptRuntime::Frame {
     ScriptSource where;
-    uint64_t hookCallsAtStart = 0;
     std::shared_ptr<Compiled> compiled;  // null for calls that run no motion
     std::shared_ptr<ScopeData> scope;
 };
@@ -149,14 +169,24 @@ class ScriptRuntime::FrameGuard {
 public:
     FrameGuard(ScriptRuntime& runtime, ScriptSource where, std::shared_ptr<Compiled> compiled) : _runtime(runtime) {
         frame.where = std::move(where);
-        frame.hookCallsAtStart = runtime._hookCalls;
         frame.compiled = std::move(compiled);
         runtime._lastThrowLine = 0;
+        if (runtime._frames.empty()) {
+            runtime._steps = 0;
+            runtime._builtinWork = 0;
+            runtime._allocated = 0;
+            runtime._memoryRefused = false;
+            runtime._previousRunning = t_running;
+            t_running = &runtime;
+        }
         runtime._frames.push_back(&frame);
     }
     ~FrameGuard() {
         _runtime._frames.pop_back();
-        if (_runtime._frames.empty()) _runtime.endOutermostFrame();
+        if (_runtime._frames.empty()) {
+            t_running = _runtime._previousRunning;
+            _runtime.endOutermostFrame();
+        }
     }
     FrameGuard(const FrameGuard&) = delete;
     FrameGuard& operator=(const FrameGuard&) = delete;
@@ -221,8 +251,9 @@ ScriptRuntime& ScriptRuntime::from(duk_context* ctx) {
 
 // ---- 2. Heap set-up and tear-down ---------------------------------------------------------------
 
-ScriptRuntime::ScriptRuntime(int stepLimit) : _stepLimit(stepLimit) {
-    _ctx = duk_create_heap(nullptr, nullptr, nullptr, this, nullptr);
+ScriptRuntime::ScriptRuntime(int stepLimit, size_t heapLimit)
+    : _stepLimit(stepLimit), _heapLimit(heapLimit), _builtinWorkLimit(ScriptEngine::DEFAULT_BUILTIN_WORK_LIMIT) {
+    _ctx = duk_create_heap(allocate, reallocate, release, this, nullptr);
     if (!_ctx) throw std::runtime_error("ScriptEngine: cannot create the script heap");
     auto setUp = [](duk_context* ctx, void*) -> duk_ret_t {
         from(ctx).setUpHeap();
@@ -239,6 +270,51 @@ ScriptRuntime::ScriptRuntime(int stepLimit) : _stepLimit(stepLimit) {
 ScriptRuntime::~ScriptRuntime() {
     // Runs the finalizers, which release every host value that scripts still held.
     duk_destroy_heap(_ctx);
+}
+
+// Besides what the heap holds, an evaluation may allocate at most ALLOCATION_FACTOR times the
+// limit in all: a built-in that builds its result by repeated copying (joining a huge sparse
+// array) would otherwise run for minutes before it holds too much.
+bool ScriptRuntime::admit(size_t grow) {
+    // Only evaluations are bounded: setting up and tearing down the heap always proceeds.
+    if (_frames.empty() || _reporting) return true;
+    if (_heapBytes + grow > _heapLimit || _allocated + grow > _heapLimit * ALLOCATION_FACTOR) {
+        _memoryRefused = true;
+        return false;
+    }
+    _allocated += grow;
+    return true;
+}
+
+void* ScriptRuntime::allocate(void* udata, size_t size) {
+    auto& rt = *static_cast<ScriptRuntime*>(udata);
+    if (size > SIZE_MAX - BLOCK_HEADER || !rt.admit(size)) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(BLOCK_HEADER + size));
+    if (!block) return nullptr;
+    *reinterpret_cast<size_t*>(block) = size;
+    rt._heapBytes += size;
+    return block + BLOCK_HEADER;
+}
+
+void* ScriptRuntime::reallocate(void* udata, void* pointer, size_t size) {
+    if (!pointer) return allocate(udata, size);
+    auto& rt = *static_cast<ScriptRuntime*>(udata);
+    auto* block = static_cast<unsigned char*>(pointer) - BLOCK_HEADER;
+    const size_t old = *reinterpret_cast<size_t*>(block);
+    if (size > SIZE_MAX - BLOCK_HEADER || (size > old && !rt.admit(size - old))) return nullptr;
+    auto* moved = static_cast<unsigned char*>(std::realloc(block, BLOCK_HEADER + size));
+    if (!moved) return nullptr;
+    *reinterpret_cast<size_t*>(moved) = size;
+    rt._heapBytes = rt._heapBytes - old + size;
+    return moved + BLOCK_HEADER;
+}
+
+void ScriptRuntime::release(void* udata, void* pointer) {
+    if (!pointer) return;
+    auto& rt = *static_cast<ScriptRuntime*>(udata);
+    auto* block = static_cast<unsigned char*>(pointer) - BLOCK_HEADER;
+    rt._heapBytes -= *reinterpret_cast<size_t*>(block);
+    std::free(block);
 }
 
 void* ScriptRuntime::stashObject(const char* key, bool array) {
@@ -296,6 +372,9 @@ void ScriptRuntime::setUpHeap() {
     duk_push_c_function(_ctx, looseEquals, 2);
     _looseEquals = duk_get_heapptr(_ctx, -1);
     duk_put_prop_string(_ctx, -2, "hbLoose");
+    duk_push_c_function(_ctx, countStep, 0);
+    _stepFunction = duk_get_heapptr(_ctx, -1);
+    duk_put_prop_string(_ctx, -2, "hbStep");
     // Scripts may assign to the global Date; conversions keep using the original.
     duk_get_global_string(_ctx, "Date");
     _dateConstructor = duk_get_heapptr(_ctx, -1);
@@ -321,24 +400,47 @@ void ScriptRuntime::setUpHeap() {
 
 // ---- 3. Frames and the step limit ---------------------------------------------------------------
 
+// Control steps are counted by the compiled motions themselves (see ScriptPrepass); the engine's
+// own hooks only keep a stopped evaluation stopped while its error unwinds.
 bool ScriptRuntime::onTimeoutCheck() {
-    ++_hookCalls;
-    if (_frames.empty()) return false;
-    // Once set, the answer stays true until the outermost frame ends: the engine needs a steady
-    // answer while the error unwinds through nested evaluations.
-    if (!_timedOut && _hookCalls - _frames.front()->hookCallsAtStart > static_cast<uint64_t>(std::max(_stepLimit, 0))) {
-        _timedOut = true;
+    return !_frames.empty() && _limitHit != Limit::None;
+}
+
+ScriptRuntime* ScriptRuntime::running() {
+    return t_running;
+}
+
+// The engine checks its native stack at every level of recursion inside built-ins, the
+// backtracking of the regular-expression matcher among them, which no control step sees. It
+// answers "stop" once: the calls that report the error (the throw hook) run the same check.
+bool ScriptRuntime::onNativeCheck() {
+    if (_frames.empty() || _limitHit != Limit::None || ++_builtinWork <= _builtinWorkLimit) return false;
+    _limitHit = Limit::BuiltinWork;
+    return true;
+}
+
+int ScriptRuntime::countStep(duk_context* ctx) {
+    ScriptRuntime& rt = from(ctx);
+    if (rt._limitHit == Limit::None && ++rt._steps > static_cast<uint64_t>(std::max(rt._stepLimit, 0))) {
+        rt._limitHit = Limit::Steps;
     }
-    return _timedOut;
+    if (rt._limitHit != Limit::None) raise(ctx, DUK_ERR_RANGE_ERROR, "limit exceeded");
+    duk_push_true(ctx);
+    return 1;
 }
 
 void ScriptRuntime::endOutermostFrame() {
-    _timedOut = false;
+    _limitHit = Limit::None;
     _hostToScript.clear();
     _hostFailures.clear();
     // Values dropped here may release script functions, which only queues their stash entries.
-    auto converted = std::move(_scriptToHost);
+    // What scripts handed to C++ may be cyclic (an array holding itself given to a command that
+    // only reads it); whatever C++ did not keep gives up its cycles with the table's references.
+    std::vector<Value> converted;
+    converted.reserve(_scriptToHost.size());
+    for (auto& entry : _scriptToHost) converted.push_back(std::move(entry.second));
     _scriptToHost.clear();
+    CycleCollector::release(converted);
     converted.clear();
     _keepAliveCount = 0;
     // Only running out of memory makes this fail; what it did not release waits for the next one.
@@ -368,8 +470,9 @@ void ScriptRuntime::evaluate(const std::string& program, const Value& context, c
             std::string("ScriptEngine::evaluate: the context must be a map or an object, not ") +
             Value::typeName(context.type()));
     }
-    std::shared_ptr<Compiled> compiled = compiledFor(program, where);
-    FrameGuard guard(*this, where, compiled);
+    // Compiling runs inside the frame, so the heap limit bounds it too.
+    FrameGuard guard(*this, where, nullptr);
+    guard.frame.compiled = compiledFor(program, guard.frame);
     EvaluateCall call{this, &guard.frame, context, thisObject};
     if (duk_safe_call(_ctx, protectedEvaluate, &call, 0, 1) != DUK_EXEC_SUCCESS) {
         std::exception_ptr error = errorAtTop(guard.frame, false);
@@ -379,26 +482,24 @@ void ScriptRuntime::evaluate(const std::string& program, const Value& context, c
     duk_pop(_ctx);
 }
 
-std::shared_ptr<ScriptRuntime::Compiled> ScriptRuntime::compiledFor(const std::string& program,
-                                                                    const ScriptSource& where) {
+std::shared_ptr<ScriptRuntime::Compiled> ScriptRuntime::compiledFor(const std::string& program, Frame& frame) {
     if (auto it = _compiled.find(program); it != _compiled.end()) return it->second;
     auto compiled = std::make_shared<Compiled>();
     try {
         compiled->prepared = ScriptPrepass::prepare(program);
     } catch (const ScriptError& e) {
-        throw e.locatedAt(where.document, where.motion);
+        throw e.locatedAt(frame.where.document, frame.where.motion);
     }
     ScriptCall call{this};
     call.compiled = compiled.get();
     call.cacheKey = std::to_string(_nextCompiledId++);
     call.resetCache = _compiled.size() >= COMPILE_CACHE_SIZE;
     if (call.resetCache) _compiled.clear();
-    Frame frame;
-    frame.where = where;
     frame.compiled = compiled;
     if (duk_safe_call(_ctx, protectedCompile, &call, 0, 1) != DUK_EXEC_SUCCESS) {
         std::exception_ptr error = errorAtTop(frame, true);
         duk_pop(_ctx);
+        frame.compiled = nullptr;
         std::rethrow_exception(error);
     }
     duk_pop(_ctx);
@@ -436,7 +537,7 @@ int ScriptRuntime::protectedEvaluate(duk_context* ctx, void* udata) {
         const Compiled& compiled = *call.frame->compiled;
         // A safe call shares the caller's value stack frame, which is not empty when nested.
         const duk_idx_t main = duk_get_top(ctx);
-        const duk_idx_t hoist = main + 1, self = main + 2, scopeProxy = main + 3, loose = main + 4;
+        const duk_idx_t hoist = main + 1, self = main + 2, scopeProxy = main + 3, loose = main + 4, step = main + 5;
         duk_push_heapptr(ctx, compiled.mainFunction);
         if (compiled.hoistFunction) {
             duk_push_heapptr(ctx, compiled.hoistFunction);
@@ -447,16 +548,18 @@ int ScriptRuntime::protectedEvaluate(duk_context* ctx, void* udata) {
         auto scope = std::make_shared<ScopeData>(call.context, call.thisObject);
         call.frame->scope = scope;
         duk_push_object(ctx);
-        rt.attachRef(-1, SCOPE_KEY, new std::shared_ptr<ScopeData>(scope));
+        rt.attachRef(-1, SCOPE_KEY, std::make_unique<std::shared_ptr<ScopeData>>(scope));
         duk_push_heapptr(ctx, rt._scopeHandler);
         duk_push_proxy(ctx, 0);
         duk_push_heapptr(ctx, rt._looseEquals);
+        duk_push_heapptr(ctx, rt._stepFunction);
         auto callWithScope = [&](duk_idx_t fn) {
             duk_dup(ctx, fn);
             duk_dup(ctx, self);
             duk_dup(ctx, scopeProxy);
             duk_dup(ctx, loose);
-            duk_call_method(ctx, 2);
+            duk_dup(ctx, step);
+            duk_call_method(ctx, 3);
         };
 
         if (compiled.hoistFunction) {
@@ -599,7 +702,9 @@ int ScriptRuntime::innermostScriptLine(duk_context* ctx) {
 }
 
 ScriptPrepass::Result ScriptRuntime::compile(const std::string& program, const ScriptSource& where) {
-    return compiledFor(program, where)->prepared;
+    // A frame of its own, so the heap limit bounds a compile that runs nothing as well.
+    FrameGuard guard(*this, where, nullptr);
+    return compiledFor(program, guard.frame)->prepared;
 }
 
 bool ScriptRuntime::hasGlobal(const std::string& name) const {
@@ -629,11 +734,14 @@ int ScriptRuntime::protectedInspectError(duk_context* ctx, void* udata) {
 
 std::exception_ptr ScriptRuntime::errorAtTop(const Frame& frame, bool compiling) {
     ErrorReport report{this};
+    // Describing the error needs a little memory even when the evaluation ran out of it.
+    _reporting = true;
     duk_dup(_ctx, -1);
     if (duk_safe_call(_ctx, protectedInspectError, &report, 1, 1) != DUK_EXEC_SUCCESS) {
         report.message = "Error: (the error could not be described)";
     }
     duk_pop(_ctx);
+    _reporting = false;
     const std::string& document = frame.where.document;
     int motion = frame.where.motion;
     if (report.failureId) {
@@ -649,10 +757,14 @@ std::exception_ptr ScriptRuntime::errorAtTop(const Frame& frame, bool compiling)
             }
         }
     }
-    if (_timedOut) {
-        return std::make_exception_ptr(
-            ScriptError(ScriptError::Kind::StepLimit, "step limit exceeded", document, motion, _lastThrowLine));
+    // Out of memory, the engine reports "alloc failed", or a double error when even the error
+    // object could not be made.
+    if (_limitHit == Limit::None && _memoryRefused &&
+        (report.message.find("alloc failed") != std::string::npos || report.message.starts_with("DoubleError") ||
+         report.message.find("could not be described") != std::string::npos)) {
+        _limitHit = Limit::Memory;
     }
+    if (_limitHit != Limit::None) return std::make_exception_ptr(limitError(document, motion));
     if (compiling) {
         int line = 0;
         if (size_t at = report.message.find("(line "); at != std::string::npos) {
@@ -665,6 +777,30 @@ std::exception_ptr ScriptRuntime::errorAtTop(const Frame& frame, bool compiling)
     return std::make_exception_ptr(ScriptError(ScriptError::Kind::Runtime,
                                                nameUncalledFunction(report.message, frame, _lastThrowLine), document,
                                                motion, _lastThrowLine));
+}
+
+ScriptError ScriptRuntime::limitError(const std::string& document, int motion) const {
+    switch (_limitHit) {
+        case Limit::Steps:
+            return ScriptError(ScriptError::Kind::StepLimit,
+                               "step limit exceeded: more than " + std::to_string(_stepLimit) + " control steps",
+                               document, motion, _lastThrowLine);
+        case Limit::Memory: {
+            const size_t allocationLimit = _heapLimit * ALLOCATION_FACTOR;
+            std::string bound = _allocated > allocationLimit - _heapLimit
+                                    ? "an evaluation allocates at most " + describeBytes(allocationLimit) + " in all"
+                                    : "the script heap holds at most " + describeBytes(_heapLimit);
+            return ScriptError(ScriptError::Kind::ResourceLimit, "memory limit exceeded: " + bound, document, motion,
+                               _lastThrowLine);
+        }
+        case Limit::BuiltinWork:
+        case Limit::None:
+            break;
+    }
+    return ScriptError(ScriptError::Kind::ResourceLimit,
+                       "backtracking limit exceeded: more than " + std::to_string(_builtinWorkLimit) +
+                           " steps of recursion inside built-in functions (a regular expression that backtracks?)",
+                       document, motion, _lastThrowLine);
 }
 
 // The engine reports a call of a name found nowhere as "null not callable"; when the line calls a
@@ -702,12 +838,16 @@ std::string ScriptRuntime::keyAt(int idx) {
     return textAt(idx);
 }
 
-void ScriptRuntime::attachRef(int idx, const char* key, void* pointer) {
+// The finalizer is set first and the pointer handed over only once the object holds it: either
+// step may raise (out of memory), and the pointer must then be freed here, not lost.
+template <class T>
+void ScriptRuntime::attachRef(int idx, const char* key, std::unique_ptr<T> pointer) {
     idx = duk_normalize_index(_ctx, idx);
-    duk_push_pointer(_ctx, pointer);
-    duk_put_prop_string(_ctx, idx, key);
     duk_push_heapptr(_ctx, _finalizer);
     duk_set_finalizer(_ctx, idx);
+    duk_push_pointer(_ctx, pointer.get());
+    duk_put_prop_string(_ctx, idx, key);
+    pointer.release();
 }
 
 void ScriptRuntime::remember(const void* hostId, int idx) {
@@ -778,7 +918,7 @@ void ScriptRuntime::pushHostReference(const Value& v) {
         duk_push_object(_ctx);
         duk_push_heapptr(_ctx, _xmlPrototype);
         duk_set_prototype(_ctx, -2);
-        attachRef(-1, REF_KEY, new Value(v));
+        attachRef(-1, REF_KEY, std::make_unique<Value>(v));
         remember(v.referenceId(), -1);
         return;
     }
@@ -787,7 +927,7 @@ void ScriptRuntime::pushHostReference(const Value& v) {
     } else {
         duk_push_object(_ctx);
     }
-    attachRef(-1, REF_KEY, new Value(v));
+    attachRef(-1, REF_KEY, std::make_unique<Value>(v));
     duk_push_heapptr(_ctx, v.isArray() ? _arrayHandler : v.isMap() ? _mapHandler : _objectHandler);
     duk_push_proxy(_ctx, 0);
     remember(v.referenceId(), -1);
@@ -799,13 +939,13 @@ void ScriptRuntime::pushHostFunction(const Value& fn) {
         return;
     }
     duk_push_c_function(_ctx, callHostFunction, DUK_VARARGS);
-    attachRef(-1, REF_KEY, new Value(fn));
+    attachRef(-1, REF_KEY, std::make_unique<Value>(fn));
     remember(fn.referenceId(), -1);
 }
 
 void ScriptRuntime::pushBoundMethod(const ObjectPtr& object, const std::string& name) {
     duk_push_c_function(_ctx, callBoundMethod, DUK_VARARGS);
-    attachRef(-1, BOUND_KEY, new Value(object));
+    attachRef(-1, BOUND_KEY, std::make_unique<Value>(object));
     pushText(name);
     duk_put_prop_string(_ctx, -2, METHOD_KEY);
 }

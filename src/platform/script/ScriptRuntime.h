@@ -22,7 +22,7 @@ namespace platform {
 class ScriptRuntime : public std::enable_shared_from_this<ScriptRuntime> {
 public:
     // Use make_shared: script functions handed to C++ hold the runtime weakly.
-    explicit ScriptRuntime(int stepLimit);
+    ScriptRuntime(int stepLimit, size_t heapLimit);
     ~ScriptRuntime();
     ScriptRuntime(const ScriptRuntime&) = delete;
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
@@ -32,11 +32,18 @@ public:
     ScriptPrepass::Result compile(const std::string& program, const ScriptSource& where);
     int currentLine() const;
     bool hasGlobal(const std::string& name) const;
-    void setStepLimit(int hookCalls) { _stepLimit = hookCalls; }
+    void setStepLimit(int steps) { _stepLimit = steps; }
     int stepLimit() const { return _stepLimit; }
+    void setHeapLimit(size_t bytes) { _heapLimit = bytes; }
+    size_t heapLimit() const { return _heapLimit; }
+    size_t heapBytes() const { return _heapBytes; }
+    void setBuiltinWorkLimit(uint64_t checks) { _builtinWorkLimit = checks; }
 
-    // Called by the engine's execution-timeout hook; true stops the running program.
+    // Called by the engine's execution-timeout hook and its native stack check (through the
+    // runtime whose evaluation runs on this thread); true stops the running program.
     bool onTimeoutCheck();
+    bool onNativeCheck();
+    static ScriptRuntime* running();
 
 private:
     struct ScopeData;
@@ -54,7 +61,7 @@ private:
     static ScriptRuntime& from(duk_context* ctx);
 
     // Evaluation and calls of script functions from C++.
-    std::shared_ptr<Compiled> compiledFor(const std::string& program, const ScriptSource& where);
+    std::shared_ptr<Compiled> compiledFor(const std::string& program, Frame& frame);
     static NativeResult protectedCompile(duk_context* ctx, void* udata);
     static NativeResult protectedEvaluate(duk_context* ctx, void* udata);
     static NativeResult protectedCallScript(duk_context* ctx, void* udata);
@@ -72,6 +79,7 @@ private:
     static NativeResult protectedInspectError(duk_context* ctx, void* udata);
     static NativeResult onErrorThrow(duk_context* ctx);
     static int innermostScriptLine(duk_context* ctx);
+    ScriptError limitError(const std::string& document, int motion) const;
     std::string nameUncalledFunction(const std::string& message, const Frame& frame, int line) const;
 
     // Values both ways.
@@ -85,7 +93,8 @@ private:
     void pushBoundMethod(const ObjectPtr& object, const std::string& name);
     Value wrapScriptFunction(int idx);
     void remember(const void* hostId, int idx);
-    void attachRef(int idx, const char* key, void* pointer);
+    template <class T>
+    void attachRef(int idx, const char* key, std::unique_ptr<T> pointer);
 
     // Members of host values (the context, the this-object, host objects in scripts).
     static bool hostHas(const Value& host, std::string_view name);
@@ -117,7 +126,15 @@ private:
     static NativeResult looseEquals(duk_context* ctx);
     static NativeResult xmlToString(duk_context* ctx);
     static NativeResult finalizeRefs(duk_context* ctx);
+    static NativeResult countStep(duk_context* ctx);
     void pushOwnKeys(const std::vector<std::string>& keys);
+
+    // The heap's allocator: every block carries its size, so the heap's total is known and kept
+    // under the limit.
+    static void* allocate(void* udata, size_t size);
+    static void* reallocate(void* udata, void* block, size_t size);
+    static void release(void* udata, void* block);
+    bool admit(size_t grow);
 
     void setUpHeap();
     void* makeHandler(const char* stashKey, NativeResult (*get)(duk_context*), NativeResult (*set)(duk_context*),
@@ -125,10 +142,22 @@ private:
                       NativeResult (*keys)(duk_context*));
     void* stashObject(const char* key, bool array = false);
 
+    // Which bound stopped the running evaluation; once set, the engine's hooks keep answering
+    // "stop" until the outermost frame ends, so the error unwinds through nested evaluations.
+    enum class Limit { None, Steps, Memory, BuiltinWork };
+
     duk_context* _ctx = nullptr;
     int _stepLimit;
-    uint64_t _hookCalls = 0;
-    bool _timedOut = false;
+    size_t _heapLimit;
+    size_t _heapBytes = 0;
+    uint64_t _builtinWorkLimit;
+    uint64_t _steps = 0;        // control steps of the outermost evaluation, nested ones included
+    uint64_t _builtinWork = 0;  // native checks of the outermost evaluation
+    size_t _allocated = 0;      // bytes the outermost evaluation allocated, freed or not
+    bool _memoryRefused = false;
+    bool _reporting = false;  // describing an error: the heap limit does not apply
+    Limit _limitHit = Limit::None;
+    ScriptRuntime* _previousRunning = nullptr;
     int _lastThrowLine = 0;
     std::vector<Frame*> _frames;
 
@@ -139,6 +168,7 @@ private:
     void* _objectHandler = nullptr;
     void* _finalizer = nullptr;
     void* _looseEquals = nullptr;
+    void* _stepFunction = nullptr;
     void* _dateConstructor = nullptr;
     void* _xmlPrototype = nullptr;
     void* _functionStash = nullptr;  // script functions held by C++ values, by id

@@ -3,6 +3,8 @@
 // in one transaction each.
 #include "platform/store/Store.h"
 
+#include "platform/core/CycleCollector.h"
+
 #include "platform/core/Amf3.h"
 #include "platform/core/Clock.h"
 #include "platform/fs/FileSystem.h"
@@ -392,6 +394,7 @@ std::shared_ptr<StoreRecord> Store::record(const std::string& name) {
                 stored = std::move(*row);
             } else {
                 damage = std::string("it holds ") + kindName(value.type()) + ", not a map";
+                CycleCollector::release(value);
             }
         } catch (const std::exception& error) {
             damage = error.what();

@@ -1,5 +1,7 @@
 #include "platform/store/StoreRecord.h"
 
+#include "platform/core/CycleCollector.h"
+
 #include "platform/core/Amf3.h"
 #include "platform/store/Store.h"
 
@@ -13,6 +15,9 @@ StoreRecord::StoreRecord(Token, std::shared_ptr<Store> store, std::string name, 
 
 StoreRecord::~StoreRecord() {
     if (_store) _store->forget(_name, this);
+    // A damaged or crafted saved game may decode with cycles; they go with the record.
+    const Value dropped(std::move(_data));
+    CycleCollector::release(dropped);
 }
 
 const MapPtr& StoreRecord::data() const {

@@ -104,6 +104,31 @@ TEST_F(PlayFaultTest, StoryProblemsNameTheirLineOfMainXmlWithoutADebugRuntime) {
     EXPECT_EQ(errors.back().rfind("assets/Main.xml:5: ", 0), 0u) << errors.back();
 }
 
+// A list holding itself and a record under its own key, made by the story in its user values, are
+// freed with the play screen.
+TEST_F(PlayFaultTest, CyclicUserValuesGoWithThePlayScreen) {
+    useStory("cycles.xml");
+    std::weak_ptr<PlayView> screen;
+    std::weak_ptr<platform::Array> list;
+    std::weak_ptr<Map> record;
+    {
+        PlayViewPtr play = makePlay();
+        play->start();
+        ASSERT_EQ(marks, std::vector<std::string>{"0"});
+        screen = play;
+        list = play->userValues()->get("list").asArray();
+        record = play->userValues()->get("m").asMap();
+        ASSERT_EQ(list.lock()->at(1).asArray(), list.lock());
+        stage->stage->removeChild(play);
+        views.clear();
+    }
+    stage->flush();
+    EXPECT_TRUE(screen.expired());
+    EXPECT_TRUE(list.expired());
+    EXPECT_TRUE(record.expired());
+    EXPECT_EQ(engine::Singleton::scriptManager()->count, 0) << "the runner that the story stored is still there";
+}
+
 TEST_F(PlayFaultTest, APictureOrSoundThatIsNotThereIsReportedByTheCommand) {
     useStory("lines.xml");
     PlayViewPtr play = makePlay();

@@ -110,6 +110,47 @@ TEST_F(RunnerFaultTest, RunningBeforeAnyDocumentIsSelectedIsAnError) {
     EXPECT_TRUE(records.empty());
 }
 
+// A motion that jumps to itself before it ends nests deeper at each jump; past the limit the
+// innermost jump fails with a message that says so, every motion under it stops, and the runner
+// goes on as after any failed motion.
+TEST_F(RunnerFaultTest, MotionsNestedTooDeeplyStop) {
+    runner->scriptDic()->set(
+        "jumps.xml", Value(XmlDocument::make("<data><motion>record('first')</motion>"
+                                             "<motion key=\"again\">record('in')\nrunScript('again')\nrecord('after')</motion></data>")));
+    try {
+        runner->runScript(1, Value("jumps.xml"));
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.kind(), ScriptError::Kind::Runtime);
+        EXPECT_EQ(std::string(error.what()),
+                  "jumps.xml:2: runScript: motions nested deeper than 64 (a motion that jumps on before "
+                  "it ends, again and again)");
+    }
+    EXPECT_EQ(records, Records(ScriptManager::MAX_NESTED_RUNS, "in"));
+    records.clear();
+    runner->runScript(0);
+    EXPECT_EQ(records, Records{"first"});
+}
+
+// Values that motions made cyclic in a context go when the context is replaced, unless something
+// else still holds them.
+TEST_F(RunnerFaultTest, AReplacedContextGivesUpItsCycles) {
+    runner->scriptDic()->set(
+        "cycles.xml", Value(XmlDocument::make("<data><motion>var list = [1]; list.push(list)\n"
+                                              "var m = {}; m.self = m; var kept = {k: m}; kept.self = kept</motion></data>")));
+    runner->runScript(0, Value("cycles.xml"));
+    const Map& old = *runner->context().asMap();
+    std::weak_ptr<Array> list = old.get("list").asArray();
+    std::weak_ptr<Map> m = old.get("m").asMap();
+    const Value kept = old.get("kept");
+    runner->setContext(Value(Map::make()));
+    EXPECT_TRUE(list.expired());
+    EXPECT_FALSE(m.expired()) << "reached from a value held outside";
+    EXPECT_EQ(kept.asMap()->get("k").asMap()->get("self").asMap(), m.lock());
+    kept.asMap()->clear();
+    m.lock()->clear();
+}
+
 TEST_F(RunnerFaultTest, TheEvaluationObjectsAndTheTableRefuseOtherKinds) {
     EXPECT_THROW(runner->setContext(Value(3)), std::invalid_argument);
     EXPECT_THROW(runner->setContext(Value::null()), std::invalid_argument);

@@ -164,6 +164,18 @@ TEST_F(Amf3, SharedAndCyclicStructuresSurvive) {
     coretest::breakCycles(Value(back));
 }
 
+// A damaged saved game that writes a member twice drops the first value while decoding; when
+// that value holds itself through the reference table, it must still be freed (the sanitizer
+// suite's leak checker sees it otherwise).
+TEST_F(Amf3, AValueDroppedWhileDecodingTakesItsCycleAlong) {
+    const Bytes bytes = {0x0a, 0x0b, 0x01, 0x07, 0x61, 0x72, 0x72, 0x09, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
+                         0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09,
+                         0x02, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0xee, 0x02, 0x01};
+    size_t consumed = 0;
+    const Value back = decodeAmf3(bytes.data(), bytes.size(), &consumed);
+    EXPECT_EQ(back.toJson(), "{\"arr\":null}");
+}
+
 TEST_F(Amf3, RegisteredClassesKeepTheirClass) {
     auto card = std::make_shared<Card>();
     card->title = "ace";

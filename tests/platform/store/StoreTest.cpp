@@ -138,6 +138,39 @@ TEST_F(StoreTest, ValuesOfEveryKindComeBackAfterCloseAndReopen) {
     EXPECT_TRUE(reported.empty());
 }
 
+// A saved game whose values refer to themselves reads back with its cycles, and they are freed
+// with the record; a part that the program still holds stays.
+TEST_F(StoreTest, CyclesOfADecodedRecordGoWithIt) {
+    {
+        MapPtr self = Map::make();
+        self->set("self", Value(self));
+        ArrayPtr list = Array::make({Value(1)});
+        list->push(Value(list));
+        auto store = openStore();
+        auto record = store->record("default");
+        record->data()->set("self", Value(self));
+        record->data()->set("list", Value(list));
+        store->close();
+        self->clear();
+        list->elements.clear();
+    }
+    std::weak_ptr<Map> self;
+    std::weak_ptr<Array> list;
+    ArrayPtr kept;
+    {
+        auto store = openStore();
+        auto record = store->record("default");
+        self = record->data()->get("self").asMap();
+        ASSERT_EQ(self.lock()->get("self").asMap(), self.lock());
+        kept = record->data()->get("list").asArray();
+        list = kept;
+    }
+    EXPECT_TRUE(self.expired());
+    ASSERT_FALSE(list.expired());
+    EXPECT_EQ(kept->at(1).asArray(), kept);
+    kept->elements.clear();
+}
+
 TEST_F(StoreTest, ClosingTheStoreWritesPendingChangesOfLiveRecords) {
     {
         auto store = openStore();
