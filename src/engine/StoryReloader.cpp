@@ -3,6 +3,8 @@
 #include "app/manager/SingletonManager.h"
 #include "platform/system/DiagnosticOutput.h"
 #include "engine/GameView.h"
+#include "engine/check/StoryCheck.h"
+#include "engine/check/StoryReading.h"
 #include "engine/view/HomeView.h"
 #include "engine/view/PlayView.h"
 #include "platform/assets/BulkLoader.h"
@@ -10,7 +12,7 @@
 #include "platform/media/SoundLibrary.h"
 #include "ui/components/Component.h"
 
-#include <pugixml.hpp>
+#include "platform/script/ScriptEngine.h"
 
 #include <system_error>
 #include <vector>
@@ -24,21 +26,6 @@ bool isSound(const std::string& key) {
 }
 
 std::string assetsDirectory() { return platform::FileSystem::applicationDirectory() + "/" + GameView::ASSETS_DIR; }
-
-// "LINE:COLUMN" of byte `offset` of `text`, both counted from 1; columns count characters.
-std::string lineAndColumn(const std::string& text, size_t offset) {
-    int line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((c & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
 
 }  // namespace
 
@@ -65,30 +52,19 @@ platform::XmlDocumentPtr StoryReloader::readStory(const std::string& path, const
         const std::vector<uint8_t> bytes = platform::FileSystem::readFile(path);
         text.assign(bytes.begin(), bytes.end());
     } catch (const platform::FileError& error) {
-        problem = shownPath + ":1:1: error: " + error.what();
+        problem = shownPath + ": error: " + error.what();
         return nullptr;
     }
-    // The document's own parse error names a byte offset; the author needs the line.
-    pugi::xml_document probe;
-    const pugi::xml_parse_result parsed = probe.load_buffer(text.data(), text.size());
-    if (!parsed) {
-        problem = shownPath + ":" + lineAndColumn(text, static_cast<size_t>(parsed.offset)) +
-                  ": error: the story does not parse: " + parsed.description();
+    // Read as the story check reads it, so a story that the check refuses is never played and
+    // each problem is reported in the check's words at its line.
+    platform::ScriptEngine evaluator;
+    const StoryReading reading = StoryReading::read(shownPath, text, evaluator);
+    const std::vector<StoryFinding> errors = StoryCheck::compileErrors(reading);
+    if (!errors.empty()) {
+        for (const StoryFinding& finding : errors) problem += (problem.empty() ? "" : "\n") + finding.format();
         return nullptr;
     }
-    platform::XmlDocumentPtr document;
-    try {
-        document = platform::XmlDocument::parse(std::move(text));
-    } catch (const std::runtime_error& error) {
-        problem = shownPath + ":1:1: error: the story does not parse: " + error.what();
-        return nullptr;
-    }
-    const std::string root = document->document().document_element().name();
-    if (root != "data") {
-        problem = shownPath + ":1:1: error: the story's root element is <" + root + ">, not <data>";
-        return nullptr;
-    }
-    return document;
+    return platform::XmlDocument::parse(std::move(text));
 }
 
 bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen) {
@@ -96,7 +72,8 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
     std::string problem;
     const platform::XmlDocumentPtr story = readStory(storyPath, storyPath, problem);
     if (!story) {
-        platform::traceLine(problem + "; the story that was playing goes on");
+        platform::traceLine(problem);
+        platform::traceLine(storyPath + ": not reloaded; the story that was playing goes on");
         return false;
     }
     const Stamps now = look();

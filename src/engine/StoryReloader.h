@@ -3,10 +3,10 @@
 // their time and size), then the screen on show. The play screen goes on at the same motion
 // (PlayView::reloadStory), the home screen is built again, the loading screen is left to finish.
 //
-// A Main.xml that does not parse, or that is not a story (its root is not <data>), is reported
-// as "PATH:LINE:COLUMN: error: ..." and nothing changes: the story that was playing goes on,
-// and the next reload tries again; so it does when the motion to run again does not compile
-// ("PATH:LINE: error: ..."). Every reload is reported on the diagnostic output.
+// A Main.xml that does not parse, that is not a story (its root is not <data>) or that has a
+// motion the evaluator does not compile is reported as the story check reports it
+// ("PATH:LINE:COLUMN: error: ...") and nothing changes: the story that was playing goes on, and
+// the next reload tries again. Every reload is reported on the diagnostic output.
 #pragma once
 
 #include "platform/core/Value.h"
@@ -30,7 +30,8 @@ public:
     bool reload(const std::shared_ptr<platform::DisplayNode>& screen);
 
     // Reads the story document `path` (shown as `shownPath` in messages). Gives null and sets
-    // `problem` to "shownPath:LINE:COLUMN: error: ..." when it is not a well-formed story.
+    // `problem` to the check's findings, one line each ("shownPath:LINE:COLUMN: error: ..."),
+    // when it cannot be read, is not a story or has a motion that does not compile.
     static platform::XmlDocumentPtr readStory(const std::string& path, const std::string& shownPath,
                                               std::string& problem);
 

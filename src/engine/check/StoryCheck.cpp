@@ -141,6 +141,26 @@ std::string describeLiteral(const Value& v) {
 
 // ---- Checking -------------------------------------------------------------------------------------
 
+// The finding for a motion the evaluator does not compile, naming syntax the statement language
+// lacks and the form to write instead.
+StoryFinding compileFinding(const StoryReading& reading, const StoryReading::MotionReading& motion) {
+    const platform::ScriptError& error = *motion.compileError;
+    std::string message = error.message();
+    if (const size_t at = message.rfind(" (line "); at != std::string::npos && message.back() == ')')
+        message.erase(at);
+    int column = 0;
+    if (motion.unsupported && motion.unsupported->line == error.documentLine()) {
+        column = motion.unsupported->column;
+    }
+    if (motion.unsupported) {
+        message += "; the statement language has no " + motion.unsupported->what;
+        if (motion.unsupported->line != error.documentLine())
+            message += " (line " + std::to_string(motion.unsupported->line) + ")";
+        message += ": write " + motion.unsupported->supportedForm + " instead";
+    }
+    return StoryFinding{reading.path(), error.documentLine(), column, StoryFinding::Severity::Error, message};
+}
+
 class Checker {
 public:
     Checker(const StoryReading& reading, const std::string& assetsDirectory, std::string shownDirectory)
@@ -206,21 +226,7 @@ private:
 
     void checkMotion(const StoryReading::MotionReading& motion) {
         if (motion.compileError) {
-            const platform::ScriptError& error = *motion.compileError;
-            std::string message = error.message();
-            if (const size_t at = message.rfind(" (line "); at != std::string::npos && message.back() == ')')
-                message.erase(at);
-            int column = 0;
-            if (motion.unsupported && motion.unsupported->line == error.documentLine()) {
-                column = motion.unsupported->column;
-            }
-            if (motion.unsupported) {
-                message += "; the statement language has no " + motion.unsupported->what;
-                if (motion.unsupported->line != error.documentLine())
-                    message += " (line " + std::to_string(motion.unsupported->line) + ")";
-                message += ": write " + motion.unsupported->supportedForm + " instead";
-            }
-            add(error.documentLine(), column, Severity::Error, message);
+            _findings.push_back(compileFinding(_reading, motion));
             return;
         }
         for (const StoryReading::Call& call : motion.calls) checkCall(call);
@@ -417,6 +423,15 @@ std::vector<StoryFinding> StoryCheck::checkDirectory(const std::string& assetsDi
     platform::ScriptEngine evaluator;
     const StoryReading reading = StoryReading::read(shownStory, markup.str(), evaluator);
     return check(reading, assetsDirectory, shownDirectory);
+}
+
+std::vector<StoryFinding> StoryCheck::compileErrors(const StoryReading& reading) {
+    std::vector<StoryFinding> findings;
+    if (reading.unreadable()) findings.push_back(*reading.unreadable());
+    for (const StoryReading::MotionReading& motion : reading.motions()) {
+        if (motion.compileError) findings.push_back(compileFinding(reading, motion));
+    }
+    return findings;
 }
 
 std::vector<StoryFinding> StoryCheck::check(const StoryReading& reading, const std::string& assetsDirectory,

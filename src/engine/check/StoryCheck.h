@@ -32,6 +32,10 @@ public:
     // the user gave it). A Main.xml that cannot be read is one finding.
     static std::vector<StoryFinding> checkDirectory(const std::string& assetsDirectory, const std::string& shownDirectory);
 
+    // Only what stops the story from being read or run: a document the runner cannot read and
+    // the motions the evaluator does not compile, each as the whole check reports it.
+    static std::vector<StoryFinding> compileErrors(const StoryReading& reading);
+
     // Checks `reading` against the files of `assetsDirectory`; `shownDirectory` as above.
     static std::vector<StoryFinding> check(const StoryReading& reading, const std::string& assetsDirectory,
                                            const std::string& shownDirectory);

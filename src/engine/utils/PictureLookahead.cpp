@@ -1,6 +1,11 @@
 #include "engine/utils/PictureLookahead.h"
 
+#include "engine/StoryCommands.h"
+#include "platform/script/ScriptError.h"
+#include "platform/script/ScriptPrepass.h"
+
 #include <exception>
+#include <optional>
 
 namespace engine {
 
@@ -32,48 +37,27 @@ void PictureLookahead::onMotion() {
         const long long index = static_cast<long long>(runner->count) + ahead;
         if (index < 0 || index >= static_cast<long long>(motions->size())) break;
         auto [found, added] = _literals.try_emplace(static_cast<size_t>(index));
-        if (added) found->second = textLiterals((*motions)[static_cast<size_t>(index)].text);
+        if (added) found->second = picturePaths((*motions)[static_cast<size_t>(index)].text);
         keys.insert(keys.end(), found->second.begin(), found->second.end());
     }
     if (!keys.empty()) loader->decodeAhead(keys);
 }
 
-std::vector<std::string> PictureLookahead::textLiterals(std::string_view program) {
-    std::vector<std::string> literals;
-    size_t i = 0;
-    const size_t n = program.size();
-    while (i < n) {
-        const char c = program[i];
-        if (c == '/' && i + 1 < n && program[i + 1] == '/') {
-            while (i < n && program[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < n && program[i + 1] == '*') {
-            const size_t end = program.find("*/", i + 2);
-            i = end == std::string_view::npos ? n : end + 2;
-        } else if (c == '"' || c == '\'') {
-            std::string text;
-            size_t j = i + 1;
-            bool closed = false;
-            for (; j < n; ++j) {
-                const char d = program[j];
-                if (d == c) {
-                    closed = true;
-                    break;
-                }
-                if (d == '\n') break;
-                if (d == '\\' && j + 1 < n) {
-                    const char e = program[++j];
-                    text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
-                    continue;
-                }
-                text += d;
-            }
-            if (closed) literals.push_back(std::move(text));
-            i = j + 1;
-        } else {
-            ++i;
-        }
+std::vector<std::string> PictureLookahead::picturePaths(std::string_view program) {
+    std::vector<std::string> paths;
+    platform::ScriptPrepass::Result reading;
+    try {
+        reading = platform::ScriptPrepass::prepare(program);
+    } catch (const platform::ScriptError&) {
+        return paths;  // a motion that does not compile shows nothing; its run reports it
     }
-    return literals;
+    for (const platform::ScriptPrepass::CallSite& call : reading.calls) {
+        const StoryCommands::Signature* command = StoryCommands::find(call.name);
+        if (!command || command->asset != StoryCommands::Asset::Picture || call.arguments.empty()) continue;
+        const std::optional<platform::Value>& path = call.arguments.front();
+        if (path && path->isString()) paths.push_back(path->asString());
+    }
+    return paths;
 }
 
 }  // namespace engine

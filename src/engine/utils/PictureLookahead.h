@@ -28,9 +28,10 @@ public:
     PictureLookahead(const PictureLookahead&) = delete;
     PictureLookahead& operator=(const PictureLookahead&) = delete;
 
-    // The contents of the string literals in a program text, in order; comments are skipped and
-    // the common escapes read. A literal left open at the end is dropped.
-    static std::vector<std::string> textLiterals(std::string_view program);
+    // The literal picture paths that a motion's program gives to the picture commands, in order,
+    // read by the evaluator's own pre-pass as the story check reads them; none for a program that
+    // does not compile.
+    static std::vector<std::string> picturePaths(std::string_view program);
 
 private:
     void onMotion();

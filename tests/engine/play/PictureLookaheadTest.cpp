@@ -16,19 +16,18 @@ namespace {
 
 using engine::PictureLookahead;
 
-TEST(PictureLookaheadLiterals, ReadsTheTextLiteralsOfAProgram) {
+TEST(PictureLookaheadLiterals, ReadsTheLiteralPicturePathsOfAProgram) {
     const struct {
         const char* program;
-        std::vector<std::string> literals;
+        std::vector<std::string> paths;
     } cases[] = {
-        {R"(changeBg("assets/a.png"); talk('林夏', "x"))", {"assets/a.png", "林夏", "x"}},
-        {R"(talk("say \"hi\"", 'it\'s'))", {"say \"hi\"", "it's"}},
+        {R"(changeBg("assets/a.png"); talk('林夏', "x"))", {"assets/a.png"}},
+        {R"(showChar('assets/it\'s.png'); showPic("assets/p.jpg"))", {"assets/it's.png", "assets/p.jpg"}},
         {"// showPic('assets/c.png')\nshowPic(\"assets/d.png\")", {"assets/d.png"}},
-        {"/* 'a' */ talk('b') /* unclosed 'c'", {"b"}},
-        {R"(talk("open)", {}},
-        {"talk('a\nb')", {}},
+        {"var bg = 'assets/e.png'; changeBg(bg); playMusic('assets/BGM/a.mp3')", {}},
+        {R"(changeBg("open)", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(PictureLookahead::textLiterals(c.program), c.literals) << c.program;
+    for (const auto& c : cases) EXPECT_EQ(PictureLookahead::picturePaths(c.program), c.paths) << c.program;
 }
 
 class PictureLookaheadTest : public PlayFixture {

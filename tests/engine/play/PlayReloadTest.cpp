@@ -132,11 +132,11 @@ TEST_F(PlayReloadTest, AStoryThatDoesNotParseIsReportedAndTheOldOnePlaysOn) {
     };
     const std::vector<Broken> cases = {
         {"a tag left open", "<?xml version=\"1.0\"?>\n<data>\n    <motion>talk(\"\", \"x\");\n</data>\n", false,
-         "Main.xml:4:3: error: the story does not parse"},
-        {"an empty file", "", false, "Main.xml:1:1: error: the story does not parse"},
-        {"half a file", story({FIRST, SECOND, THIRD}).substr(0, 120), false, "error: the story does not parse"},
-        {"another root", "<story><motion/></story>", false, "Main.xml:1:1: error: the story's root element is <story>"},
-        {"deleted", "", true, "Main.xml:1:1: error:"},
+         "Main.xml:4:3: error: the story is not well-formed XML"},
+        {"an empty file", "", false, "Main.xml:1:1: error: the story is not well-formed XML"},
+        {"half a file", story({FIRST, SECOND, THIRD}).substr(0, 120), false, "error: the story is not well-formed XML"},
+        {"another root", "<story><motion/></story>", false, "Main.xml:1: error: the root element is <story>"},
+        {"deleted", "", true, "Main.xml: error: cannot read"},
     };
     for (const Broken& broken : cases) {
         SCOPED_TRACE(broken.name);
@@ -168,13 +168,13 @@ TEST_F(PlayReloadTest, AMotionThatDoesNotCompileIsReportedAtItsLineAndTheOldStor
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(diagnosed("assets/Main.xml:5: error: SyntaxError")) << ::testing::PrintToString(diagnostics);
     EXPECT_TRUE(diagnosed("; the story that was playing goes on"));
-    EXPECT_EQ(marks, Marks{"C"}) << "the old motion ran again";
+    EXPECT_TRUE(marks.empty()) << "nothing ran again";
     typeOut();
     EXPECT_EQ(typed(*play), "选了海边。");
     EXPECT_EQ(app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML)->markup.find("坏了"), std::string::npos)
         << "a new game would not start the broken story";
     clickScene();
-    EXPECT_EQ(marks, (Marks{"C", "D"}));
+    EXPECT_EQ(marks, Marks{"D"});
 }
 
 TEST_F(PlayReloadTest, TheHomeScreenIsBuiltAgain) {
