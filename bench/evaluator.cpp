@@ -13,12 +13,12 @@ namespace {
 using namespace platform;
 
 void registerTalk(ScriptEngine& engine) {
-    engine.registerFunction("talk",
-                            ScriptEngine::makeCommand("talk",
-                                                      {CommandParameter::optional("charName", ParamType::Text, Value("")),
-                                                       CommandParameter::optional("content", ParamType::Text, Value("")),
-                                                       CommandParameter::optional("clickNext", ParamType::Flag, Value(true))},
-                                                      [](const ValueList&) { return Value(); }));
+    engine.registerFunction(
+        "talk", ScriptEngine::makeCommand("talk",
+                                          {CommandParameter::optional("charName", ParamType::Text, Value("")),
+                                           CommandParameter::optional("content", ParamType::Text, Value("")),
+                                           CommandParameter::optional("clickNext", ParamType::Flag, Value(true))},
+                                          [](const ValueList&) { return Value(); }));
 }
 
 void BM_EvaluateRepeated(benchmark::State& state) {

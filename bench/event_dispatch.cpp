@@ -18,7 +18,8 @@ void BM_BubblingDispatchThroughDepth(benchmark::State& state) {
     for (int i = 0; i < depth; ++i) {
         auto child = std::make_shared<platform::DisplayContainer>();
         parent->addChild(child);
-        child->addEventListener("ping", [&delivered](platform::Event&) { ++delivered; }, true);
+        child->addEventListener(
+            "ping", [&delivered](platform::Event&) { ++delivered; }, true);
         child->addEventListener("ping", [&delivered](platform::Event&) { ++delivered; });
         parent = child;
     }

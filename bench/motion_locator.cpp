@@ -16,7 +16,8 @@ constexpr int MOTIONS = 10000;
 constexpr int SAVED = 5000;
 
 ScriptManager::MotionList identical() {
-    return ScriptManager::MotionList(MOTIONS, ScriptManager::Motion{"", "talk(\"林夏\", \"……\"); showChar(\"assets/Face/girl.png\");"});
+    return ScriptManager::MotionList(
+        MOTIONS, ScriptManager::Motion{"", "talk(\"林夏\", \"……\"); showChar(\"assets/Face/girl.png\");"});
 }
 
 ScriptManager::MotionList different() {

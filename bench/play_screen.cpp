@@ -141,14 +141,10 @@ void typingFrames(benchmark::State& state, bool whole) {
     if (drawn != static_cast<int>(state.iterations())) state.SkipWithError("a typed character drew no frame");
 }
 
-void BM_TypingFrame(benchmark::State& state) {
-    typingFrames(state, false);
-}
+void BM_TypingFrame(benchmark::State& state) { typingFrames(state, false); }
 BENCHMARK(BM_TypingFrame)->Unit(benchmark::kMillisecond);
 
-void BM_FullFrame(benchmark::State& state) {
-    typingFrames(state, true);
-}
+void BM_FullFrame(benchmark::State& state) { typingFrames(state, true); }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BareComposite(benchmark::State& state) {

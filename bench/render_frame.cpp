@@ -98,9 +98,9 @@ struct BareComposite {
         target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FRAME_WIDTH, FRAME_HEIGHT);
         cr = cairo_create(target);
         const PixelData& bg = *background();
-        sourceSurface = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bg.data())), CAIRO_FORMAT_ARGB32, bg.width(),
-            bg.height(), bg.stride());
+        sourceSurface =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bg.data())),
+                                                CAIRO_FORMAT_ARGB32, bg.width(), bg.height(), bg.stride());
         source = cairo_pattern_create_for_surface(sourceSurface);
         cairo_pattern_set_filter(source, CAIRO_FILTER_BILINEAR);
         cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);

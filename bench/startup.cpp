@@ -15,8 +15,8 @@
 #include "Main.h"
 #include "host/session/FrameDriver.h"
 #include "host/session/ProgramSession.h"
-#include "platform/core/Clock.h"
 #include "platform/codec/ImageCodec.h"
+#include "platform/core/Clock.h"
 #include "platform/display/Stage.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Mp3Decoder.h"
@@ -56,9 +56,8 @@ std::string dataDirectory() {
 }
 
 host::ProgramSession::Options options() {
-    return {std::string(HUABEN_SOURCE_DIR), dataDirectory(), [](const std::string& line) {
-                throw std::runtime_error("a shipped file failed: " + line);
-            }};
+    return {std::string(HUABEN_SOURCE_DIR), dataDirectory(),
+            [](const std::string& line) { throw std::runtime_error("a shipped file failed: " + line); }};
 }
 
 void startToHome(benchmark::State& state) {
@@ -115,12 +114,18 @@ void BM_DecodeAssets(benchmark::State& state) {
     }
     state.counters["workers"] = pool.size();
 }
-BENCHMARK(BM_DecodeAssets)->Name("BM_DecodeAssets/parallel")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeAssets)
+    ->Name("BM_DecodeAssets/parallel")
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -166,7 +171,8 @@ void BM_IdleHome(benchmark::State& state) {
             const long turnsBefore = turns;
             const double cpuBefore = cpuSeconds();
             const auto start = Clock::now();
-            const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(IDLE_SECONDS));
+            const auto end =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(IDLE_SECONDS));
             while (Clock::now() < end) turn();
             const double wall = std::chrono::duration<double>(Clock::now() - start).count();
             state.counters["cpu_percent"] = 100 * (cpuSeconds() - cpuBefore) / wall;

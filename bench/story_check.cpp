@@ -17,8 +17,9 @@ constexpr int MOTIONS = 10000;
 std::string longStory() {
     std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data title=\"bench\">\n";
     for (int i = 0; i < MOTIONS; ++i) {
-        markup += "  <motion key=\"k" + std::to_string(i) + "\">changeBg(\"assets/Background/Classroom.jpg\"); talk(\"林夏\", \"第" +
-                  std::to_string(i) + "句。\"); if (lastSelect == \"留下\") { runScript(\"k" + std::to_string((i + 1) % MOTIONS + 1) +
+        markup += "  <motion key=\"k" + std::to_string(i) +
+                  "\">changeBg(\"assets/Background/Classroom.jpg\"); talk(\"林夏\", \"第" + std::to_string(i) +
+                  "句。\"); if (lastSelect == \"留下\") { runScript(\"k" + std::to_string((i + 1) % MOTIONS + 1) +
                   "\"); }</motion>\n";
     }
     return markup + "  <motion>gameOver();</motion>\n</data>\n";

@@ -17,20 +17,22 @@ using engine::ScriptManager;
 
 std::shared_ptr<ScriptManager> runnerWithTalk() {
     auto engine = std::make_shared<ScriptEngine>();
-    engine->registerFunction("talk", ScriptEngine::makeCommand("talk",
-                                                               {CommandParameter::optional("charName", ParamType::Text, Value("")),
-                                                                CommandParameter::optional("content", ParamType::Text, Value("")),
-                                                                CommandParameter::optional("clickNext", ParamType::Flag, Value(true))},
-                                                               [](const ValueList&) { return Value(); }));
+    engine->registerFunction(
+        "talk", ScriptEngine::makeCommand("talk",
+                                          {CommandParameter::optional("charName", ParamType::Text, Value("")),
+                                           CommandParameter::optional("content", ParamType::Text, Value("")),
+                                           CommandParameter::optional("clickNext", ParamType::Flag, Value(true))},
+                                          [](const ValueList&) { return Value(); }));
     return ScriptManager::make(engine);
 }
 
 void BM_RunOneTalkMotion(benchmark::State& state) {
     auto runner = runnerWithTalk();
-    runner->scriptDic()->set("assets/Main.xml",
-                             Value(XmlDocument::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n"
-                                                      "  <motion>talk(\"林小雨\", \"雨停了。我们去海边走走吧？\")</motion>\n"
-                                                      "</data>\n")));
+    runner->scriptDic()->set(
+        "assets/Main.xml",
+        Value(XmlDocument::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n"
+                                 "  <motion>talk(\"林小雨\", \"雨停了。我们去海边走走吧？\")</motion>\n"
+                                 "</data>\n")));
     runner->runScript(0, "assets/Main.xml");
     for (auto _ : state) runner->runScript(0);
     state.SetItemsProcessed(state.iterations());

@@ -17,9 +17,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -80,7 +80,8 @@ fs::path makeVariant(const Variant& variant) {
     std::vector<fs::path> pictures;
     for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
         const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg")) pictures.push_back(fs::relative(entry.path(), shipped));
+        if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg"))
+            pictures.push_back(fs::relative(entry.path(), shipped));
     }
     for (int copy = 1; copy <= variant.pictureCopies; ++copy) {
         for (const fs::path& picture : pictures) {
@@ -174,8 +175,12 @@ void storyScale(benchmark::State& state, Variant variant) {
 
 // The shipped story first: the others are measured against it.
 BENCHMARK_CAPTURE(storyScale, shipped, Variant{"shipped", 0, false})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(storyScale, pictures10x, Variant{"pictures10x", 9, false})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(storyScale, pictures100x, Variant{"pictures100x", 99, false})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(storyScale, pictures10x, Variant{"pictures10x", 9, false})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(storyScale, pictures100x, Variant{"pictures100x", 99, false})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(storyScale, longTrack, Variant{"longTrack", 0, true})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace {
 constexpr int CHARACTERS = 300;
 
 benchmark::Counter perItem(double items) {
-    return benchmark::Counter(items,
-                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The first `count` characters of a story paragraph repeated, each one a UTF-8 string.

@@ -56,8 +56,8 @@ void BM_SurfacePresent(benchmark::State& state) {
     Window w;
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
     if (!surface) return state.SkipWithError("no window surface (is there a display?)");
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame().data(), WIDTH, HEIGHT, 32, WIDTH * 4,
-                                                             SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(frame().data(), WIDTH, HEIGHT, 32, WIDTH * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     int i = 0;
     for (auto _ : state) {
@@ -91,14 +91,10 @@ void texturePresent(benchmark::State& state, Uint32 rendererFlags) {
     SDL_DestroyRenderer(renderer);
 }
 
-void BM_SoftwareTexture(benchmark::State& state) {
-    texturePresent(state, SDL_RENDERER_SOFTWARE);
-}
+void BM_SoftwareTexture(benchmark::State& state) { texturePresent(state, SDL_RENDERER_SOFTWARE); }
 BENCHMARK(BM_SoftwareTexture)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-void BM_AcceleratedTexture(benchmark::State& state) {
-    texturePresent(state, 0);
-}
+void BM_AcceleratedTexture(benchmark::State& state) { texturePresent(state, 0); }
 BENCHMARK(BM_AcceleratedTexture)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -68,9 +68,7 @@ void Main::onAddToStage(platform::Event* event) {
     app::Snapshot::bind(_gameView);
 }
 
-void Main::onLoad(platform::Event&) {
-    app::AdmobManager::showInterstitial();
-}
+void Main::onLoad(platform::Event&) { app::AdmobManager::showInterstitial(); }
 
 std::shared_ptr<platform::DisplayNode> Main::currentView() const {
     if (!_gameView) return nullptr;

@@ -1,7 +1,7 @@
 // The command line: a window that plays the story, a headless run of a step script, or one of
 // the author's tools.
-#include "host/session/AuthorTools.h"
 #include "host/headless/HeadlessHost.h"
+#include "host/session/AuthorTools.h"
 #include "host/session/CommandLine.h"
 #ifdef HUABEN_HAVE_SDL2
 #include "host/desktop/DesktopHost.h"

@@ -130,9 +130,10 @@ void ScriptManager::runScript(const Value& line, const Value& xmlName) {
         const auto entry = _keyDic.find(key);
         if (entry == _keyDic.end() || entry->second == 0) {
             app::powerTrace("no such key:", key);
-            reportStoryProblem(std::string("runScript: ") +
-                               (entry == _keyDic.end() ? "no motion has the key " : "cannot jump to the first motion, key ") +
-                               quoted(key));
+            reportStoryProblem(
+                std::string("runScript: ") +
+                (entry == _keyDic.end() ? "no motion has the key " : "cannot jump to the first motion, key ") +
+                quoted(key));
             return;
         }
         count = entry->second;
@@ -297,8 +298,9 @@ std::shared_ptr<const ScriptManager::MotionList> ScriptManager::readMotions(cons
 }
 
 std::optional<size_t> ScriptManager::findMotion(const MotionList& motions, const std::string& keyOrNumber) {
-    const bool number = !keyOrNumber.empty() && keyOrNumber.size() <= 9 &&
-                        std::all_of(keyOrNumber.begin(), keyOrNumber.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool number =
+        !keyOrNumber.empty() && keyOrNumber.size() <= 9 &&
+        std::all_of(keyOrNumber.begin(), keyOrNumber.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (number) {
         const size_t index = std::stoul(keyOrNumber);
         return index < motions.size() ? std::optional<size_t>(index) : std::nullopt;

@@ -112,7 +112,8 @@ public:
     // The motions of `document` as the runner reads them, without registering it. Throws
     // std::runtime_error, naming the document as `name`, when it is not well-formed XML (the
     // platform::XmlParseError is nested) or its root element is not <data>.
-    static std::shared_ptr<const MotionList> readMotions(const std::string& name, const platform::XmlDocument& document);
+    static std::shared_ptr<const MotionList> readMotions(const std::string& name,
+                                                         const platform::XmlDocument& document);
     // The motion that `keyOrNumber` names: a whole number is a position, anything else a key
     // (the last motion that carries it). None when the motions have no such one.
     static std::optional<size_t> findMotion(const MotionList& motions, const std::string& keyOrNumber);
@@ -138,7 +139,6 @@ private:
         std::weak_ptr<const platform::XmlDocument> source;
         std::shared_ptr<const MotionList> motions;
     };
-
 
     std::shared_ptr<platform::ScriptEngine> _engine;
     std::string _xmlName;

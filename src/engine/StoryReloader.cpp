@@ -1,7 +1,6 @@
 #include "engine/StoryReloader.h"
 
 #include "app/manager/SingletonManager.h"
-#include "platform/system/DiagnosticOutput.h"
 #include "engine/GameView.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryReading.h"
@@ -10,6 +9,7 @@
 #include "platform/assets/BulkLoader.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/SoundLibrary.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "ui/components/Component.h"
 
 #include "platform/script/ScriptEngine.h"
@@ -109,7 +109,8 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
             parent->removeChild(home.get());
         }
     }
-    platform::traceLine(storyPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"));
+    platform::traceLine(storyPath + ": reloaded with " + std::to_string(files) + " changed file" +
+                        (files == 1 ? "" : "s"));
     return true;
 }
 

@@ -19,9 +19,12 @@ constexpr double CORNER = 4;
 
 // The masters are shared by every copy and never handed out themselves.
 const std::shared_ptr<platform::TextFormat>& master(uint32_t rgb) {
-    static const auto gray = std::make_shared<platform::TextFormat>(FONT, 32, 0xB4B4B4, platform::TextFormat::ALIGN_CENTER);
-    static const auto white = std::make_shared<platform::TextFormat>(FONT, 32, 0xFFFFFF, platform::TextFormat::ALIGN_CENTER);
-    static const auto black = std::make_shared<platform::TextFormat>(FONT, 32, 0x000000, platform::TextFormat::ALIGN_CENTER);
+    static const auto gray =
+        std::make_shared<platform::TextFormat>(FONT, 32, 0xB4B4B4, platform::TextFormat::ALIGN_CENTER);
+    static const auto white =
+        std::make_shared<platform::TextFormat>(FONT, 32, 0xFFFFFF, platform::TextFormat::ALIGN_CENTER);
+    static const auto black =
+        std::make_shared<platform::TextFormat>(FONT, 32, 0x000000, platform::TextFormat::ALIGN_CENTER);
     if (rgb == 0xB4B4B4) return gray;
     if (rgb == 0x000000) return black;
     return white;
@@ -47,13 +50,9 @@ void roundRect(platform::Graphics& g, uint32_t rgb, double x, double y, double w
 
 }  // namespace
 
-const platform::ColorTransform& ZuvelTheme::darkColorTrans() {
-    return ZuvelUI::darkColorTrans();
-}
+const platform::ColorTransform& ZuvelTheme::darkColorTrans() { return ZuvelUI::darkColorTrans(); }
 
-ZuvelTheme::ZuvelTheme() {
-    init();
-}
+ZuvelTheme::ZuvelTheme() { init(); }
 
 void ZuvelTheme::init() {
     _skins["darkBlueRoundSkin"] = &ZuvelTheme::darkBlueRoundSkinFactory;

@@ -29,7 +29,7 @@ public:
     };
 
 #define HUABEN_NAMED_COLOR(english, chinese, value) \
-    static constexpr uint32_t english = value;        \
+    static constexpr uint32_t english = value;      \
     static constexpr uint32_t chinese = value;
 #include "util/NamedColors.def"
 #undef HUABEN_NAMED_COLOR

@@ -84,16 +84,16 @@ public:
     // - anything else (another display object, a number, null): nothing changes.
     static void rect(platform::Graphics& target, double x = 0, double y = 0, double width = 100, double height = 100,
                      uint32_t rgb = DEFAULT_COLOR, double alpha = 1);
-    static void rect(const std::shared_ptr<platform::PixelData>& target, double x = 0, double y = 0,
-                     double width = 100, double height = 100, uint32_t rgb = DEFAULT_COLOR, double alpha = 1);
+    static void rect(const std::shared_ptr<platform::PixelData>& target, double x = 0, double y = 0, double width = 100,
+                     double height = 100, uint32_t rgb = DEFAULT_COLOR, double alpha = 1);
     template <class T>
-        requires std::is_base_of_v<platform::DisplayNode, T>
+    requires std::is_base_of_v<platform::DisplayNode, T>
     static void rect(const std::shared_ptr<T>& target, double x = 0, double y = 0, double width = 100,
                      double height = 100, uint32_t rgb = DEFAULT_COLOR, double alpha = 1) {
         rectOnNode(target.get(), x, y, width, height, rgb, alpha);
     }
-    static void rect(const platform::Value& target, double x = 0, double y = 0, double width = 100,
-                     double height = 100, uint32_t rgb = DEFAULT_COLOR, double alpha = 1);
+    static void rect(const platform::Value& target, double x = 0, double y = 0, double width = 100, double height = 100,
+                     uint32_t rgb = DEFAULT_COLOR, double alpha = 1);
 
     // The lines of a grid of cols × rows cells from (startX, startY), in the canvas's current line
     // style: rows + 1 horizontal lines, then cols + 1 vertical ones. False for a missing canvas.
@@ -108,8 +108,8 @@ public:
                                       double y = 0);
 
 private:
-    static void rectOnNode(platform::DisplayNode* target, double x, double y, double width, double height,
-                           uint32_t rgb, double alpha);
+    static void rectOnNode(platform::DisplayNode* target, double x, double y, double width, double height, uint32_t rgb,
+                           double alpha);
     static void fillRect(platform::Graphics& graphics, double x, double y, double width, double height, uint32_t rgb,
                          double alpha);
 };

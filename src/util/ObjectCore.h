@@ -28,7 +28,7 @@ public:
     static platform::Value clone(const platform::Value& source);
     // clone() of an object, cast back to its class (null when the copy is not a T).
     template <class T>
-        requires std::is_base_of_v<platform::Object, T>
+    requires std::is_base_of_v<platform::Object, T>
     static std::shared_ptr<T> clone(const std::shared_ptr<T>& source) {
         return clone(platform::Value(source)).template asObjectOf<T>();
     }

@@ -132,7 +132,8 @@ std::string StringCore::trimLeft(std::optional<std::string_view> str) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t begin = pos;
-        if (!platform::isEcmaWhiteSpace(platform::Utf16::nextCodePoint(text, pos))) return std::string(text.substr(begin));
+        if (!platform::isEcmaWhiteSpace(platform::Utf16::nextCodePoint(text, pos)))
+            return std::string(text.substr(begin));
     }
     return "";
 }

@@ -70,9 +70,10 @@ TEST_F(AdmobManagerTest, InitOnASupportedDeviceConfiguresTheExtensionAndTracesIt
     AdmobManager::fullID = "ca-app-pub-1234567890123456/2222222222";
     AdmobManager::init();
 
-    EXPECT_EQ(ads->calls, (Calls{"isSupported",
-                                 "setKeys ca-app-pub-1234567890123456/1111111111,ca-app-pub-1234567890123456/2222222222",
-                                 "enableTrace", "screenSize"}));
+    EXPECT_EQ(
+        ads->calls,
+        (Calls{"isSupported", "setKeys ca-app-pub-1234567890123456/1111111111,ca-app-pub-1234567890123456/2222222222",
+               "enableTrace", "screenSize"}));
     EXPECT_EQ(AdmobManager::extension(), ads);
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_EQ(trace[0], "[AdmobManager$/init()] screenSize:,1080,1920");

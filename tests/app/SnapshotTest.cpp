@@ -85,8 +85,10 @@ protected:
         KeyboardManager::unregAllFunction();
         Snapshot::setType("jpg");
         platform::Clock::setCurrent(nullptr);
-        if (savedTz) setenv("TZ", savedTz->c_str(), 1);
-        else unsetenv("TZ");
+        if (savedTz)
+            setenv("TZ", savedTz->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
         platform::FileSystem::setDesktopDirectory("");
     }

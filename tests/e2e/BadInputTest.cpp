@@ -126,11 +126,13 @@ TEST(BadInput, EachProblemIsNamedAndEndsTheRunWithAFailingStatus) {
              return std::vector<std::string>{"--headless", "--steps", "steps.txt", "--assets", ""};
          },
          2, "'--assets' needs a directory, not an empty name", 0},
-        {"no step file for a headless run",
-         [](const path&) { return std::vector<std::string>{"--headless"}; }, 2, "--headless needs --steps FILE", 0},
+        {"no step file for a headless run", [](const path&) { return std::vector<std::string>{"--headless"}; }, 2,
+         "--headless needs --steps FILE", 0},
         {"an unknown argument",
-         [](const path&) { return std::vector<std::string>{"--headless", "--steps", "s.txt", "--speed", "2"}; }, 2,
-         "unknown argument '--speed'", 0},
+         [](const path&) {
+             return std::vector<std::string>{"--headless", "--steps", "s.txt", "--speed", "2"};
+         },
+         2, "unknown argument '--speed'", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

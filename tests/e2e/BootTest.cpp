@@ -24,8 +24,9 @@ TEST(Boot, TheHomeScreenComesOnceEveryFileHasLoaded) {
     const e2e::Story story(dir, "branch");
     // Many files, so the menu picture is not the only thing the loader works through.
     for (int i = 0; i < 24; ++i) {
-        platform::PngCodec::encodeFile(*platform::PixelData::make(64, 64, 0xFF000000u | static_cast<uint32_t>(i)),
-                                       (story.assets() / "Background" / ("Extra" + std::to_string(i) + ".png")).string());
+        platform::PngCodec::encodeFile(
+            *platform::PixelData::make(64, 64, 0xFF000000u | static_cast<uint32_t>(i)),
+            (story.assets() / "Background" / ("Extra" + std::to_string(i) + ".png")).string());
     }
     e2e::writeText(dir / "steps.txt",
                    "state\n"
@@ -34,8 +35,8 @@ TEST(Boot, TheHomeScreenComesOnceEveryFileHasLoaded) {
                    "wait 700\n"
                    "state\n"
                    "shot home.png\n");
-    const e2e::RunResult run =
-        e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.states.size(), 3u);
     EXPECT_EQ(run.states[0].get("screen").toString(), "LoadingView");
@@ -67,8 +68,8 @@ TEST(Boot, AResizedStageLaysTheHomeScreenOutAgain) {
                    "tap 开始游戏\n"
                    "wait 600\n"
                    "state\n");
-    const e2e::RunResult run =
-        e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto shot = platform::PngCodec::decodeFile((dir / "home.png").string());
     ASSERT_EQ(shot->width(), 1000);
@@ -91,8 +92,8 @@ TEST(Boot, LowerCaseMp3FilesAnywhereAreSoundsAndCapitalisedOnesAreNot) {
                    "tap 开始游戏\n"
                    "wait 100\n"
                    "state\n");
-    const e2e::RunResult run =
-        e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> sounds = e2e::texts(run.lastState().get("sounds"));
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "assets/SE/deep/Low.mp3"), sounds.end())

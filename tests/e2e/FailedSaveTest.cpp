@@ -16,7 +16,8 @@ TEST(FailedSave, TheNextRunRestoresThePreviousSaveWhole) {
     // The second motion makes a user value nested deeper than a saved game may be.
     e2e::writeText(story.assets() / "Main.xml",
                    "<data>\n"
-                   "    <motion>changeBg(\"assets/Background/Room.png\"); setValue(\"visits\", 1); talk(\"林夏\", \"第一句。\");</motion>\n"
+                   "    <motion>changeBg(\"assets/Background/Room.png\"); setValue(\"visits\", 1); talk(\"林夏\", "
+                   "\"第一句。\");</motion>\n"
                    "    <motion>var a = []; for (var i = 0; i &lt; 1100; i++) a = [a]; setValue(\"deep\", a);"
                    " setValue(\"visits\", 2); talk(\"林夏\", \"第二句。\");</motion>\n"
                    "</data>\n");

@@ -26,7 +26,8 @@ TEST(GameStart, AFailingFirstMotionIsReportedAndThePlayScreenOpens) {
     const e2e::Story story(dir, "branch");
     e2e::writeText(story.assets() / "Main.xml",
                    "<data>\n"
-                   "    <motion>changeBg(\"assets/Background/Room.png\"); talk(\"林夏\", \"开始了。\"); noSuchCommand();</motion>\n"
+                   "    <motion>changeBg(\"assets/Background/Room.png\"); talk(\"林夏\", \"开始了。\"); "
+                   "noSuchCommand();</motion>\n"
                    "    <motion>talk(\"林夏\", \"还是开始了。\");</motion>\n"
                    "</data>\n");
     for (const char* button : {"开始游戏", "继续游戏"}) {

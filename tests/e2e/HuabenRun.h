@@ -147,7 +147,8 @@ public:
         fs::create_directories(_assets);
         fs::copy(fs::path(HUABEN_E2E_FIXTURES) / fixture, _assets, fs::copy_options::recursive);
         if (!fs::exists(_assets / "MenuBg.jpg"))
-            platform::JpegCodec::encodeFile(*platform::PixelData::make(320, 180, MENU_COLOUR), (_assets / "MenuBg.jpg").string());
+            platform::JpegCodec::encodeFile(*platform::PixelData::make(320, 180, MENU_COLOUR),
+                                            (_assets / "MenuBg.jpg").string());
         fs::create_directories(_assets / "Background");
         if (!fs::exists(_assets / "Background" / "Room.png"))
             platform::PngCodec::encodeFile(*platform::PixelData::make(160, 90, ROOM_COLOUR),

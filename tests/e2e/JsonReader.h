@@ -29,7 +29,9 @@ private:
         throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(_at));
     }
     void skipSpace() {
-        while (_at < _text.size() && (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r')) ++_at;
+        while (_at < _text.size() &&
+               (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r'))
+            ++_at;
     }
     bool take(char c) {
         skipSpace();
@@ -150,7 +152,8 @@ private:
 
     platform::Value number() {
         const size_t start = _at;
-        while (_at < _text.size() && std::string_view("+-0123456789.eE").find(_text[_at]) != std::string_view::npos) ++_at;
+        while (_at < _text.size() && std::string_view("+-0123456789.eE").find(_text[_at]) != std::string_view::npos)
+            ++_at;
         if (_at == start) fail("unexpected character");
         const std::string digits(_text.substr(start, _at - start));
         char* end = nullptr;

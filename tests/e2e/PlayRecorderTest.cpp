@@ -60,18 +60,19 @@ TEST(PlayRecorder, OnlyARecordingsHeaderNamesAFingerprint) {
         const char* steps;
         const char* fingerprint;
     };
-    for (const Case& c : {Case{"# huaben 0.1.0 recording of \"x\", Main.xml fingerprint abc\nquit\n", "abc"},
-                          Case{"# huaben 0.1.0 recording of \"x\", Main.xml fingerprint abc \r\n", "abc"},
-                          Case{"# a hand-written step file\nwait 10\n", ""},
-                          Case{"wait 10\n# huaben 0.1.0 recording of \"x\", Main.xml fingerprint abc\n", ""},
-                          Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"# huaben 0.1.0 recording of \"x\", Main.xml fingerprint abc\nquit\n", "abc"},
+          Case{"# huaben 0.1.0 recording of \"x\", Main.xml fingerprint abc \r\n", "abc"},
+          Case{"# a hand-written step file\nwait 10\n", ""},
+          Case{"wait 10\n# huaben 0.1.0 recording of \"x\", Main.xml fingerprint abc\n", ""}, Case{"", ""}}) {
         EXPECT_EQ(PlayRecorder::recordedFingerprint(c.steps), c.fingerprint) << c.steps;
     }
 }
 
 TEST(PlayRecorder, AStoryFingerprintFollowsTheFilesBytes) {
     const e2e::fs::path dir = e2e::testDirectory();
-    const std::string first = PlayRecorder::storyFingerprint(e2e::writeText(dir / "a.xml", "<data><motion/></data>").string());
+    const std::string first =
+        PlayRecorder::storyFingerprint(e2e::writeText(dir / "a.xml", "<data><motion/></data>").string());
     EXPECT_EQ(first.size(), 16u);
     EXPECT_EQ(PlayRecorder::storyFingerprint(e2e::writeText(dir / "b.xml", "<data><motion/></data>").string()), first);
     EXPECT_NE(PlayRecorder::storyFingerprint(e2e::writeText(dir / "c.xml", "<data><motion>x</motion></data>").string()),

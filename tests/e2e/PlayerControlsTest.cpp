@@ -15,8 +15,8 @@ using platform::Value;
 e2e::RunResult play(const path& dir, const e2e::Story& story, const std::string& steps, const std::string& name,
                     const std::vector<std::string>& extra = {}) {
     const path file = e2e::writeText(dir / (name + ".txt"), steps);
-    std::vector<std::string> args = {"--headless", "--steps", file.string(), "--assets", story.assets().string(),
-                                     "--data", (dir / "data").string()};
+    std::vector<std::string> args = {
+        "--headless", "--steps", file.string(), "--assets", story.assets().string(), "--data", (dir / "data").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     e2e::fs::create_directories(dir / name);
     return e2e::runHuaben(dir / name, args);
@@ -108,9 +108,9 @@ TEST(PlayerControls, ALongChoiceStaysWithinItsButtonOnAPortraitStage) {
     const path dir = e2e::testDirectory();
     const e2e::Story story(dir, "longchoice");
     const path shot = dir / "choice.png";
-    const e2e::RunResult run = play(dir, story, std::string(TO_THE_FIRST_LINE) + "key 13\nwait 100\nshot " +
-                                                    shot.string() + "\n",
-                                    "portrait", {"--size", "720x1280"});
+    const e2e::RunResult run =
+        play(dir, story, std::string(TO_THE_FIRST_LINE) + "key 13\nwait 100\nshot " + shot.string() + "\n", "portrait",
+             {"--size", "720x1280"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::shared_ptr<platform::PixelData> picture = platform::PngCodec::decodeFile(shot.string());
     // The panel is 60 % of the width from 20 %; its first button 0.08 × 1280 high from 15 % of

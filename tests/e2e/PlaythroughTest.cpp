@@ -29,9 +29,8 @@ TEST(Playthrough, TheShippedStoryPlaysToItsEndAndReturnsHome) {
     steps += readOn(70) + "state\ntap 开始游戏\nwait 600\nstate\n";
     e2e::writeText(dir / "steps.txt", steps);
 
-    const e2e::RunResult run =
-        e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets",
-                             (path(HUABEN_SOURCE_DIR) / "assets").string(), "--data", "data"});
+    const e2e::RunResult run = e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets",
+                                                    (path(HUABEN_SOURCE_DIR) / "assets").string(), "--data", "data"});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.states.size(), 2 * choices.size() + 2) << run.out;
     for (size_t i = 0; i < choices.size(); ++i) {

@@ -42,7 +42,8 @@ TEST(Recording, AGameRecordedInTheWindowReplaysHeadlessToTheSameStates) {
                                        "state\nquit\n");
     const path recording = dir / "recording.txt";
     const e2e::RunResult window = e2e::runHuaben(
-        dir, {"--assets", story.assets().string(), "--data", (dir / "window-data").string(), "--record", recording.string()},
+        dir,
+        {"--assets", story.assets().string(), "--data", (dir / "window-data").string(), "--record", recording.string()},
         {"HUABEN_DESKTOP_SCRIPT=" + player.string(), "SDL_AUDIODRIVER=dummy"}, {XVFB, "-a"});
     ASSERT_EQ(window.status, 0) << window.err;
     ASSERT_EQ(window.states.size(), 5u) << window.out;
@@ -55,9 +56,9 @@ TEST(Recording, AGameRecordedInTheWindowReplaysHeadlessToTheSameStates) {
     EXPECT_EQ(recorded.substr(recorded.size() - 5), "quit\n");
 
     const path replay = e2e::writeText(dir / "replay.txt", withStates(recorded));
-    const e2e::RunResult headless = e2e::runHuaben(
-        dir, {"--headless", "--steps", replay.string(), "--assets", story.assets().string(), "--data",
-              (dir / "replay-data").string()});
+    const e2e::RunResult headless =
+        e2e::runHuaben(dir, {"--headless", "--steps", replay.string(), "--assets", story.assets().string(), "--data",
+                             (dir / "replay-data").string()});
     ASSERT_EQ(headless.status, 0) << headless.err;
     ASSERT_EQ(headless.states.size(), window.states.size()) << headless.out;
     for (size_t i = 0; i < window.states.size(); ++i) {
@@ -70,9 +71,9 @@ TEST(Recording, AGameRecordedInTheWindowReplaysHeadlessToTheSameStates) {
     std::string markup = e2e::readText(story.assets() / "Main.xml");
     markup.replace(markup.find("海真蓝。"), std::string("海真蓝。").size(), "海好蓝。");
     e2e::writeText(story.assets() / "Main.xml", markup);
-    const e2e::RunResult edited = e2e::runHuaben(
-        dir, {"--headless", "--steps", replay.string(), "--assets", story.assets().string(), "--data",
-              (dir / "edited-data").string()});
+    const e2e::RunResult edited =
+        e2e::runHuaben(dir, {"--headless", "--steps", replay.string(), "--assets", story.assets().string(), "--data",
+                             (dir / "edited-data").string()});
     EXPECT_EQ(edited.status, 0) << edited.err;
     EXPECT_NE(edited.err.find("was recorded on another version of the story"), std::string::npos) << edited.err;
     ASSERT_FALSE(edited.states.empty());
@@ -85,9 +86,9 @@ TEST(Recording, ARecordingThatCannotBeWrittenIsRefusedBeforeTheWindowOpens) {
     for (const std::string& target : {(dir / "no-such-directory" / "r.txt").string(), std::string("/dev/full")}) {
         SCOPED_TRACE(target);
         // No display is given: the refusal comes before any window would be needed.
-        const e2e::RunResult run =
-            e2e::runHuaben(dir, {"--assets", story.assets().string(), "--data", (dir / "data").string(), "--record", target},
-                           {"DISPLAY=", "WAYLAND_DISPLAY="});
+        const e2e::RunResult run = e2e::runHuaben(
+            dir, {"--assets", story.assets().string(), "--data", (dir / "data").string(), "--record", target},
+            {"DISPLAY=", "WAYLAND_DISPLAY="});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("cannot write the recording '" + target + "'"), std::string::npos) << run.err;
     }

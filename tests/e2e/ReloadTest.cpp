@@ -13,8 +13,8 @@ TEST(Reload, TheStepReloadsWhereTheStoryIs) {
     const path steps = e2e::writeText(dir / "steps.txt",
                                       "reload\nwait 700\ntap 开始游戏\nwait 1200\nclick 640 600\nwait 1000\n"
                                       "state\nreload\nstate\nreload\nwait 100\nstate\nquit\n");
-    const e2e::RunResult run = e2e::runHuaben(
-        dir, {"--headless", "--steps", steps.string(), "--assets", story.assets().string(), "--data", (dir / "data").string()});
+    const e2e::RunResult run = e2e::runHuaben(dir, {"--headless", "--steps", steps.string(), "--assets",
+                                                    story.assets().string(), "--data", (dir / "data").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.states.size(), 3u);
     const platform::Value& before = run.states[0];

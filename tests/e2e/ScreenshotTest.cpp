@@ -25,9 +25,9 @@ TEST(Screenshot, TheSpaceBarWritesTheScreenToTheDesktop) {
                    "state\n");
     // An empty configuration directory, so the desktop comes from XDG_DESKTOP_DIR; the virtual
     // clock starts at 2026-01-02 03:04:05 UTC.
-    const e2e::RunResult run =
-        e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"},
-                       {"XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DESKTOP_DIR=" + desktop.string(), "TZ=UTC"});
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"},
+        {"XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DESKTOP_DIR=" + desktop.string(), "TZ=UTC"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> files;
     for (const auto& entry : e2e::fs::directory_iterator(desktop)) files.push_back(entry.path().filename().string());
@@ -50,7 +50,7 @@ TEST(Screenshot, ShotsOfTheDamageDrawnPictureMatchWholeRedraws) {
     const std::vector<std::string> shots = {"home.png", "start.png", "typing.png", "line.png", "resized.png"};
     for (const char* mode : {"damage", "whole"}) {
         std::vector<std::string> args = {"--headless", "--steps", "../steps.txt", "--assets", story.assets().string(),
-                                         "--data", "data"};
+                                         "--data",     "data"};
         if (std::string(mode) == "whole") args.push_back("--full-redraw");
         e2e::fs::create_directories(dir / mode);
         const e2e::RunResult run = e2e::runHuaben(dir / mode, args);
@@ -61,7 +61,8 @@ TEST(Screenshot, ShotsOfTheDamageDrawnPictureMatchWholeRedraws) {
         const auto whole = platform::PngCodec::decodeFile((dir / "whole" / shot).string());
         ASSERT_EQ(damage->width(), whole->width()) << shot;
         ASSERT_EQ(damage->height(), whole->height()) << shot;
-        EXPECT_EQ(std::memcmp(damage->data(), whole->data(), static_cast<size_t>(damage->stride()) * damage->height()), 0)
+        EXPECT_EQ(std::memcmp(damage->data(), whole->data(), static_cast<size_t>(damage->stride()) * damage->height()),
+                  0)
             << shot;
     }
 }

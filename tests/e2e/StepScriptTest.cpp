@@ -92,7 +92,8 @@ TEST(StepScript, ABadLineIsAnErrorThatNamesFileAndLine) {
         {"move 1 2 3", "'move' takes a stage point X Y, got '1 2 3'"},
         {"press x 2", "'press' takes a stage point X Y with each from -1000000 to 1000000, got 'x 2'"},
         {"click 1e300 5", "'click' takes a stage point X Y with each from -1000000 to 1000000, got '1e300 5'"},
-        {"release 0 -1000001", "'release' takes a stage point X Y with each from -1000000 to 1000000, got '0 -1000001'"},
+        {"release 0 -1000001",
+         "'release' takes a stage point X Y with each from -1000000 to 1000000, got '0 -1000001'"},
         {"key -1", "'key' takes a key code from 0 to 4294967295, got '-1'"},
         {"key 4294967296", "'key' takes a key code from 0 to 4294967295, got '4294967296'"},
         {"key 3.5", "'key' takes a key code from 0 to 4294967295, got '3.5'"},
@@ -148,10 +149,8 @@ TEST(StepScript, OnlyARegularFileOfLimitedSizeIsRead) {
     std::ofstream(dir / "bom.txt", std::ios::binary) << "\xEF\xBB\xBFstate\n";
 
     const std::pair<std::string, std::string> refused[] = {
-        {"/nonexistent/steps.txt", "No such file or directory"},
-        {(dir / "a directory").string(), "not a regular file"},
-        {(dir / "pipe").string(), "not a regular file"},
-        {"/dev/zero", "not a regular file"},
+        {"/nonexistent/steps.txt", "No such file or directory"}, {(dir / "a directory").string(), "not a regular file"},
+        {(dir / "pipe").string(), "not a regular file"},         {"/dev/zero", "not a regular file"},
         {(dir / "big.txt").string(), "larger than 16 MiB"},
     };
     for (const auto& [path, why] : refused) {

@@ -16,7 +16,8 @@ path stepsToFirstChoice(const path& dir, const std::string& more = "") {
 }
 
 e2e::RunResult play(const path& dir, const e2e::Story& story) {
-    return e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
+    return e2e::runHuaben(
+        dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
 }
 
 TEST(Story, ANewGameReachesTheFirstChoice) {
@@ -107,7 +108,8 @@ TEST(Story, BrokenFilesAndABrokenMotionAreReportedAndThePlayGoesOn) {
 
     EXPECT_TRUE(traced(run.states[1], "assets/Main.xml:3: ", "no picture is loaded for \"assets/Background/Bad.png\""))
         << run.out;
-    EXPECT_EQ(e2e::texts(run.states[2].get("trace")), std::vector<std::string>{"assets/Main.xml:4: SyntaxError: parse error"})
+    EXPECT_EQ(e2e::texts(run.states[2].get("trace")),
+              std::vector<std::string>{"assets/Main.xml:4: SyntaxError: parse error"})
         << run.out;
     EXPECT_EQ(run.states[2].get("dialog").toString(), "第一句。");
     EXPECT_EQ(run.states[3].get("dialog").toString(), "第三句。") << "the next click runs the next motion";

@@ -1,11 +1,11 @@
 // Runs one of the repository's scripts with an argument and collects what it prints.
 #pragma once
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 
 namespace test {
 

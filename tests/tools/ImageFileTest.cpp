@@ -13,8 +13,7 @@ using tools::ImageFile;
 
 namespace {
 
-std::vector<std::uint8_t> decodePng(const std::vector<std::uint8_t>& png, std::uint32_t& width, std::uint32_t& height)
-{
+std::vector<std::uint8_t> decodePng(const std::vector<std::uint8_t>& png, std::uint32_t& width, std::uint32_t& height) {
     spng_ctx* ctx = spng_ctx_new(0);
     spng_set_png_buffer(ctx, png.data(), png.size());
     spng_ihdr ihdr{};
@@ -33,8 +32,7 @@ std::vector<std::uint8_t> decodePng(const std::vector<std::uint8_t>& png, std::u
 
 // Cairo stores colour premultiplied by alpha; PNG stores it straight. A half-transparent red must
 // come out as full red at half alpha, not as dark red.
-TEST(ImageFileTest, PngStoresStraightAlpha)
-{
+TEST(ImageFileTest, PngStoresStraightAlpha) {
     struct Case {
         double r, g, b, a;
         std::uint8_t expected[4];
@@ -70,8 +68,7 @@ TEST(ImageFileTest, PngStoresStraightAlpha)
     }
 }
 
-TEST(ImageFileTest, JpegKeepsSizeAndColour)
-{
+TEST(ImageFileTest, JpegKeepsSizeAndColour) {
     Canvas canvas(64, 48);
     cairo_set_source_rgb(canvas.cr(), 0.2, 0.5, 0.8);
     cairo_paint(canvas.cr());
@@ -95,8 +92,7 @@ TEST(ImageFileTest, JpegKeepsSizeAndColour)
     EXPECT_NEAR(rgb[2], 204, 3);
 }
 
-TEST(ImageFileTest, CanvasRefusesEmptySize)
-{
+TEST(ImageFileTest, CanvasRefusesEmptySize) {
     EXPECT_THROW(Canvas(0, 10), std::invalid_argument);
     EXPECT_THROW(Canvas(10, -1), std::invalid_argument);
 }

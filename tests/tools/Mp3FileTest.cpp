@@ -10,8 +10,7 @@ using tools::StereoAudio;
 
 namespace {
 
-StereoAudio tone(double seconds)
-{
+StereoAudio tone(double seconds) {
     StereoAudio audio;
     const auto frames = static_cast<std::size_t>(seconds * audio.sampleRate);
     for (std::size_t i = 0; i < frames; ++i) {
@@ -24,8 +23,7 @@ StereoAudio tone(double seconds)
 
 }  // namespace
 
-TEST(Mp3FileTest, ConstantBitRateStreamWithInfoHeader)
-{
+TEST(Mp3FileTest, ConstantBitRateStreamWithInfoHeader) {
     const std::vector<std::uint8_t> mp3 = Mp3File::encode(tone(2.0), 112);
     ASSERT_GT(mp3.size(), 4u);
     // MPEG-1 Layer III frame sync.
@@ -40,11 +38,9 @@ TEST(Mp3FileTest, ConstantBitRateStreamWithInfoHeader)
     EXPECT_NEAR(static_cast<double>(mp3.size()), 28000.0, 1500.0);
 }
 
-TEST(Mp3FileTest, RefusesBadInput)
-{
+TEST(Mp3FileTest, RefusesBadInput) {
     StereoAudio uneven = tone(0.1);
     uneven.right.pop_back();
     EXPECT_THROW(Mp3File::encode(uneven, 112), std::invalid_argument);
-    for (int rate : {0, 7, 100, 384})
-        EXPECT_THROW(Mp3File::encode(tone(0.1), rate), std::invalid_argument) << rate;
+    for (int rate : {0, 7, 100, 384}) EXPECT_THROW(Mp3File::encode(tone(0.1), rate), std::invalid_argument) << rate;
 }

@@ -24,8 +24,7 @@ struct Motion {
 
 class StoryDocumentTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const pugi::xml_parse_result result = _document.load_file((ASSETS / "Main.xml").c_str());
         ASSERT_TRUE(result) << "Main.xml: " << result.description() << " at offset " << result.offset;
         for (pugi::xml_node node : _document.child("data").children("motion"))
@@ -33,12 +32,12 @@ protected:
     }
 
     // Every match of the first group of pattern over all motions, with the motion's index.
-    std::vector<std::pair<std::size_t, std::string>> find(const std::string& pattern) const
-    {
+    std::vector<std::pair<std::size_t, std::string>> find(const std::string& pattern) const {
         std::vector<std::pair<std::size_t, std::string>> out;
         const std::regex expression(pattern);
         for (std::size_t i = 0; i < _motions.size(); ++i) {
-            for (std::sregex_iterator it(_motions[i].text.begin(), _motions[i].text.end(), expression), end; it != end; ++it)
+            for (std::sregex_iterator it(_motions[i].text.begin(), _motions[i].text.end(), expression), end; it != end;
+                 ++it)
                 out.emplace_back(i, (*it)[1].str());
         }
         return out;
@@ -49,23 +48,21 @@ protected:
 };
 
 // The texts of a list literal: ["a", "b"] → a, b.
-std::vector<std::string> stringsIn(const std::string& list)
-{
+std::vector<std::string> stringsIn(const std::string& list) {
     std::vector<std::string> out;
     const std::regex quoted("\"([^\"]*)\"");
-    for (std::sregex_iterator it(list.begin(), list.end(), quoted), end; it != end; ++it)
-        out.push_back((*it)[1].str());
+    for (std::sregex_iterator it(list.begin(), list.end(), quoted), end; it != end; ++it) out.push_back((*it)[1].str());
     return out;
 }
 
 }  // namespace
 
-TEST_F(StoryDocumentTest, UsesEveryCommand)
-{
+TEST_F(StoryDocumentTest, UsesEveryCommand) {
     EXPECT_GE(_motions.size(), 40u);
-    const char* commands[] = {"talk", "hideTalk", "changeBg", "showChar", "hideChar", "showPic", "hidePic",
-                              "showOptions", "fadeIn", "fadeOut", "fadeOutIn", "startShake", "playMusic",
-                              "playSound", "stopMusic", "stopAllSounds", "getValue", "setValue", "gameOver"};
+    const char* commands[] = {"talk",          "hideTalk",   "changeBg",    "showChar",  "hideChar",
+                              "showPic",       "hidePic",    "showOptions", "fadeIn",    "fadeOut",
+                              "fadeOutIn",     "startShake", "playMusic",   "playSound", "stopMusic",
+                              "stopAllSounds", "getValue",   "setValue",    "gameOver"};
     for (const char* command : commands)
         EXPECT_FALSE(find(std::string("\\b(") + command + ")\\(").empty()) << command << " is never called";
     EXPECT_FALSE(find("\\b(startShake)\\(\\)").empty()) << "no shake with the default values";
@@ -73,12 +70,10 @@ TEST_F(StoryDocumentTest, UsesEveryCommand)
     EXPECT_NE(_motions.back().text.find("gameOver()"), std::string::npos) << "the story must end on the home screen";
 }
 
-TEST_F(StoryDocumentTest, JumpsReachKeyedMotions)
-{
+TEST_F(StoryDocumentTest, JumpsReachKeyedMotions) {
     std::map<std::string, std::size_t> keys;
     for (std::size_t i = 0; i < _motions.size(); ++i) {
-        if (_motions[i].key.empty())
-            continue;
+        if (_motions[i].key.empty()) continue;
         // The runner lets a later motion take a key over; in our own story that is always a slip.
         EXPECT_TRUE(keys.emplace(_motions[i].key, i).second) << "key \"" << _motions[i].key << "\" used twice";
     }
@@ -92,15 +87,13 @@ TEST_F(StoryDocumentTest, JumpsReachKeyedMotions)
     }
 }
 
-TEST_F(StoryDocumentTest, ChoicesAreAnsweredByTheirOptionTexts)
-{
+TEST_F(StoryDocumentTest, ChoicesAreAnsweredByTheirOptionTexts) {
     const std::regex options("showOptions\\((\\[[^\\]]*\\])");
     const std::regex label("case\\s+\"([^\"]*)\"\\s*:");
     int choices = 0;
     for (std::size_t i = 0; i < _motions.size(); ++i) {
         std::smatch match;
-        if (!std::regex_search(_motions[i].text, match, options))
-            continue;
+        if (!std::regex_search(_motions[i].text, match, options)) continue;
         ++choices;
         const std::vector<std::string> offered = stringsIn(match[1].str());
         ASSERT_GE(offered.size(), 2u) << "motion " << i;
@@ -118,19 +111,17 @@ TEST_F(StoryDocumentTest, ChoicesAreAnsweredByTheirOptionTexts)
     EXPECT_GE(choices, 3);
 }
 
-TEST_F(StoryDocumentTest, NamesOnlyAssetsThatExist)
-{
+TEST_F(StoryDocumentTest, NamesOnlyAssetsThatExist) {
     const auto paths = find("\"(assets/[^\"]*)\"");
     EXPECT_FALSE(paths.empty());
     for (const auto& [motion, path] : paths)
-        EXPECT_TRUE(std::filesystem::is_regular_file(ASSETS.parent_path() / path)) << "motion " << motion << ": " << path;
+        EXPECT_TRUE(std::filesystem::is_regular_file(ASSETS.parent_path() / path))
+            << "motion " << motion << ": " << path;
 }
 
-TEST_F(StoryDocumentTest, ReadsBackTheValuesItStores)
-{
+TEST_F(StoryDocumentTest, ReadsBackTheValuesItStores) {
     std::set<std::string> stored;
-    for (const auto& [motion, key] : find("setValue\\(\"([^\"]*)\""))
-        stored.insert(key);
+    for (const auto& [motion, key] : find("setValue\\(\"([^\"]*)\"")) stored.insert(key);
     const auto read = find("getValue\\(\"([^\"]*)\"");
     EXPECT_FALSE(read.empty());
     for (const auto& [motion, key] : read)

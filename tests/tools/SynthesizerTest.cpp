@@ -13,11 +13,9 @@ using tools::Synthesizer;
 
 namespace {
 
-double rms(const StereoAudio& audio, std::size_t from, std::size_t to)
-{
+double rms(const StereoAudio& audio, std::size_t from, std::size_t to) {
     double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += audio.left[i] * audio.left[i] + audio.right[i] * audio.right[i];
+    for (std::size_t i = from; i < to; ++i) sum += audio.left[i] * audio.left[i] + audio.right[i] * audio.right[i];
     return std::sqrt(sum / (2.0 * (to - from)));
 }
 
@@ -25,8 +23,7 @@ double rms(const StereoAudio& audio, std::size_t from, std::size_t to)
 
 // A note held across the end of the loop must go on sounding at its start, or every repeat of
 // the track would begin with a gap and a click.
-TEST(SynthesizerTest, LoopCarriesNotesAcrossItsSeam)
-{
+TEST(SynthesizerTest, LoopCarriesNotesAcrossItsSeam) {
     Score score(120, 4);  // two seconds
     score.note(Instrument::Pad, 3, 2, 57, 1);
     const StereoAudio audio = Synthesizer::renderLoop(score, 1);
@@ -43,8 +40,7 @@ TEST(SynthesizerTest, LoopCarriesNotesAcrossItsSeam)
     EXPECT_LE(std::abs(audio.left.front() - audio.left.back()), largestStep * 1.5f);
 }
 
-TEST(SynthesizerTest, RenderingIsRepeatable)
-{
+TEST(SynthesizerTest, RenderingIsRepeatable) {
     Score score(100, 4);
     score.melody(Instrument::Flute, 0, "A4:1 C5:1 E5:2", 0.6);
     score.hit(Drum::Snare, 1, 1);
@@ -57,8 +53,7 @@ TEST(SynthesizerTest, RenderingIsRepeatable)
     EXPECT_NE(first.left, otherSeed.left);
 }
 
-TEST(SynthesizerTest, OnceLeavesRoomForTheTailAndStaysInRange)
-{
+TEST(SynthesizerTest, OnceLeavesRoomForTheTailAndStaysInRange) {
     Score score(60, 2);
     score.note(Instrument::Bell, 0, 2, 72, 1);
     score.hit(Drum::Kick, 1, 1);

@@ -103,10 +103,10 @@ TEST_F(ComponentTest, PositionsAreRoundedHalfUpAndBadValuesIgnored) {
     // Adding one half and taking the floor goes wrong where the sum is not exact: just below one
     // half, and above 2^52, where the spacing of doubles is 1.
     const double twoPow52 = 4503599627370496.0;
-    for (Case k : {Case{10.5, 11}, Case{-10.5, -10}, Case{12.2, 12}, Case{-2.6, -3}, Case{nan, 4}, Case{inf, 4},
-                   Case{-inf, 4}, Case{0.49999999999999994, 0}, Case{-0.49999999999999994, 0},
-                   Case{twoPow52 + 1, twoPow52 + 1}, Case{-(twoPow52 + 1), -(twoPow52 + 1)},
-                   Case{twoPow52 / 2 + 0.5, twoPow52 / 2 + 1}}) {
+    for (Case k :
+         {Case{10.5, 11}, Case{-10.5, -10}, Case{12.2, 12}, Case{-2.6, -3}, Case{nan, 4}, Case{inf, 4}, Case{-inf, 4},
+          Case{0.49999999999999994, 0}, Case{-0.49999999999999994, 0}, Case{twoPow52 + 1, twoPow52 + 1},
+          Case{-(twoPow52 + 1), -(twoPow52 + 1)}, Case{twoPow52 / 2 + 0.5, twoPow52 / 2 + 1}}) {
         auto c = Component::create<Component>();
         c->setPostion(4, 4);
         c->setX(k.assigned);

@@ -60,43 +60,122 @@ TEST_F(ContainerTest, AnchorLayoutInAParentOf1280By720) {
     };
     const std::vector<Case> cases = {
         {"left, right, percentHeight, bottom",
-         [](Container& c) { c.setLeft(10); c.setRight(10); c.setPercentHeight(0.3); c.setBottom(10); },
+         [](Container& c) {
+             c.setLeft(10);
+             c.setRight(10);
+             c.setPercentHeight(0.3);
+             c.setBottom(10);
+         },
          1260, 216, 10, 494},
         {"centred with a zero fraction",
-         [](Container& c) { c.setCenterX(0); c.setPercentCenterY(0); c.setPercentHeight(0.08); c.setPercentWidth(0.2); },
+         [](Container& c) {
+             c.setCenterX(0);
+             c.setPercentCenterY(0);
+             c.setPercentHeight(0.08);
+             c.setPercentWidth(0.2);
+         },
          256, 57.6, 512, 331},
         {"centred 0.1 below the middle",
-         [](Container& c) { c.setCenterX(0); c.setPercentCenterY(0.1); c.setPercentHeight(0.08); c.setPercentWidth(0.2); },
+         [](Container& c) {
+             c.setCenterX(0);
+             c.setPercentCenterY(0.1);
+             c.setPercentHeight(0.08);
+             c.setPercentWidth(0.2);
+         },
          256, 57.6, 512, 403},
         {"centred 0.15 above the middle",
-         [](Container& c) { c.setCenterX(0); c.setPercentCenterY(-0.15); c.setPercentHeight(0.4); c.setPercentWidth(0.6); },
+         [](Container& c) {
+             c.setCenterX(0);
+             c.setPercentCenterY(-0.15);
+             c.setPercentHeight(0.4);
+             c.setPercentWidth(0.6);
+         },
          768, 288, 256, 108},
-        {"explicit width, right, top", [](Container& c) { c.setWidth(200); c.setRight(10); c.setTop(10); }, 200, NaN,
-         1070, 10},
+        {"explicit width, right, top",
+         [](Container& c) {
+             c.setWidth(200);
+             c.setRight(10);
+             c.setTop(10);
+         },
+         200, NaN, 1070, 10},
         {"percentTop and percentBottom stretch the height",
-         [](Container& c) { c.setPercentTop(0.1); c.setPercentBottom(0.2); }, NaN, 504, 0, 72},
+         [](Container& c) {
+             c.setPercentTop(0.1);
+             c.setPercentBottom(0.2);
+         },
+         NaN, 504, 0, 72},
         {"percentLeft and percentRight stretch the width",
-         [](Container& c) { c.setPercentLeft(0.1); c.setPercentRight(0.2); }, 896, NaN, 128, 0},
+         [](Container& c) {
+             c.setPercentLeft(0.1);
+             c.setPercentRight(0.2);
+         },
+         896, NaN, 128, 0},
         {"a pixel right wins over percentLeft without stretching",
-         [](Container& c) { c.setWidth(300); c.setRight(100); c.setPercentLeft(0.1); }, 300, NaN, 880, 0},
+         [](Container& c) {
+             c.setWidth(300);
+             c.setRight(100);
+             c.setPercentLeft(0.1);
+         },
+         300, NaN, 880, 0},
         {"the bottom wins over the centre",
-         [](Container& c) { c.setHeight(100); c.setCenterY(0); c.setPercentBottom(0.25); }, NaN, 100, 0, 440},
-        {"a stretch wider than the parent clamps to 0", [](Container& c) { c.setLeft(700); c.setRight(700); }, 0, NaN,
-         700, 0},
+         [](Container& c) {
+             c.setHeight(100);
+             c.setCenterY(0);
+             c.setPercentBottom(0.25);
+         },
+         NaN, 100, 0, 440},
+        {"a stretch wider than the parent clamps to 0",
+         [](Container& c) {
+             c.setLeft(700);
+             c.setRight(700);
+         },
+         0, NaN, 700, 0},
         {"crossed height bounds are swapped",
-         [](Container& c) { c.setPercentHeight(1); c.setMinHeight(300); c.setMaxHeight(200); }, NaN, 300, 0, 0},
+         [](Container& c) {
+             c.setPercentHeight(1);
+             c.setMinHeight(300);
+             c.setMaxHeight(200);
+         },
+         NaN, 300, 0, 0},
         {"no anchors and no size", [](Container&) {}, NaN, NaN, 0, 0},
-        {"left clears percentWidth", [](Container& c) { c.setPercentWidth(0.5); c.setLeft(10); }, NaN, NaN, 10, 0},
+        {"left clears percentWidth",
+         [](Container& c) {
+             c.setPercentWidth(0.5);
+             c.setLeft(10);
+         },
+         NaN, NaN, 10, 0},
         // Bad values: the clamp and the position accessors keep them harmless.
         {"negative fractions give an empty size",
-         [](Container& c) { c.setPercentWidth(-0.5); c.setPercentHeight(-1); }, 0, 0, 0, 0},
+         [](Container& c) {
+             c.setPercentWidth(-0.5);
+             c.setPercentHeight(-1);
+         },
+         0, 0, 0, 0},
         {"a negative height stops at minHeight",
-         [](Container& c) { c.setTop(10); c.setBottom(800); c.setMinHeight(20); }, NaN, 20, 0, 10},
-        {"infinite anchors leave the position alone", [](Container& c) { c.setLeft(INF); c.setTop(-INF); }, NaN, NaN,
-         0, 0},
+         [](Container& c) {
+             c.setTop(10);
+             c.setBottom(800);
+             c.setMinHeight(20);
+         },
+         NaN, 20, 0, 10},
+        {"infinite anchors leave the position alone",
+         [](Container& c) {
+             c.setLeft(INF);
+             c.setTop(-INF);
+         },
+         NaN, NaN, 0, 0},
         {"an infinite fraction gives an infinite width and no position",
-         [](Container& c) { c.setRight(10); c.setPercentWidth(INF); }, INF, NaN, 0, 0},
-        {"NaN anchors are unset anchors", [](Container& c) { c.setLeft(NaN); c.setCenterY(NaN); c.setWidth(NaN); },
+         [](Container& c) {
+             c.setRight(10);
+             c.setPercentWidth(INF);
+         },
+         INF, NaN, 0, 0},
+        {"NaN anchors are unset anchors",
+         [](Container& c) {
+             c.setLeft(NaN);
+             c.setCenterY(NaN);
+             c.setWidth(NaN);
+         },
          NaN, NaN, 0, 0},
     };
     for (const Case& k : cases) {
@@ -115,9 +194,9 @@ TEST_F(ContainerTest, AnchorLayoutInAParentOf1280By720) {
 }
 
 TEST_F(ContainerTest, EachAnchorSetterClearsItsConflictingAnchors) {
-    const std::vector<std::string> anchors = {"percentWidth", "percentHeight", "left", "percentLeft", "right",
-                                              "percentRight", "top", "percentTop", "bottom", "percentBottom",
-                                              "centerX", "percentCenterX", "centerY", "percentCenterY"};
+    const std::vector<std::string> anchors = {
+        "percentWidth", "percentHeight", "left",    "percentLeft",    "right",   "percentRight",  "top", "percentTop",
+        "bottom",       "percentBottom", "centerX", "percentCenterX", "centerY", "percentCenterY"};
     const std::map<std::string, std::set<std::string>> clears = {
         {"width", {"percentWidth", "percentLeft", "percentRight"}},
         {"height", {"percentHeight"}},
@@ -139,9 +218,12 @@ TEST_F(ContainerTest, EachAnchorSetterClearsItsConflictingAnchors) {
         c->set(assigned, Value(0.5));
         for (const auto& a : anchors) {
             const double v = c->get(a).asNumber();
-            if (a == assigned) EXPECT_EQ(v, 0.5) << assigned;
-            else if (cleared.count(a)) EXPECT_TRUE(std::isnan(v)) << assigned << " clears " << a;
-            else EXPECT_EQ(v, 0.25) << assigned << " leaves " << a;
+            if (a == assigned)
+                EXPECT_EQ(v, 0.5) << assigned;
+            else if (cleared.count(a))
+                EXPECT_TRUE(std::isnan(v)) << assigned << " clears " << a;
+            else
+                EXPECT_EQ(v, 0.25) << assigned << " leaves " << a;
         }
     }
 }

@@ -81,8 +81,8 @@ TEST_F(DisplayResizerTest, ScalesAndPlacesTheContentByModeAndCode) {
     for (const Case& k : cases) {
         auto content = picture(k.contentW, k.contentH);
         auto resizer = fit(content, k.boxW, k.boxH, k.mode, k.code);
-        const std::string what = std::to_string(int(k.boxW)) + "x" + std::to_string(int(k.boxH)) + " " + k.mode + " " +
-                                 k.code;
+        const std::string what =
+            std::to_string(int(k.boxW)) + "x" + std::to_string(int(k.boxH)) + " " + k.mode + " " + k.code;
         EXPECT_NEAR(content->scaleX(), k.scaleX, 1e-9) << what;
         EXPECT_NEAR(content->scaleY(), k.scaleY, 1e-9) << what;
         EXPECT_NEAR(content->x(), k.x, 1e-9) << what;

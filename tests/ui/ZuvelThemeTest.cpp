@@ -36,10 +36,12 @@ TEST(ZuvelTheme, TextFormatsByNameSizedFromTheScreen) {
         uint32_t color;
     };
     const std::vector<Case> cases = {
-        {"label", 0x000000},           {"textInput", 0x000000},      {"black", 0x000000},
-        {"blackTextFormat", 0x000000}, {"button", 0xFFFFFF},         {"white", 0xFFFFFF},
-        {"whiteTextFormat", 0xFFFFFF}, {"gray", 0xB4B4B4},           {"grayTextFormat", 0xB4B4B4},
-        {"", 0xFFFFFF},                {"unknown name", 0xFFFFFF},
+        {"label", 0x000000},           {"textInput", 0x000000},
+        {"black", 0x000000},           {"blackTextFormat", 0x000000},
+        {"button", 0xFFFFFF},          {"white", 0xFFFFFF},
+        {"whiteTextFormat", 0xFFFFFF}, {"gray", 0xB4B4B4},
+        {"grayTextFormat", 0xB4B4B4},  {"", 0xFFFFFF},
+        {"unknown name", 0xFFFFFF},
     };
     struct Screen {
         int width, height;
@@ -107,18 +109,40 @@ TEST(ZuvelTheme, SkinsDrawTheirLookAtAnySize) {
         std::vector<Probe> probes;
     };
     const std::vector<Case> cases = {
-        {"buttonNormal at 300 × 60", theme.getSkin("buttonNormal"), 300, 60,
-         {{150, 30, ZuvelTheme::BLUE}, {150, 55, ZuvelTheme::BLUE}, {150, 56, ZuvelTheme::DARK_BLUE},
-          {150, 59, ZuvelTheme::DARK_BLUE}, {0, 0, ZuvelTheme::BLUE}}},
-        {"buttonNormal at 300 × 90", theme.getSkin("buttonNormal"), 300, 90,
+        {"buttonNormal at 300 × 60",
+         theme.getSkin("buttonNormal"),
+         300,
+         60,
+         {{150, 30, ZuvelTheme::BLUE},
+          {150, 55, ZuvelTheme::BLUE},
+          {150, 56, ZuvelTheme::DARK_BLUE},
+          {150, 59, ZuvelTheme::DARK_BLUE},
+          {0, 0, ZuvelTheme::BLUE}}},
+        {"buttonNormal at 300 × 90",
+         theme.getSkin("buttonNormal"),
+         300,
+         90,
          {{150, 85, ZuvelTheme::BLUE}, {150, 86, ZuvelTheme::DARK_BLUE}, {299, 89, ZuvelTheme::DARK_BLUE}}},
-        {"darkBlueRoundSkin at 200 × 100", theme.getSkin("darkBlueRoundSkin"), 200, 100,
+        {"darkBlueRoundSkin at 200 × 100",
+         theme.getSkin("darkBlueRoundSkin"),
+         200,
+         100,
          {{100, 50, ZuvelTheme::DARK_BLUE}, {100, 97, ZuvelTheme::LIGHT_BLUE}, {0, 0, ZuvelTheme::DARK_BLUE, false}}},
-        {"darkBlueRoundFlatSkin at 400 × 50", theme.getSkin("darkBlueRoundFlatSkin"), 400, 50,
+        {"darkBlueRoundFlatSkin at 400 × 50",
+         theme.getSkin("darkBlueRoundFlatSkin"),
+         400,
+         50,
          {{200, 25, ZuvelTheme::DARK_BLUE}, {200, 48, ZuvelTheme::DARK_BLUE}, {399, 0, ZuvelTheme::DARK_BLUE, false}}},
-        {"darkBlueSkinFactory at 100 × 100", theme.darkBlueSkinFactory(), 100, 100,
+        {"darkBlueSkinFactory at 100 × 100",
+         theme.darkBlueSkinFactory(),
+         100,
+         100,
          {{50, 50, ZuvelTheme::DARK_BLUE}, {50, 97, ZuvelTheme::LIGHT_BLUE}, {0, 0, ZuvelTheme::DARK_BLUE}}},
-        {"list at 160 × 160", theme.getSkin("list"), 160, 160, {{80, 80, ZuvelTheme::WHITE}, {0, 0, ZuvelTheme::WHITE}}},
+        {"list at 160 × 160",
+         theme.getSkin("list"),
+         160,
+         160,
+         {{80, 80, ZuvelTheme::WHITE}, {0, 0, ZuvelTheme::WHITE}}},
     };
     for (const Case& k : cases) {
         auto pixels = draw(k.skin, k.w, k.h);

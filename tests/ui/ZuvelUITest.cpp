@@ -39,11 +39,18 @@ TEST(ZuvelUI, MetricsComeFromTheScreenAtInitAndFromTheStageAfterEachResize) {
         Metrics afterResize;
     };
     const std::vector<Case> cases = {
-        {"a 1280 × 720 desktop", {.width = 1280, .height = 720}, {1280, 720, 1300, 700}, 1000, 760,
+        {"a 1280 × 720 desktop",
+         {.width = 1280, .height = 720},
+         {1280, 720, 1300, 700},
+         1000,
+         760,
          {1000, 760, 1000, 1000}},
         {"a 1080 × 1920 phone with a smaller stage",
          {.width = 540, .height = 960, .screenWidth = 1080, .screenHeight = 1920},
-         {1080, 1920, 1100, 1900}, 500, 1249, {500, 1249, 500, 1000}},
+         {1080, 1920, 1100, 1900},
+         500,
+         1249,
+         {500, 1249, 500, 1000}},
         {"halves round up", {.width = 1250, .height = 650}, {1250, 650, 1300, 700}, 750, 250, {750, 250, 1000, 500}},
     };
     for (const Case& k : cases) {
@@ -109,7 +116,8 @@ TEST(ZuvelUI, DefaultSkinsWithoutATheme) {
         const char* shapeName;
     };
     const Fill roundBox{Kind::RoundRect, {0, 0, 80, 80, 10, 10}, 0xFFFFFF};
-    const std::vector<Fill> button = {{Kind::Rect, {0, 0, 100, 100}, 0x48B7E0}, {Kind::Rect, {0, 96, 100, 4}, 0x3BAFDA}};
+    const std::vector<Fill> button = {{Kind::Rect, {0, 0, 100, 100}, 0x48B7E0},
+                                      {Kind::Rect, {0, 96, 100, 4}, 0x3BAFDA}};
     const std::vector<Case> cases = {
         {"textInput", {roundBox}, platform::Rect{10, 10, 60, 60}, ""},
         {"textIArea", {roundBox}, platform::Rect{10, 10, 60, 60}, ""},

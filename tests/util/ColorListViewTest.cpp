@@ -30,9 +30,7 @@ std::string hex(uint32_t argb) {
 
 class ColorListViewTest : public testing::Test {
 protected:
-    std::shared_ptr<TextField> label(int i) const {
-        return std::dynamic_pointer_cast<TextField>(sheet->getChildAt(i));
-    }
+    std::shared_ptr<TextField> label(int i) const { return std::dynamic_pointer_cast<TextField>(sheet->getChildAt(i)); }
 
     std::shared_ptr<platform::DisplayContainer> sheet = Color::getColorListView();
 };
@@ -80,7 +78,8 @@ TEST_F(ColorListViewTest, EachSwatchIs80By30InItsColour) {
         uint32_t expected = 0xFF000000 | entries[i].color;
         // The four corner pixels of the swatch, then the first row below it (the label's gutter).
         for (auto [dx, dy] : {std::pair{0, 0}, {79, 0}, {0, 29}, {79, 29}})
-            ASSERT_EQ(hex(pixels->getPixel(x + dx, y + dy)), hex(expected)) << entries[i].name << " +" << dx << "," << dy;
+            ASSERT_EQ(hex(pixels->getPixel(x + dx, y + dy)), hex(expected))
+                << entries[i].name << " +" << dx << "," << dy;
         ASSERT_EQ(hex(pixels->getPixel(x, y + 30)), hex(BACKDROP)) << entries[i].name;
     }
 }

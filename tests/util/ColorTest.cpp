@@ -60,7 +60,7 @@ TEST(ColorChannels, TakesColoursApartAndPutsThemTogether) {
     EXPECT_EQ(Color::getAlpha(0x80123456u), 0x80);
 
     EXPECT_EQ(Color::rgb(0x12, 0x34, 0x56), 0x123456u);
-    EXPECT_EQ(Color::rgb(0, 256, 0), 0x010000u);  // spills into red
+    EXPECT_EQ(Color::rgb(0, 256, 0), 0x010000u);   // spills into red
     EXPECT_EQ(Color::rgb(0, 0, -1), 0xFFFFFFFFu);  // a negative channel sets every bit above
     EXPECT_EQ(Color::argb(255, 0, 0, 0), 0xFF000000u);
     EXPECT_EQ(Color::getAlpha(Color::argb(255, 0, 0, 0)), 255);
@@ -70,8 +70,8 @@ TEST(ColorChannels, TakesColoursApartAndPutsThemTogether) {
 TEST(ColorDistance, SimilarityIsStrictAndDeviationIsTheRootMeanSquare) {
     EXPECT_FALSE(Color::isSimilar(0x100000, 0x150000, 5));  // red differs by exactly 5
     EXPECT_TRUE(Color::isSimilar(0x100000, 0x140000, 5));
-    EXPECT_FALSE(Color::isSimilar(0x000010, 0x000020, 16));  // blue
-    EXPECT_FALSE(Color::isSimilar(0x001000, 0x002000, 16));  // green
+    EXPECT_FALSE(Color::isSimilar(0x000010, 0x000020, 16));      // blue
+    EXPECT_FALSE(Color::isSimilar(0x001000, 0x002000, 16));      // green
     EXPECT_TRUE(Color::isSimilar(0xFF101010u, 0x00101010u, 1));  // alpha does not count
 
     EXPECT_DOUBLE_EQ(Color::deviations(0x000000, 0xFFFFFF), 255);

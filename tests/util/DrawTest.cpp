@@ -115,8 +115,9 @@ TEST_F(DrawOnShape, FilledFigures) {
     Draw::ellipse(g, 1, 2, 30, 40, -1);
     Draw::cirlce(g, 10, 10, 5);
     Draw::drawGraphics(g, &Graphics::drawRoundRect, 0x333333, 0.0, 0.0, 100.0, 96.0, 4.0, 4.0);
-    EXPECT_EQ(kinds(g), (std::vector<Kind>{Kind::BeginFill, Kind::Ellipse, Kind::EndFill, Kind::BeginFill, Kind::Ellipse,
-                                           Kind::EndFill, Kind::BeginFill, Kind::RoundRect, Kind::EndFill}));
+    EXPECT_EQ(kinds(g),
+              (std::vector<Kind>{Kind::BeginFill, Kind::Ellipse, Kind::EndFill, Kind::BeginFill, Kind::Ellipse,
+                                 Kind::EndFill, Kind::BeginFill, Kind::RoundRect, Kind::EndFill}));
     const auto& c = g.commands();
     EXPECT_EQ(c[0].color, 0xFFFFFFu);
     EXPECT_EQ(c[3].color, 0xFF0000u);

@@ -17,10 +17,10 @@ TEST(NumberCoreFormat, GroupsDigitsInThrees) {
         const char* expected;
     };
     const Case cases[] = {
-        {1234567, 10, "1,234,567"}, {-1234, 10, "-1,234"},      {123, 10, "123"},
-        {1000, 10, "1,000"},        {0, 10, "0"},               {-0.0, 10, "0"},
-        {100000, 10, "100,000"},    {65536, 16, "10,000"},      {255, 16, "ff"},
-        {-4096, 16, "-1,000"},      {5, 2, "101"},              {1e21, 10, "1e,+21"},
+        {1234567, 10, "1,234,567"}, {-1234, 10, "-1,234"}, {123, 10, "123"},
+        {1000, 10, "1,000"},        {0, 10, "0"},          {-0.0, 10, "0"},
+        {100000, 10, "100,000"},    {65536, 16, "10,000"}, {255, 16, "ff"},
+        {-4096, 16, "-1,000"},      {5, 2, "101"},         {1e21, 10, "1e,+21"},
         {1234.5, 10, "123,4.5"},  // a fraction is grouped from the end of the whole text
     };
     for (const Case& c : cases) EXPECT_EQ(NumberCore::format(c.number, c.radix), c.expected) << c.number;
@@ -33,11 +33,14 @@ TEST(NumberCoreDigit, PadsAndCutsToTheFigure) {
         int32_t radix;
         const char* expected;
     };
-    const Case cases[] = {
-        {5, 2, 10, "05"},     {2014, 2, 10, "14"},     {255, 4, 16, "00ff"}, {255, 1, 16, "f"},
-        {7, 3, 10, "007"},    {123, 0, 10, "123"},     {0, 2, 10, "00"},     {10, 2, 10, "10"},
-        {-5, 3, 10, "0-5"},  // zeros go in front of the sign
-    };
+    const Case
+        cases
+            [] =
+                {
+                    {5, 2, 10, "05"},  {2014, 2, 10, "14"}, {255, 4, 16, "00ff"},
+                    {255, 1, 16, "f"}, {7, 3, 10, "007"},   {123, 0, 10, "123"},
+                    {0, 2, 10, "00"},  {10, 2, 10, "10"},   {-5, 3, 10, "0-5"},  // zeros go in front of the sign
+                };
     for (const Case& c : cases) {
         EXPECT_EQ(NumberCore::digit(c.number, c.figure, c.radix), c.expected)
             << c.number << " in " << c.figure << " figures, radix " << c.radix;

@@ -206,9 +206,8 @@ TEST(ObjectCore, SetDataCopiesWhatTheTargetHas) {
     EXPECT_FALSE(Value(rect).has("depth"));
 
     auto badge = std::make_shared<Badge>();
-    ObjectCore::setData(Value(badge), Value(Map::make({{"level", Value("high")},
-                                                       {"id", Value(9)},
-                                                       {"label", Value("kept")}})));
+    ObjectCore::setData(Value(badge),
+                        Value(Map::make({{"level", Value("high")}, {"id", Value(9)}, {"label", Value("kept")}})));
     EXPECT_EQ(badge->level, 0);
     EXPECT_EQ(badge->id, 0);
     EXPECT_EQ(badge->label, "kept");
@@ -240,8 +239,8 @@ TEST(ObjectCore, IsContentEqual) {
     };
     const Case cases[] = {
         {Value(Map::make({{"n", Value(1)}})), Value(Map::make({{"n", Value("1")}})), true, "number and its text"},
-        {Value(Map::make({{"l", Value(Array::make({Value(1)}))}})), Value(Map::make({{"l", Value(Array::make({Value(1)}))}})),
-         false, "equal but different arrays"},
+        {Value(Map::make({{"l", Value(Array::make({Value(1)}))}})),
+         Value(Map::make({{"l", Value(Array::make({Value(1)}))}})), false, "equal but different arrays"},
         {Value(Map::make({{"l", Value(list)}})), Value(Map::make({{"l", Value(list)}})), true, "the same array"},
         {Value(Map::make({{"k", Value::null()}})), Value(Map::make()), true, "null against a missing key"},
         {Value(Map::make({{"k", Value(0)}})), Value(Map::make()), false, "0 against a missing key"},
@@ -261,7 +260,8 @@ TEST(ObjectCore, ClassNames) {
         const char* package;
     };
     const Case cases[] = {
-        {Value(std::make_shared<Badge>()), "test.objectcore::Badge", "Badge", "test.objectcore.Badge", "test.objectcore"},
+        {Value(std::make_shared<Badge>()), "test.objectcore::Badge", "Badge", "test.objectcore.Badge",
+         "test.objectcore"},
         {Value(platform::TextFormat::make()), "platform.text::TextFormat", "TextFormat", "platform.text.TextFormat",
          "platform.text"},
         {Value(Map::make()), "Object", "Object", "Object", "Object"},

@@ -21,8 +21,8 @@ struct TextCase {
 
 TEST(StringCorePaths, FileNamesExtensionsAndProtocols) {
     const TextCase fileNames[] = {
-        {"assets/BGM/a.b.mp3", "a.b"}, {".hidden", ""}, {"dir/.hidden", ""},
-        {"plain", "plain"},            {"a/b/", ""},    {"http://x.com/p/q.html?x=1", "q"},
+        {"assets/BGM/a.b.mp3", "a.b"},      {".hidden", ""}, {"dir/.hidden", ""}, {"plain", "plain"}, {"a/b/", ""},
+        {"http://x.com/p/q.html?x=1", "q"},
     };
     for (const TextCase& c : fileNames) EXPECT_EQ(StringCore::getFileName(c.input), c.expected) << c.input;
 
@@ -32,11 +32,9 @@ TEST(StringCorePaths, FileNamesExtensionsAndProtocols) {
     for (const TextCase& c : extensions) EXPECT_EQ(StringCore::getExtension(c.input), c.expected) << c.input;
 
     const TextCase protocols[] = {
-        {"see abc://x", "see x"},
-        {"http://a/ftp://b", "a/ftp://b"},  // only the first
-        {"1://x", "1://x"},                 // letters only
-        {"://x", "://x"},
-        {"12ab://x", "12x"},
+        {"see abc://x", "see x"}, {"http://a/ftp://b", "a/ftp://b"},  // only the first
+        {"1://x", "1://x"},                                           // letters only
+        {"://x", "://x"},         {"12ab://x", "12x"},
         {"none", "none"},
     };
     for (const TextCase& c : protocols) EXPECT_EQ(StringCore::deleteProtocol(c.input), c.expected) << c.input;
@@ -53,11 +51,13 @@ TEST(StringCorePaths, FileNamesExtensionsAndProtocols) {
 TEST(StringCoreWhiteSpace, TrimsAndReversesWords) {
     EXPECT_EQ(StringCore::trim("  a b \t\r\n"), "a b");
     EXPECT_EQ(StringCore::trim(" \t\n "), "");
-    EXPECT_EQ(StringCore::trim("\xE3\x80\x80" "中文\xC2\xA0"), "中文");  // ideographic space, no-break space
+    EXPECT_EQ(StringCore::trim("\xE3\x80\x80"
+                               "中文\xC2\xA0"),
+              "中文");  // ideographic space, no-break space
     EXPECT_EQ(StringCore::trimLeft("  a  "), "a  ");
     EXPECT_EQ(StringCore::trimRight("  a  "), "  a");
     EXPECT_EQ(StringCore::trimRight("a\xE2\x80\xA8"), "a");  // line separator
-    EXPECT_EQ(StringCore::trimLeft("\xEF\xBB\xBFx"), "x");    // byte-order mark
+    EXPECT_EQ(StringCore::trimLeft("\xEF\xBB\xBFx"), "x");   // byte-order mark
 
     EXPECT_EQ(StringCore::reverseWords("hello world"), "worldhello");
     EXPECT_EQ(StringCore::reverseWords("  a\tb  c "), "cba");
@@ -102,9 +102,9 @@ TEST(StringCoreNumbers, RecognisesNumericTextsAndKeepsDigits) {
         bool numeric;
     };
     const Case cases[] = {
-        {".5", true},   {"1e5", true},  {"-1.25E-3", true}, {"+7", true}, {"007", true},
-        {"1.", false},  {"", false},    {" 1", false},      {"1 ", false}, {"1e", false},
-        {"--1", false}, {"1.2.3", false}, {"e5", false},    {"0x10", false}, {"١", false},
+        {".5", true},   {"1e5", true},    {"-1.25E-3", true}, {"+7", true},    {"007", true},
+        {"1.", false},  {"", false},      {" 1", false},      {"1 ", false},   {"1e", false},
+        {"--1", false}, {"1.2.3", false}, {"e5", false},      {"0x10", false}, {"١", false},
     };
     for (const Case& c : cases) EXPECT_EQ(StringCore::isNumeric(c.text), c.numeric) << '"' << c.text << '"';
 

@@ -22,12 +22,11 @@ using Bytes = std::vector<std::uint8_t>;
 using Expression = CharacterPainter::Expression;
 
 const CharacterPainter::Look LIN_XIA{CharacterPainter::HairStyle::LongStraight, 0x2B2D4A, 0x6A72A8, 0x3A8A9A,
-                                     CharacterPainter::Outfit::SailorUniform, 0xD8404A};
+                                     CharacterPainter::Outfit::SailorUniform,   0xD8404A};
 const CharacterPainter::Look SU_QING{CharacterPainter::HairStyle::ShortBob, 0xB8662E, 0xF0B070, 0xC88A2A,
-                                     CharacterPainter::Outfit::Cardigan, 0x3A70C8};
+                                     CharacterPainter::Outfit::Cardigan,    0x3A70C8};
 
-std::function<Bytes()> jpeg(int width, int height, std::function<void(Canvas&)> paint)
-{
+std::function<Bytes()> jpeg(int width, int height, std::function<void(Canvas&)> paint) {
     return [=]() {
         Canvas canvas(width, height);
         paint(canvas);
@@ -35,8 +34,7 @@ std::function<Bytes()> jpeg(int width, int height, std::function<void(Canvas&)> 
     };
 }
 
-std::function<Bytes()> png(int width, int height, std::function<void(Canvas&)> paint)
-{
+std::function<Bytes()> png(int width, int height, std::function<void(Canvas&)> paint) {
     return [=]() {
         Canvas canvas(width, height);
         paint(canvas);
@@ -44,20 +42,17 @@ std::function<Bytes()> png(int width, int height, std::function<void(Canvas&)> p
     };
 }
 
-std::function<Bytes()> character(const CharacterPainter::Look& look, Expression expression)
-{
+std::function<Bytes()> character(const CharacterPainter::Look& look, Expression expression) {
     return png(600, 900, [look, expression](Canvas& canvas) { CharacterPainter::paint(canvas, look, expression); });
 }
 
-std::function<Bytes()> music(Score (*compose)(), std::uint64_t seed)
-{
+std::function<Bytes()> music(Score (*compose)(), std::uint64_t seed) {
     return [=]() { return Mp3File::encode(Synthesizer::renderLoop(compose(), seed), AssetGenerator::MUSIC_KBPS); };
 }
 
 }  // namespace
 
-std::vector<AssetGenerator::Asset> AssetGenerator::catalogue()
-{
+std::vector<AssetGenerator::Asset> AssetGenerator::catalogue() {
     using Light = ScenePainter::SeaLight;
     return {
         {"MenuBg.jpg", jpeg(1280, 720, [](Canvas& c) { ScenePainter::menu(c); })},
@@ -79,28 +74,27 @@ std::vector<AssetGenerator::Asset> AssetGenerator::catalogue()
         {"BGM/NightWalk.mp3", music(&Compositions::nightWalk, 0x4167)},
         {"BGM/SeaBreeze.mp3", music(&Compositions::seaBreeze, 0x5EA0)},
         {"SE/Chime.mp3",
-         []() { return Mp3File::encode(Synthesizer::renderOnce(Compositions::schoolChime(), 1.5, 0xC41E), EFFECT_KBPS); }},
+         []() {
+             return Mp3File::encode(Synthesizer::renderOnce(Compositions::schoolChime(), 1.5, 0xC41E), EFFECT_KBPS);
+         }},
         {"SE/Waves.mp3", []() { return Mp3File::encode(SoundEffects::surf(0x5EF), EFFECT_KBPS); }},
     };
 }
 
 void AssetGenerator::writeAll(const std::string& assetsDir,
-                              const std::function<void(const std::string& path, std::size_t bytes)>& progress)
-{
+                              const std::function<void(const std::string& path, std::size_t bytes)>& progress) {
     // Each asset depends on nothing but its own fixed seed, so they can be made side by side and
     // still come out the same; they are written in catalogue order.
     const std::vector<Asset> assets = catalogue();
     std::vector<std::future<Bytes>> pending;
     pending.reserve(assets.size());
-    for (const Asset& asset : assets)
-        pending.push_back(std::async(std::launch::async, asset.make));
+    for (const Asset& asset : assets) pending.push_back(std::async(std::launch::async, asset.make));
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const Bytes bytes = pending[i].get();
         const std::filesystem::path target = std::filesystem::path(assetsDir) / assets[i].path;
         std::filesystem::create_directories(target.parent_path());
         OutputFile::write(target.string(), bytes);
-        if (progress)
-            progress(assets[i].path, bytes.size());
+        if (progress) progress(assets[i].path, bytes.size());
     }
 }
 

@@ -5,8 +5,7 @@
 
 namespace tools {
 
-Canvas::Canvas(int width, int height) : _width(width), _height(height)
-{
+Canvas::Canvas(int width, int height) : _width(width), _height(height) {
     if (width <= 0 || height <= 0)
         throw std::invalid_argument("Canvas: size must be positive, got " + std::to_string(width) + "x" +
                                     std::to_string(height));
@@ -19,14 +18,12 @@ Canvas::Canvas(int width, int height) : _width(width), _height(height)
     _cr = cairo_create(_surface);
 }
 
-Canvas::~Canvas()
-{
+Canvas::~Canvas() {
     cairo_destroy(_cr);
     cairo_surface_destroy(_surface);
 }
 
-cairo_surface_t* Canvas::surface() const
-{
+cairo_surface_t* Canvas::surface() const {
     cairo_surface_flush(_surface);
     return _surface;
 }

@@ -18,8 +18,7 @@ constexpr std::uint32_t MOUTH = 0x9A3C40;
 using Expression = CharacterPainter::Expression;
 
 // Fills the current path with the source already set, then outlines it.
-void fillAndOutline(cairo_t* cr, std::uint32_t line, double width)
-{
+void fillAndOutline(cairo_t* cr, std::uint32_t line, double width) {
     cairo_fill_preserve(cr);
     Paint::setColor(cr, line, 0.9);
     cairo_set_line_width(cr, width);
@@ -29,8 +28,7 @@ void fillAndOutline(cairo_t* cr, std::uint32_t line, double width)
 
 std::uint32_t darker(std::uint32_t color, double amount) { return Paint::mix(color, 0x1A0E18, amount); }
 
-void facePath(cairo_t* cr)
-{
+void facePath(cairo_t* cr) {
     cairo_move_to(cr, 188, 235);
     cairo_curve_to(cr, 186, 290, 196, 330, 226, 362);
     cairo_curve_to(cr, 250, 386, 280, 402, 300, 404);
@@ -43,14 +41,13 @@ void facePath(cairo_t* cr)
 
 // ----- hair ---------------------------------------------------------------------------------
 
-void setHairSource(cairo_t* cr, const CharacterPainter::Look& look, double top, double bottom)
-{
-    Paint::setLinear(cr, 0, top, 0, bottom,
-                     {{0.0, Paint::mix(look.hair, look.hairLight, 0.25)}, {0.5, look.hair}, {1.0, darker(look.hair, 0.25)}});
+void setHairSource(cairo_t* cr, const CharacterPainter::Look& look, double top, double bottom) {
+    Paint::setLinear(
+        cr, 0, top, 0, bottom,
+        {{0.0, Paint::mix(look.hair, look.hairLight, 0.25)}, {0.5, look.hair}, {1.0, darker(look.hair, 0.25)}});
 }
 
-void backHair(cairo_t* cr, const CharacterPainter::Look& look)
-{
+void backHair(cairo_t* cr, const CharacterPainter::Look& look) {
     if (look.hairStyle == CharacterPainter::HairStyle::LongStraight) {
         cairo_move_to(cr, 300, 86);
         cairo_curve_to(cr, 168, 86, 136, 200, 146, 330);
@@ -74,8 +71,7 @@ void backHair(cairo_t* cr, const CharacterPainter::Look& look)
 }
 
 // The bangs: a cap over the crown whose lower edge breaks into pointed locks over the forehead.
-void frontHair(cairo_t* cr, const CharacterPainter::Look& look)
-{
+void frontHair(cairo_t* cr, const CharacterPainter::Look& look) {
     const bool bob = look.hairStyle == CharacterPainter::HairStyle::ShortBob;
     // Lock tips and the notches between them, left to right.
     struct Lock {
@@ -173,8 +169,7 @@ void frontHair(cairo_t* cr, const CharacterPainter::Look& look)
 
 // ----- body ---------------------------------------------------------------------------------
 
-void body(cairo_t* cr, const CharacterPainter::Look& look)
-{
+void body(cairo_t* cr, const CharacterPainter::Look& look) {
     const bool sailor = look.outfit == CharacterPainter::Outfit::SailorUniform;
     const std::uint32_t cloth = sailor ? 0xF7F8FB : 0xEDD6AA;
     const std::uint32_t clothShade = sailor ? 0xD6DBE8 : 0xC9AE80;
@@ -270,9 +265,11 @@ void body(cairo_t* cr, const CharacterPainter::Look& look)
         cairo_move_to(cr, 300, bowY);
         cairo_curve_to(cr, 300 + side * 40 * scale, bowY - 34 * scale, 300 + side * 66 * scale, bowY - 10 * scale,
                        300 + side * 58 * scale, bowY + 14 * scale);
-        cairo_curve_to(cr, 300 + side * 48 * scale, bowY + 30 * scale, 300 + side * 22 * scale, bowY + 14 * scale, 300, bowY);
+        cairo_curve_to(cr, 300 + side * 48 * scale, bowY + 30 * scale, 300 + side * 22 * scale, bowY + 14 * scale, 300,
+                       bowY);
         cairo_close_path(cr);
-        Paint::setLinear(cr, 0, bowY - 30, 0, bowY + 30, {{0.0, Paint::mix(look.accent, 0xFFFFFF, 0.2)}, {1.0, darker(look.accent, 0.25)}});
+        Paint::setLinear(cr, 0, bowY - 30, 0, bowY + 30,
+                         {{0.0, Paint::mix(look.accent, 0xFFFFFF, 0.2)}, {1.0, darker(look.accent, 0.25)}});
         fillAndOutline(cr, darker(look.accent, 0.55), 2.5);
         cairo_move_to(cr, 300 + side * 6, bowY + 6);
         cairo_line_to(cr, 300 + side * 30 * scale, bowY + 86 * scale);
@@ -296,8 +293,7 @@ struct EyeShape {
     double irisScale;
 };
 
-void eye(cairo_t* cr, double ex, double ey, int side, const EyeShape& shape, std::uint32_t irisColor)
-{
+void eye(cairo_t* cr, double ex, double ey, int side, const EyeShape& shape, std::uint32_t irisColor) {
     // side is −1 for the eye on the viewer's left: "outer" offsets point away from the nose.
     auto X = [ex, side](double outer) { return ex + side * outer; };
     if (shape.openness <= 0) {
@@ -364,8 +360,7 @@ void eye(cairo_t* cr, double ex, double ey, int side, const EyeShape& shape, std
     cairo_stroke(cr);
 }
 
-void brow(cairo_t* cr, double ex, double ey, int side, double lift, double innerRaise, std::uint32_t hair)
-{
+void brow(cairo_t* cr, double ex, double ey, int side, double lift, double innerRaise, std::uint32_t hair) {
     auto X = [ex, side](double outer) { return ex + side * outer; };
     // Drawn over the bangs, thin and half seen through them, as the style does.
     Paint::setColor(cr, darker(hair, 0.3), 0.75);
@@ -377,52 +372,51 @@ void brow(cairo_t* cr, double ex, double ey, int side, double lift, double inner
     cairo_stroke(cr);
 }
 
-void mouth(cairo_t* cr, Expression expression)
-{
+void mouth(cairo_t* cr, Expression expression) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     switch (expression) {
-    case Expression::Calm:
-        Paint::setColor(cr, MOUTH);
-        cairo_set_line_width(cr, 3);
-        cairo_move_to(cr, 286, 360);
-        cairo_curve_to(cr, 294, 366, 306, 366, 314, 360);
-        cairo_stroke(cr);
-        break;
-    case Expression::Sad:
-        Paint::setColor(cr, MOUTH);
-        cairo_set_line_width(cr, 3);
-        cairo_move_to(cr, 288, 368);
-        cairo_curve_to(cr, 294, 362, 306, 362, 312, 368);
-        cairo_stroke(cr);
-        break;
-    case Expression::Smile:
-    case Expression::Laugh: {
-        const double half = expression == Expression::Laugh ? 26 : 18;
-        const double depth = expression == Expression::Laugh ? 30 : 20;
-        cairo_move_to(cr, 300 - half, 354);
-        cairo_curve_to(cr, 300 - half * 0.7, 354 + depth, 300 + half * 0.7, 354 + depth, 300 + half, 354);
-        cairo_close_path(cr);
-        Paint::setColor(cr, 0x8A2E38);
-        cairo_fill_preserve(cr);
-        cairo_save(cr);
-        cairo_clip_preserve(cr);
-        Paint::setColor(cr, 0xF08A94);
-        Paint::ellipse(cr, 300, 354 + depth * 0.85, half * 0.6, depth * 0.35);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        Paint::setColor(cr, LINE);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        break;
-    }
-    case Expression::Surprised:
-        Paint::setColor(cr, 0x8A2E38);
-        Paint::ellipse(cr, 300, 366, 8, 10);
-        cairo_fill_preserve(cr);
-        Paint::setColor(cr, LINE);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        break;
+        case Expression::Calm:
+            Paint::setColor(cr, MOUTH);
+            cairo_set_line_width(cr, 3);
+            cairo_move_to(cr, 286, 360);
+            cairo_curve_to(cr, 294, 366, 306, 366, 314, 360);
+            cairo_stroke(cr);
+            break;
+        case Expression::Sad:
+            Paint::setColor(cr, MOUTH);
+            cairo_set_line_width(cr, 3);
+            cairo_move_to(cr, 288, 368);
+            cairo_curve_to(cr, 294, 362, 306, 362, 312, 368);
+            cairo_stroke(cr);
+            break;
+        case Expression::Smile:
+        case Expression::Laugh: {
+            const double half = expression == Expression::Laugh ? 26 : 18;
+            const double depth = expression == Expression::Laugh ? 30 : 20;
+            cairo_move_to(cr, 300 - half, 354);
+            cairo_curve_to(cr, 300 - half * 0.7, 354 + depth, 300 + half * 0.7, 354 + depth, 300 + half, 354);
+            cairo_close_path(cr);
+            Paint::setColor(cr, 0x8A2E38);
+            cairo_fill_preserve(cr);
+            cairo_save(cr);
+            cairo_clip_preserve(cr);
+            Paint::setColor(cr, 0xF08A94);
+            Paint::ellipse(cr, 300, 354 + depth * 0.85, half * 0.6, depth * 0.35);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            Paint::setColor(cr, LINE);
+            cairo_set_line_width(cr, 2.5);
+            cairo_stroke(cr);
+            break;
+        }
+        case Expression::Surprised:
+            Paint::setColor(cr, 0x8A2E38);
+            Paint::ellipse(cr, 300, 366, 8, 10);
+            cairo_fill_preserve(cr);
+            Paint::setColor(cr, LINE);
+            cairo_set_line_width(cr, 2.5);
+            cairo_stroke(cr);
+            break;
     }
 }
 
@@ -431,25 +425,18 @@ struct Brows {
     double innerRaise;
 };
 
-Brows browsFor(Expression expression)
-{
+Brows browsFor(Expression expression) {
     switch (expression) {
-    case Expression::Calm:
-        return {0, 0};
-    case Expression::Smile:
-        return {4, 0};
-    case Expression::Laugh:
-        return {8, 0};
-    case Expression::Sad:
-        return {-2, 10};
-    case Expression::Surprised:
-        return {14, 0};
+        case Expression::Calm: return {0, 0};
+        case Expression::Smile: return {4, 0};
+        case Expression::Laugh: return {8, 0};
+        case Expression::Sad: return {-2, 10};
+        case Expression::Surprised: return {14, 0};
     }
     return {0, 0};
 }
 
-void face(cairo_t* cr, const CharacterPainter::Look& look, Expression expression)
-{
+void face(cairo_t* cr, const CharacterPainter::Look& look, Expression expression) {
     facePath(cr);
     Paint::setRadial(cr, 280, 280, 40, 300, 290, 200, {{0.0, SKIN}, {0.7, SKIN}, {1.0, SKIN_SHADE}});
     fillAndOutline(cr, LINE, 3);
@@ -464,25 +451,24 @@ void face(cairo_t* cr, const CharacterPainter::Look& look, Expression expression
     EyeShape shape{1.0, 0.0, 1.0};
     double blush = 0.25;
     switch (expression) {
-    case Expression::Calm:
-        break;
-    case Expression::Smile:
-        shape.openness = 0;
-        blush = 0.45;
-        break;
-    case Expression::Laugh:
-        shape.openness = 0;
-        blush = 0.5;
-        break;
-    case Expression::Sad:
-        shape.lid = 10;
-        blush = 0.2;
-        break;
-    case Expression::Surprised:
-        shape.irisScale = 0.85;
-        shape.lid = -3;
-        blush = 0.3;
-        break;
+        case Expression::Calm: break;
+        case Expression::Smile:
+            shape.openness = 0;
+            blush = 0.45;
+            break;
+        case Expression::Laugh:
+            shape.openness = 0;
+            blush = 0.5;
+            break;
+        case Expression::Sad:
+            shape.lid = 10;
+            blush = 0.2;
+            break;
+        case Expression::Surprised:
+            shape.irisScale = 0.85;
+            shape.lid = -3;
+            blush = 0.3;
+            break;
     }
 
     for (int side : {-1, 1}) {
@@ -518,8 +504,7 @@ void face(cairo_t* cr, const CharacterPainter::Look& look, Expression expression
 
 }  // namespace
 
-void CharacterPainter::paint(Canvas& canvas, const Look& look, Expression expression)
-{
+void CharacterPainter::paint(Canvas& canvas, const Look& look, Expression expression) {
     cairo_t* cr = canvas.cr();
     cairo_identity_matrix(cr);
     cairo_scale(cr, canvas.width() / DESIGN_WIDTH, canvas.height() / DESIGN_HEIGHT);
@@ -544,8 +529,7 @@ void CharacterPainter::paint(Canvas& canvas, const Look& look, Expression expres
     face(cr, look, expression);
     frontHair(cr, look);
     const Brows brows = browsFor(expression);
-    for (int side : {-1, 1})
-        brow(cr, 300 + side * 56, 292, side, brows.lift, brows.innerRaise, look.hair);
+    for (int side : {-1, 1}) brow(cr, 300 + side * 56, 292, side, brows.lift, brows.innerRaise, look.hair);
     cairo_set_matrix(cr, &design);
 }
 

@@ -7,37 +7,30 @@ namespace tools {
 
 namespace {
 
-std::vector<int> pitches(const std::string& names)
-{
+std::vector<int> pitches(const std::string& names) {
     std::vector<int> out;
     std::size_t start = 0;
     while (start < names.size()) {
         std::size_t end = names.find(' ', start);
-        if (end == std::string::npos)
-            end = names.size();
-        if (end > start)
-            out.push_back(Score::pitchOf(names.substr(start, end - start)));
+        if (end == std::string::npos) end = names.size();
+        if (end > start) out.push_back(Score::pitchOf(names.substr(start, end - start)));
         start = end + 1;
     }
     return out;
 }
 
 void hold(Score& score, Instrument instrument, double start, double length, const std::string& names, double velocity,
-          double pan = 0)
-{
-    for (int pitch : pitches(names))
-        score.note(instrument, start, length, pitch, velocity, pan);
+          double pan = 0) {
+    for (int pitch : pitches(names)) score.note(instrument, start, length, pitch, velocity, pan);
 }
 
 // A broken chord: the notes one after another in steps of `step` beats, up and down, for
 // `length` beats.
 void arpeggio(Score& score, Instrument instrument, double start, double length, double step, const std::string& names,
-              double velocity, double pan = 0)
-{
+              double velocity, double pan = 0) {
     const std::vector<int> notes = pitches(names);
     std::vector<int> cycle = notes;
-    for (std::size_t i = notes.size() - 1; i > 1; --i)
-        cycle.push_back(notes[i - 1]);
+    for (std::size_t i = notes.size() - 1; i > 1; --i) cycle.push_back(notes[i - 1]);
     int i = 0;
     for (double beat = start; beat < start + length - 1e-9; beat += step, ++i) {
         const double accent = i % 4 == 0 ? 1.0 : 0.8;
@@ -47,8 +40,7 @@ void arpeggio(Score& score, Instrument instrument, double start, double length, 
 
 }  // namespace
 
-Score Compositions::menuTheme()
-{
+Score Compositions::menuTheme() {
     Score score(64, 32);
     const char* chords[] = {"F3 A3 C4 E4", "G3 B3 D4 E4", "E3 G3 B3 D4", "A3 C4 E4 G4",
                             "D3 F3 A3 C4", "G3 C4 D4 F4", "C3 E3 G3 B3", "C3 D4 E4 G4"};
@@ -73,11 +65,10 @@ Score Compositions::menuTheme()
     return score;
 }
 
-Score Compositions::schoolDays()
-{
+Score Compositions::schoolDays() {
     Score score(116, 64);
-    const char* chords[] = {"G3 B3 D4", "F#3 A3 D4", "E3 G3 B3", "C4 E4 G4", "G3 B3 D4", "F#3 A3 D4", "C4 E4 G4",
-                            "D4 F#4 A4"};
+    const char* chords[] = {"G3 B3 D4", "F#3 A3 D4", "E3 G3 B3", "C4 E4 G4",
+                            "G3 B3 D4", "F#3 A3 D4", "C4 E4 G4", "D4 F#4 A4"};
     const char* roots[] = {"G2", "F#2", "E2", "C3", "G2", "D3", "C3", "D3"};
     for (int bar = 0; bar < 16; ++bar) {
         const double start = bar * 4.0;
@@ -88,7 +79,8 @@ Score Compositions::schoolDays()
         const int root = Score::pitchOf(roots[c]);
         const int line[] = {0, 0, 12, 0, 7, 0, 12, 7};
         for (int eighth = 0; eighth < 8; ++eighth)
-            score.note(Instrument::Bass, start + eighth * 0.5, 0.45, root + line[eighth], eighth % 2 == 0 ? 0.75 : 0.55);
+            score.note(Instrument::Bass, start + eighth * 0.5, 0.45, root + line[eighth],
+                       eighth % 2 == 0 ? 0.75 : 0.55);
         score.hit(Drum::Kick, start, 1.0);
         score.hit(Drum::Kick, start + 1.5, 0.6);
         score.hit(Drum::Kick, start + 2, 0.9);
@@ -129,10 +121,9 @@ Score Compositions::schoolDays()
     return score;
 }
 
-Score Compositions::nightWalk()
-{
+Score Compositions::nightWalk() {
     Score score(76, 32);
-    const char* chords[] = {"A3 C4 E4 G4 B4", "F3 A3 C4 E4", "E3 G3 C4", "D3 G3 B3",
+    const char* chords[] = {"A3 C4 E4 G4 B4", "F3 A3 C4 E4", "E3 G3 C4",    "D3 G3 B3",
                             "A3 C4 E4 G4 B4", "F3 A3 C4 E4", "D3 F3 A3 C4", "E3 A3 B3 D4"};
     const char* roots[] = {"A2", "F2", "C3", "B2", "A2", "F2", "D2", "E2"};
     for (int bar = 0; bar < 8; ++bar) {
@@ -165,12 +156,11 @@ Score Compositions::nightWalk()
     return score;
 }
 
-Score Compositions::seaBreeze()
-{
+Score Compositions::seaBreeze() {
     Score score(84, 48);
     const char* chords[] = {"D3 F#3 A3 D4", "C#3 E3 A3 E4", "B2 D3 F#3 B3", "G2 B2 D3 G3",
-                            "D3 F#3 A3 D4", "A2 C#3 E3 A3", "G2 B2 D3 G3", "A2 C#3 E3 A3",
-                            "B2 D3 F#3 B3", "G2 B2 D3 G3", "E3 G3 B3 D4", "A2 D3 E3 G3"};
+                            "D3 F#3 A3 D4", "A2 C#3 E3 A3", "G2 B2 D3 G3",  "A2 C#3 E3 A3",
+                            "B2 D3 F#3 B3", "G2 B2 D3 G3",  "E3 G3 B3 D4",  "A2 D3 E3 G3"};
     const char* roots[] = {"D2", "C#2", "B1", "G1", "D2", "A1", "G1", "A1", "B1", "G1", "E2", "A1"};
     for (int bar = 0; bar < 12; ++bar) {
         const double start = bar * 4.0;
@@ -181,8 +171,7 @@ Score Compositions::seaBreeze()
         score.hit(Drum::Kick, start, 0.5);
         score.hit(Drum::Kick, start + 2, 0.4);
         score.hit(Drum::Snare, start + 3, 0.25);
-        for (int beat = 0; beat < 4; ++beat)
-            score.hit(Drum::HiHat, start + beat + 0.5, 0.4);
+        for (int beat = 0; beat < 4; ++beat) score.hit(Drum::HiHat, start + beat + 0.5, 0.4);
     }
     hold(score, Instrument::Strings, 46, 2, "C#4", 0.45, 0.2);
     score.melody(Instrument::Flute, 0,
@@ -202,8 +191,7 @@ Score Compositions::seaBreeze()
     return score;
 }
 
-Score Compositions::schoolChime()
-{
+Score Compositions::schoolChime() {
     Score score(100, 6);
     score.melody(Instrument::Bell, 0, "C5:1 E5:1 G5:1 C6:3", 0.9, 0);
     score.melody(Instrument::Bell, 3, "G4:3", 0.4, -0.3);

@@ -5,28 +5,26 @@
 #include <spng.h>
 #include <turbojpeg.h>
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
 namespace tools {
 
-std::vector<std::uint8_t> ImageFile::encodeJpeg(const Canvas& canvas, int quality)
-{
+std::vector<std::uint8_t> ImageFile::encodeJpeg(const Canvas& canvas, int quality) {
     cairo_surface_t* surface = canvas.surface();
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
 
     std::unique_ptr<void, decltype(&tjDestroy)> handle(tjInitCompress(), &tjDestroy);
-    if (!handle)
-        throw std::runtime_error("ImageFile: cannot start the JPEG encoder");
+    if (!handle) throw std::runtime_error("ImageFile: cannot start the JPEG encoder");
     unsigned char* out = nullptr;
     unsigned long size = 0;
     // Cairo keeps ARGB32 as one native-endian word per pixel; on a little-endian machine the bytes
     // are B, G, R, A.
-    if (tjCompress2(handle.get(), pixels, canvas.width(), stride, canvas.height(), TJPF_BGRX, &out, &size,
-                    TJSAMP_420, quality, TJFLAG_ACCURATEDCT) != 0) {
+    if (tjCompress2(handle.get(), pixels, canvas.width(), stride, canvas.height(), TJPF_BGRX, &out, &size, TJSAMP_420,
+                    quality, TJFLAG_ACCURATEDCT) != 0) {
         std::string message = tjGetErrorStr2(handle.get());
         tjFree(out);
         throw std::runtime_error("ImageFile: JPEG encoding failed: " + message);
@@ -36,8 +34,7 @@ std::vector<std::uint8_t> ImageFile::encodeJpeg(const Canvas& canvas, int qualit
     return bytes;
 }
 
-std::vector<std::uint8_t> ImageFile::encodePng(const Canvas& canvas)
-{
+std::vector<std::uint8_t> ImageFile::encodePng(const Canvas& canvas) {
     cairo_surface_t* surface = canvas.surface();
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -68,8 +65,7 @@ std::vector<std::uint8_t> ImageFile::encodePng(const Canvas& canvas)
     }
 
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), &spng_ctx_free);
-    if (!ctx)
-        throw std::runtime_error("ImageFile: cannot start the PNG encoder");
+    if (!ctx) throw std::runtime_error("ImageFile: cannot start the PNG encoder");
     spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
     spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9);
     spng_ihdr ihdr{};
@@ -79,12 +75,10 @@ std::vector<std::uint8_t> ImageFile::encodePng(const Canvas& canvas)
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     spng_set_ihdr(ctx.get(), &ihdr);
     int error = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-    if (error != 0)
-        throw std::runtime_error(std::string("ImageFile: PNG encoding failed: ") + spng_strerror(error));
+    if (error != 0) throw std::runtime_error(std::string("ImageFile: PNG encoding failed: ") + spng_strerror(error));
     std::size_t size = 0;
     void* buffer = spng_get_png_buffer(ctx.get(), &size, &error);
-    if (!buffer)
-        throw std::runtime_error(std::string("ImageFile: PNG encoding failed: ") + spng_strerror(error));
+    if (!buffer) throw std::runtime_error(std::string("ImageFile: PNG encoding failed: ") + spng_strerror(error));
     std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + size);
     free(buffer);
     return bytes;

@@ -10,8 +10,7 @@
 
 namespace tools {
 
-std::vector<std::uint8_t> Mp3File::encode(const StereoAudio& audio, int kilobitsPerSecond)
-{
+std::vector<std::uint8_t> Mp3File::encode(const StereoAudio& audio, int kilobitsPerSecond) {
     if (audio.left.size() != audio.right.size())
         throw std::invalid_argument("Mp3File: the two channels differ in length");
     // The encoder would quietly pick the nearest rate it has; an asset asked for at one rate must
@@ -21,8 +20,7 @@ std::vector<std::uint8_t> Mp3File::encode(const StereoAudio& audio, int kilobits
         throw std::invalid_argument("Mp3File: " + std::to_string(kilobitsPerSecond) +
                                     " kbit/s is not an MPEG-1 Layer III bit rate");
     std::unique_ptr<lame_global_flags, decltype(&lame_close)> lame(lame_init(), &lame_close);
-    if (!lame)
-        throw std::runtime_error("Mp3File: cannot start the MP3 encoder");
+    if (!lame) throw std::runtime_error("Mp3File: cannot start the MP3 encoder");
     lame_set_in_samplerate(lame.get(), audio.sampleRate);
     lame_set_out_samplerate(lame.get(), audio.sampleRate);
     lame_set_num_channels(lame.get(), 2);
@@ -40,11 +38,10 @@ std::vector<std::uint8_t> Mp3File::encode(const StereoAudio& audio, int kilobits
     std::vector<unsigned char> buffer(chunk * 5 / 4 + 7200);
     for (std::size_t offset = 0; offset < audio.frames(); offset += chunk) {
         const auto count = static_cast<int>(std::min(chunk, audio.frames() - offset));
-        const int written = lame_encode_buffer_ieee_float(lame.get(), audio.left.data() + offset,
-                                                          audio.right.data() + offset, count, buffer.data(),
-                                                          static_cast<int>(buffer.size()));
-        if (written < 0)
-            throw std::runtime_error("Mp3File: encoding failed with code " + std::to_string(written));
+        const int written =
+            lame_encode_buffer_ieee_float(lame.get(), audio.left.data() + offset, audio.right.data() + offset, count,
+                                          buffer.data(), static_cast<int>(buffer.size()));
+        if (written < 0) throw std::runtime_error("Mp3File: encoding failed with code " + std::to_string(written));
         out.insert(out.end(), buffer.begin(), buffer.begin() + written);
     }
     const int flushed = lame_encode_flush(lame.get(), buffer.data(), static_cast<int>(buffer.size()));

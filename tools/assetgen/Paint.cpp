@@ -9,20 +9,15 @@ namespace tools {
 
 namespace {
 
-double channel(std::uint32_t color, int shift)
-{
-    return static_cast<double>((color >> shift) & 0xFF) / 255.0;
-}
+double channel(std::uint32_t color, int shift) { return static_cast<double>((color >> shift) & 0xFF) / 255.0; }
 
 }  // namespace
 
-void Paint::setColor(cairo_t* cr, std::uint32_t color, double alpha)
-{
+void Paint::setColor(cairo_t* cr, std::uint32_t color, double alpha) {
     cairo_set_source_rgba(cr, channel(color, 16), channel(color, 8), channel(color, 0), alpha);
 }
 
-std::uint32_t Paint::mix(std::uint32_t a, std::uint32_t b, double t)
-{
+std::uint32_t Paint::mix(std::uint32_t a, std::uint32_t b, double t) {
     t = std::clamp(t, 0.0, 1.0);
     std::uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -32,16 +27,13 @@ std::uint32_t Paint::mix(std::uint32_t a, std::uint32_t b, double t)
     return out;
 }
 
-void Paint::addStops(cairo_pattern_t* pattern, std::initializer_list<ColorStop> stops)
-{
+void Paint::addStops(cairo_pattern_t* pattern, std::initializer_list<ColorStop> stops) {
     for (const ColorStop& stop : stops)
         cairo_pattern_add_color_stop_rgba(pattern, stop.offset, channel(stop.color, 16), channel(stop.color, 8),
                                           channel(stop.color, 0), stop.alpha);
 }
 
-void Paint::setLinear(cairo_t* cr, double x0, double y0, double x1, double y1,
-                      std::initializer_list<ColorStop> stops)
-{
+void Paint::setLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<ColorStop> stops) {
     cairo_pattern_t* pattern = cairo_pattern_create_linear(x0, y0, x1, y1);
     addStops(pattern, stops);
     cairo_set_source(cr, pattern);
@@ -49,24 +41,21 @@ void Paint::setLinear(cairo_t* cr, double x0, double y0, double x1, double y1,
 }
 
 void Paint::setRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
-                      std::initializer_list<ColorStop> stops)
-{
+                      std::initializer_list<ColorStop> stops) {
     cairo_pattern_t* pattern = cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1);
     addStops(pattern, stops);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
 }
 
-void Paint::glow(cairo_t* cr, double x, double y, double radius, std::uint32_t color, double alpha)
-{
+void Paint::glow(cairo_t* cr, double x, double y, double radius, std::uint32_t color, double alpha) {
     setRadial(cr, x, y, 0, x, y, radius,
               {{0.0, color, alpha}, {0.25, color, alpha * 0.55}, {0.6, color, alpha * 0.15}, {1.0, color, 0.0}});
     cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
     cairo_fill(cr);
 }
 
-void Paint::roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
+void Paint::roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
@@ -76,8 +65,7 @@ void Paint::roundedRect(cairo_t* cr, double x, double y, double w, double h, dou
     cairo_close_path(cr);
 }
 
-void Paint::ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
+void Paint::ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -86,15 +74,13 @@ void Paint::ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
     cairo_restore(cr);
 }
 
-void Paint::fillRect(cairo_t* cr, double x, double y, double w, double h, std::uint32_t color, double alpha)
-{
+void Paint::fillRect(cairo_t* cr, double x, double y, double w, double h, std::uint32_t color, double alpha) {
     setColor(cr, color, alpha);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
 }
 
-void Paint::handwrittenGlyph(cairo_t* cr, Random& random, double x, double y, double size)
-{
+void Paint::handwrittenGlyph(cairo_t* cr, Random& random, double x, double y, double size) {
     const int strokes = random.integer(2, 4);
     for (int i = 0; i < strokes; ++i) {
         const double kind = random.next();
@@ -124,8 +110,7 @@ void Paint::handwrittenGlyph(cairo_t* cr, Random& random, double x, double y, do
     cairo_stroke(cr);
 }
 
-void Paint::vignette(cairo_t* cr, double w, double h, double strength)
-{
+void Paint::vignette(cairo_t* cr, double w, double h, double strength) {
     cairo_save(cr);
     cairo_matrix_t design;
     cairo_get_matrix(cr, &design);

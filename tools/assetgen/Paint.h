@@ -33,8 +33,7 @@ public:
     static void glow(cairo_t* cr, double x, double y, double radius, std::uint32_t color, double alpha);
     static void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
     static void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
-    static void fillRect(cairo_t* cr, double x, double y, double w, double h, std::uint32_t color,
-                         double alpha = 1.0);
+    static void fillRect(cairo_t* cr, double x, double y, double w, double h, std::uint32_t color, double alpha = 1.0);
     // Strokes (not fills) two to four short pen marks in a size × size cell, the look of one
     // hand-written character; the caller sets colour and line width.
     static void handwrittenGlyph(cairo_t* cr, Random& random, double x, double y, double size);

@@ -12,8 +12,7 @@ namespace tools {
 namespace {
 
 // A soft shadow under a tilted sheet: the same rounded shape repeated, growing and fading.
-void sheetShadow(cairo_t* cr, double x, double y, double w, double h)
-{
+void sheetShadow(cairo_t* cr, double x, double y, double w, double h) {
     for (int i = 8; i >= 1; --i) {
         Paint::setColor(cr, 0x000000, 0.035);
         Paint::roundedRect(cr, x - i * 1.5 + 8, y - i * 1.5 + 12, w + i * 3, h + i * 3, 6 + i * 2);
@@ -21,8 +20,7 @@ void sheetShadow(cairo_t* cr, double x, double y, double w, double h)
     }
 }
 
-void writeLine(cairo_t* cr, Random& random, double x, double y, double width, double size)
-{
+void writeLine(cairo_t* cr, Random& random, double x, double y, double width, double size) {
     double cx = x;
     while (cx + size < x + width) {
         Paint::handwrittenGlyph(cr, random, cx, y, size);
@@ -36,8 +34,7 @@ void writeLine(cairo_t* cr, Random& random, double x, double y, double width, do
     }
 }
 
-void smallFlower(cairo_t* cr, double x, double y, double r, std::uint32_t petal, std::uint32_t heart)
-{
+void smallFlower(cairo_t* cr, double x, double y, double r, std::uint32_t petal, std::uint32_t heart) {
     for (int i = 0; i < 5; ++i) {
         const double a = i * 2 * M_PI / 5 - M_PI / 2;
         Paint::setColor(cr, petal, 0.95);
@@ -54,8 +51,7 @@ void smallFlower(cairo_t* cr, double x, double y, double r, std::uint32_t petal,
 
 // A child seen from behind, standing on the sand and looking out to sea.
 void childFromBehind(cairo_t* cr, double x, double feet, double height, std::uint32_t hair, std::uint32_t shirt,
-                     bool longHair)
-{
+                     bool longHair) {
     const double head = height * 0.17;
     const double shoulderY = feet - height * 0.72;
     Paint::setColor(cr, 0xF0C8A8);
@@ -85,8 +81,7 @@ void childFromBehind(cairo_t* cr, double x, double feet, double height, std::uin
 
 }  // namespace
 
-void PicturePainter::letter(Canvas& canvas)
-{
+void PicturePainter::letter(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     cairo_identity_matrix(cr);
     cairo_scale(cr, canvas.width() / 720.0, canvas.height() / 900.0);
@@ -160,8 +155,7 @@ void PicturePainter::letter(Canvas& canvas)
     cairo_restore(cr);
 }
 
-void PicturePainter::photo(Canvas& canvas)
-{
+void PicturePainter::photo(Canvas& canvas) {
     // The beach itself is the seaside background, painted small.
     Canvas scene(960, 540);
     ScenePainter::seaside(scene, ScenePainter::SeaLight::Afternoon);

@@ -21,8 +21,7 @@ struct Point {
     double y;
 };
 
-void polygon(cairo_t* cr, std::initializer_list<Point> points)
-{
+void polygon(cairo_t* cr, std::initializer_list<Point> points) {
     bool first = true;
     for (const Point& p : points) {
         if (first)
@@ -48,16 +47,14 @@ struct Room {
 
 }  // namespace
 
-void ScenePainter::fitDesign(Canvas& canvas)
-{
+void ScenePainter::fitDesign(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     cairo_identity_matrix(cr);
     cairo_scale(cr, canvas.width() / W, canvas.height() / H);
 }
 
 void ScenePainter::cloud(Canvas& canvas, Random& random, double x, double y, double size, std::uint32_t lit,
-                         std::uint32_t shade, double alpha)
-{
+                         std::uint32_t shade, double alpha) {
     cairo_t* cr = canvas.cr();
     const int puffs = 7;
     std::array<std::array<double, 3>, puffs> circles{};
@@ -69,7 +66,8 @@ void ScenePainter::cloud(Canvas& canvas, Random& random, double x, double y, dou
     }
     cairo_push_group(cr);
     for (const auto& c : circles) {
-        Paint::setLinear(cr, 0, c[1] - c[2], 0, c[1] + c[2], {{0.0, lit}, {0.55, Paint::mix(lit, shade, 0.35)}, {1.0, shade}});
+        Paint::setLinear(cr, 0, c[1] - c[2], 0, c[1] + c[2],
+                         {{0.0, lit}, {0.55, Paint::mix(lit, shade, 0.35)}, {1.0, shade}});
         cairo_arc(cr, c[0], c[1], c[2], 0, 2 * M_PI);
         cairo_fill(cr);
     }
@@ -82,8 +80,7 @@ void ScenePainter::cloud(Canvas& canvas, Random& random, double x, double y, dou
 }
 
 void ScenePainter::foliage(Canvas& canvas, Random& random, double cx, double cy, double radius, std::uint32_t dark,
-                           std::uint32_t light, int blobs)
-{
+                           std::uint32_t light, int blobs) {
     cairo_t* cr = canvas.cr();
     for (int i = 0; i < blobs; ++i) {
         const double angle = random.range(0, 2 * M_PI);
@@ -101,8 +98,7 @@ void ScenePainter::foliage(Canvas& canvas, Random& random, double cx, double cy,
     }
 }
 
-void ScenePainter::seagull(Canvas& canvas, double x, double y, double span, std::uint32_t color)
-{
+void ScenePainter::seagull(Canvas& canvas, double x, double y, double span, std::uint32_t color) {
     cairo_t* cr = canvas.cr();
     Paint::setColor(cr, color, 0.85);
     cairo_set_line_width(cr, span * 0.09);
@@ -117,8 +113,7 @@ void ScenePainter::seagull(Canvas& canvas, double x, double y, double span, std:
 // School gate at dusk: the school's front building behind an open gate, the sun going down behind
 // it on the right, long shadows across the road.
 
-void ScenePainter::schoolGateAtDusk(Canvas& canvas)
-{
+void ScenePainter::schoolGateAtDusk(Canvas& canvas) {
     fitDesign(canvas);
     cairo_t* cr = canvas.cr();
     Random random(0x5C400111);
@@ -195,8 +190,7 @@ void ScenePainter::schoolGateAtDusk(Canvas& canvas)
         const double wy = by + 40 + floor * 120;
         Paint::fillRect(cr, bx, wy + 88, bw, 8, 0xB4878A, 0.8);
         for (double wx = bx + 40; wx < bx + bw - 80; wx += 96) {
-            if (wx > 880 && wx < 1000)
-                continue;
+            if (wx > 880 && wx < 1000) continue;
             const bool lit = random.chance(0.18);
             if (lit)
                 Paint::setLinear(cr, 0, wy, 0, wy + 70, {{0.0, 0xFFE6A6}, {1.0, 0xF7C272}});
@@ -282,8 +276,7 @@ void ScenePainter::schoolGateAtDusk(Canvas& canvas)
     Paint::setColor(cr, 0x2C2630);
     cairo_set_line_width(cr, 5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i < 6; ++i)
-        Paint::handwrittenGlyph(cr, random, 592, 494 + i * 46, 46);
+    for (int i = 0; i < 6; ++i) Paint::handwrittenGlyph(cr, random, 592, 494 + i * 46, 46);
     // The folding gate, pushed open against the right pillar.
     Paint::setColor(cr, 0x4A3C52);
     cairo_set_line_width(cr, 4);
@@ -319,8 +312,7 @@ void ScenePainter::schoolGateAtDusk(Canvas& canvas)
 // The classroom on a clear afternoon, seen from the back: windows along the left wall, the
 // blackboard ahead, rows of desks.
 
-void ScenePainter::classroom(Canvas& canvas)
-{
+void ScenePainter::classroom(Canvas& canvas) {
     fitDesign(canvas);
     cairo_t* cr = canvas.cr();
     Random random(0xC1A55);
@@ -380,8 +372,7 @@ void ScenePainter::classroom(Canvas& canvas)
         while (x < end) {
             Paint::handwrittenGlyph(cr, random, x, y, 20);
             x += random.range(20, 24);
-            if (random.chance(0.1))
-                x += 16;
+            if (random.chance(0.1)) x += 16;
         }
     }
     // Wall clock above the board.
@@ -531,8 +522,8 @@ void ScenePainter::classroom(Canvas& canvas)
             cairo_stroke(cr);
             // Front panel and top.
             Paint::setColor(cr, 0x8A5A34);
-            room.quad(cr, room.at(x - w, deskY, z - d), room.at(x + w, deskY, z - d), room.at(x + w, deskY - 0.1, z - d),
-                      room.at(x - w, deskY - 0.1, z - d));
+            room.quad(cr, room.at(x - w, deskY, z - d), room.at(x + w, deskY, z - d),
+                      room.at(x + w, deskY - 0.1, z - d), room.at(x - w, deskY - 0.1, z - d));
             cairo_fill(cr);
             Paint::setColor(cr, 0xC8935E);
             room.quad(cr, room.at(x - w, deskY, z - d), room.at(x + w, deskY, z - d), room.at(x + w, deskY, z + d),
@@ -547,7 +538,10 @@ void ScenePainter::classroom(Canvas& canvas)
     // A forgotten notebook and a pencil case on the nearest left desk.
     const Point book = room.at(-0.72, 0.36, 1.36);
     Paint::setColor(cr, 0x5C8EC8);
-    polygon(cr, {{book.x - 40, book.y - 6}, {book.x + 50, book.y - 12}, {book.x + 60, book.y + 14}, {book.x - 34, book.y + 20}});
+    polygon(cr, {{book.x - 40, book.y - 6},
+                 {book.x + 50, book.y - 12},
+                 {book.x + 60, book.y + 14},
+                 {book.x - 34, book.y + 20}});
     cairo_fill(cr);
 
     // Light shafts in the air.
@@ -568,8 +562,7 @@ void ScenePainter::classroom(Canvas& canvas)
 // A quiet street at night: a full moon, a row of houses with lit windows, utility wires and
 // street lamps whose light pools on the pavement and shimmers on the wet road.
 
-void ScenePainter::nightStreet(Canvas& canvas)
-{
+void ScenePainter::nightStreet(Canvas& canvas) {
     fitDesign(canvas);
     cairo_t* cr = canvas.cr();
     Random random(0x416E7);
@@ -589,7 +582,8 @@ void ScenePainter::nightStreet(Canvas& canvas)
     cairo_arc(cr, 1500, 180, 58, 0, 2 * M_PI);
     cairo_fill(cr);
     Paint::setColor(cr, 0xC8C0A0, 0.35);
-    for (auto [cx, cy, r] : std::array<std::array<double, 3>, 4>{{{1482, 168, 12}, {1516, 196, 9}, {1508, 160, 6}, {1478, 200, 7}}}) {
+    for (auto [cx, cy, r] :
+         std::array<std::array<double, 3>, 4>{{{1482, 168, 12}, {1516, 196, 9}, {1508, 160, 6}, {1478, 200, 7}}}) {
         cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
         cairo_fill(cr);
     }
@@ -600,8 +594,7 @@ void ScenePainter::nightStreet(Canvas& canvas)
     // Distant hills with the lights of the town.
     Paint::setColor(cr, 0x1A2444);
     cairo_move_to(cr, 0, 560);
-    for (double x = 0; x <= W; x += 40)
-        cairo_line_to(cr, x, 540 - 40 * std::sin(x / 300) - 20 * std::sin(x / 97 + 1));
+    for (double x = 0; x <= W; x += 40) cairo_line_to(cr, x, 540 - 40 * std::sin(x / 300) - 20 * std::sin(x / 97 + 1));
     cairo_line_to(cr, W, 700);
     cairo_line_to(cr, 0, 700);
     cairo_close_path(cr);
@@ -630,15 +623,17 @@ void ScenePainter::nightStreet(Canvas& canvas)
         if (random.chance(0.6)) {
             polygon(cr, {{x - 16, wallTop + 4}, {x + w / 2, roofPeak}, {x + w + 16, wallTop + 4}});
         } else {
-            polygon(cr, {{x - 14, wallTop + 4}, {x + 24, roofPeak + 20}, {x + w - 24, roofPeak + 20}, {x + w + 14, wallTop + 4}});
+            polygon(cr, {{x - 14, wallTop + 4},
+                         {x + 24, roofPeak + 20},
+                         {x + w - 24, roofPeak + 20},
+                         {x + w + 14, wallTop + 4}});
         }
         cairo_fill(cr);
         // Windows: most warm and lit, some dark.
         for (int row = 0; row < 2; ++row) {
             for (double wx = x + 30; wx < x + w - 60; wx += random.range(80, 110)) {
                 const double wy = wallTop + 40 + row * 120;
-                if (wy > 680)
-                    continue;
+                if (wy > 680) continue;
                 if (random.chance(0.65)) {
                     Paint::glow(cr, wx + 25, wy + 30, 70, 0xFFC870, 0.25);
                     Paint::setLinear(cr, 0, wy, 0, wy + 60, {{0.0, 0xFFE3A0}, {1.0, 0xF2A852}});
@@ -688,8 +683,7 @@ void ScenePainter::nightStreet(Canvas& canvas)
     cairo_rectangle(cr, 0, 836, W, H - 836);
     cairo_fill(cr);
     Paint::setColor(cr, 0xE8E8E0, 0.55);
-    for (double dx = 40; dx < W; dx += 220)
-        cairo_rectangle(cr, dx, 958, 120, 8);
+    for (double dx = 40; dx < W; dx += 220) cairo_rectangle(cr, dx, 958, 120, 8);
     cairo_fill(cr);
 
     // Utility poles and the sagging wires between them.
@@ -762,29 +756,27 @@ struct SeaPalette {
     bool lampLit;
 };
 
-SeaPalette seaPalette(ScenePainter::SeaLight light)
-{
+SeaPalette seaPalette(ScenePainter::SeaLight light) {
     switch (light) {
-    case ScenePainter::SeaLight::Afternoon:
-        return {0x3B82D6, 0x72B0EC, 0xB8DCF6, 0xE4F2FA, 0xFFFBEA, 0xFFF4C0, 560, 180, 46,
-                0x2F78B8, 0x3FB0C8, 0xFFFFFF, 0xEBD3A4, 0xC8AA7C, 0xFFFFFF, 0xFFFFFF, 0xC4D6EA,
-                0x7A8A6A, 0x6CB04E, 0x8E8274, 0.0, false};
-    case ScenePainter::SeaLight::Sunset:
-        return {0x2C2E6A, 0x9A5A8E, 0xF08A62, 0xFFC878, 0xFFF0C0, 0xFFA050, 820, 570, 70,
-                0x5A4A86, 0xC87070, 0xFFD8A0, 0xD8A47C, 0x9A6E62, 0xFFE8D0, 0xFFC0A0, 0x8A5A8A,
-                0x4A3A54, 0x6A5A50, 0x5A4650, 0.15, true};
-    case ScenePainter::SeaLight::Twilight:
-        return {0x141A46, 0x3C3C7A, 0x9A6A9E, 0xF0A8A0, 0xFFE8D8, 0xF4A0A0, 900, 610, 40,
-                0x2A3468, 0x5A5C92, 0xFFD8E0, 0x9A8AA4, 0x6E6488, 0xF0E0F0, 0xD8A8C8, 0x4A3E78,
-                0x2E2A4C, 0x3C4A5A, 0x3A3450, 0.7, true};
+        case ScenePainter::SeaLight::Afternoon:
+            return {0x3B82D6, 0x72B0EC, 0xB8DCF6, 0xE4F2FA, 0xFFFBEA, 0xFFF4C0, 560,      180,
+                    46,       0x2F78B8, 0x3FB0C8, 0xFFFFFF, 0xEBD3A4, 0xC8AA7C, 0xFFFFFF, 0xFFFFFF,
+                    0xC4D6EA, 0x7A8A6A, 0x6CB04E, 0x8E8274, 0.0,      false};
+        case ScenePainter::SeaLight::Sunset:
+            return {0x2C2E6A, 0x9A5A8E, 0xF08A62, 0xFFC878, 0xFFF0C0, 0xFFA050, 820,      570,
+                    70,       0x5A4A86, 0xC87070, 0xFFD8A0, 0xD8A47C, 0x9A6E62, 0xFFE8D0, 0xFFC0A0,
+                    0x8A5A8A, 0x4A3A54, 0x6A5A50, 0x5A4650, 0.15,     true};
+        case ScenePainter::SeaLight::Twilight:
+            return {0x141A46, 0x3C3C7A, 0x9A6A9E, 0xF0A8A0, 0xFFE8D8, 0xF4A0A0, 900,      610,
+                    40,       0x2A3468, 0x5A5C92, 0xFFD8E0, 0x9A8AA4, 0x6E6488, 0xF0E0F0, 0xD8A8C8,
+                    0x4A3E78, 0x2E2A4C, 0x3C4A5A, 0x3A3450, 0.7,      true};
     }
     return seaPalette(ScenePainter::SeaLight::Afternoon);
 }
 
 }  // namespace
 
-void ScenePainter::seaside(Canvas& canvas, SeaLight light)
-{
+void ScenePainter::seaside(Canvas& canvas, SeaLight light) {
     fitDesign(canvas);
     cairo_t* cr = canvas.cr();
     const SeaPalette p = seaPalette(light);
@@ -886,7 +878,10 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
         const double y0 = lhBase - 50 - band * 90;
         const double t0 = (lhBase - y0) / 240;
         const double t1 = (lhBase - y0 + 40) / 240;
-        polygon(cr, {{lhX - 38 + 12 * t0, y0}, {lhX + 38 - 12 * t0, y0}, {lhX + 38 - 12 * t1, y0 - 40}, {lhX - 38 + 12 * t1, y0 - 40}});
+        polygon(cr, {{lhX - 38 + 12 * t0, y0},
+                     {lhX + 38 - 12 * t0, y0},
+                     {lhX + 38 - 12 * t1, y0 - 40},
+                     {lhX - 38 + 12 * t1, y0 - 40}});
         cairo_fill(cr);
     }
     Paint::fillRect(cr, lhX - 36, lhBase - 252, 72, 14, 0x3A3A44);
@@ -904,8 +899,7 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
     // Beach: wet sand along the water, foam lines, dry sand toward us.
     Paint::setLinear(cr, 0, 800, 0, H, {{0.0, p.sandWet}, {0.2, p.sand}, {1.0, Paint::mix(p.sand, 0x000000, 0.12)}});
     cairo_move_to(cr, 0, 820);
-    for (double x = 0; x <= W; x += 30)
-        cairo_line_to(cr, x, 815 + 18 * std::sin(x / 210) + 8 * std::sin(x / 67));
+    for (double x = 0; x <= W; x += 30) cairo_line_to(cr, x, 815 + 18 * std::sin(x / 210) + 8 * std::sin(x / 67));
     cairo_line_to(cr, W, H);
     cairo_line_to(cr, 0, H);
     cairo_close_path(cr);
@@ -916,7 +910,8 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
         cairo_set_line_width(cr, 5 - line);
         cairo_move_to(cr, 0, base);
         for (double x = 0; x <= W; x += 20)
-            cairo_line_to(cr, x, base + 14 * std::sin(x / (150 + line * 30) + line * 1.7) + 6 * std::sin(x / 43 + line));
+            cairo_line_to(cr, x,
+                          base + 14 * std::sin(x / (150 + line * 30) + line * 1.7) + 6 * std::sin(x / 43 + line));
         cairo_stroke(cr);
     }
     // Breakwater posts and pebbles.
@@ -957,14 +952,14 @@ void ScenePainter::seaside(Canvas& canvas, SeaLight light)
     Paint::vignette(cr, W, H, light == SeaLight::Afternoon ? 0.25 : 0.45);
 }
 
-void ScenePainter::menu(Canvas& canvas)
-{
+void ScenePainter::menu(Canvas& canvas) {
     seaside(canvas, SeaLight::Twilight);
     fitDesign(canvas);
     cairo_t* cr = canvas.cr();
     Random random(0x3E4F);
     // A calm band through the middle where the buttons sit, and drifting lights around it.
-    Paint::setLinear(cr, 0, 0, 0, H, {{0.0, 0x101030, 0.0}, {0.45, 0x101030, 0.25}, {0.6, 0x101030, 0.25}, {1.0, 0x101030, 0.0}});
+    Paint::setLinear(cr, 0, 0, 0, H,
+                     {{0.0, 0x101030, 0.0}, {0.45, 0x101030, 0.25}, {0.6, 0x101030, 0.25}, {1.0, 0x101030, 0.0}});
     cairo_paint(cr);
     for (int i = 0; i < 40; ++i) {
         const double x = random.range(0, W);

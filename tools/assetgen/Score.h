@@ -38,8 +38,8 @@ public:
     const std::vector<Hit>& hits() const { return _hits; }
 
     void note(Instrument instrument, double start, double length, int pitch, double velocity, double pan = 0);
-    void chord(Instrument instrument, double start, double length, std::initializer_list<int> pitches,
-               double velocity, double pan = 0);
+    void chord(Instrument instrument, double start, double length, std::initializer_list<int> pitches, double velocity,
+               double pan = 0);
     // Notes written as "name:beats" separated by spaces, one after another from start; "r" rests.
     // Returns the beat after the last note.
     double melody(Instrument instrument, double start, const std::string& text, double velocity, double pan = 0);

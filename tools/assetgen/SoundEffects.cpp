@@ -8,8 +8,7 @@
 
 namespace tools {
 
-StereoAudio SoundEffects::surf(std::uint64_t seed)
-{
+StereoAudio SoundEffects::surf(std::uint64_t seed) {
     constexpr double SECONDS = 5.0;
     StereoAudio out;
     out.sampleRate = Synthesizer::SAMPLE_RATE;

@@ -86,7 +86,8 @@ void ApplicationBase::onActivate(platform::Event&) {}
 
 const platform::ClassInfo& ApplicationBase::staticClassInfo() {
     static const platform::ClassInfo& info = []() -> const platform::ClassInfo& {
-        static platform::ClassInfo ci("app.application::ApplicationBase", &platform::DisplayContainer::staticClassInfo());
+        static platform::ClassInfo ci("app.application::ApplicationBase",
+                                      &platform::DisplayContainer::staticClassInfo());
         platform::ClassRegistry::instance().add(ci);
         return ci;
     }();

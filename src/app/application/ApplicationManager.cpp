@@ -57,7 +57,8 @@ std::shared_ptr<platform::Stage> ApplicationManager::stage() { return link().sta
 
 std::shared_ptr<platform::Stage> ApplicationManager::requireStage(const char* operation) {
     auto s = link().stage.lock();
-    if (!s) throw std::logic_error(std::string("ApplicationManager.") + operation + ": no stage; call init(stage) first");
+    if (!s)
+        throw std::logic_error(std::string("ApplicationManager.") + operation + ": no stage; call init(stage) first");
     return s;
 }
 

@@ -16,7 +16,8 @@ public:
     static constexpr const char* LOGOUT = "Logout";
     static constexpr const char* EXIT = "exit";
 
-    explicit ApplicationEvent(std::string type, platform::Value data = nullptr, bool bubbles = false, bool cancelable = false);
+    explicit ApplicationEvent(std::string type, platform::Value data = nullptr, bool bubbles = false,
+                              bool cancelable = false);
 
     // The same class, type, data (the same value, not a copy), bubbles and cancelable.
     std::shared_ptr<platform::Event> clone() const override;

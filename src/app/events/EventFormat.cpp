@@ -7,8 +7,8 @@ std::string EventFormat::fieldValue(const platform::Value& value) {
     return value.toString();
 }
 
-std::string EventFormat::record(const std::string& className, const platform::Event& event,
-                                const platform::Value& data, bool dataFirst) {
+std::string EventFormat::record(const std::string& className, const platform::Event& event, const platform::Value& data,
+                                bool dataFirst) {
     const std::string type = " type=" + fieldValue(platform::Value(event.type()));
     const std::string dataField = " data=" + fieldValue(data);
     std::string out = "[" + className + (dataFirst ? dataField + type : type + dataField);

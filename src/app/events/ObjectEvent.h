@@ -15,7 +15,8 @@ class ObjectEvent : public platform::Event {
 public:
     static constexpr const char* UNSELECT = "unselect";
 
-    explicit ObjectEvent(std::string type, platform::Value data = nullptr, bool bubbles = false, bool cancelable = false);
+    explicit ObjectEvent(std::string type, platform::Value data = nullptr, bool bubbles = false,
+                         bool cancelable = false);
 
     // Held by reference: a listener sees the very value the sender made.
     const platform::Value& data() const { return _data; }

@@ -82,9 +82,7 @@ platform::AdSize AdmobManager::bannerSize(int type) {
     }
 }
 
-const platform::AdExtensionPtr& AdmobManager::extension() {
-    return attachment().extension;
-}
+const platform::AdExtensionPtr& AdmobManager::extension() { return attachment().extension; }
 
 void AdmobManager::reset() {
     Attachment& state = attachment();
@@ -95,16 +93,10 @@ void AdmobManager::reset() {
     state.extension.reset();
 }
 
-void AdmobManager::onInterstitialReceive(platform::Event& event) {
-    powerTrace(eventData(event));
-}
+void AdmobManager::onInterstitialReceive(platform::Event& event) { powerTrace(eventData(event)); }
 
-void AdmobManager::onBannerReceive(platform::Event& event) {
-    powerTrace(eventData(event));
-}
+void AdmobManager::onBannerReceive(platform::Event& event) { powerTrace(eventData(event)); }
 
-void AdmobManager::onBannerPresent(platform::Event& event) {
-    powerTrace(eventData(event));
-}
+void AdmobManager::onBannerPresent(platform::Event& event) { powerTrace(eventData(event)); }
 
 }  // namespace app

@@ -146,8 +146,7 @@ std::string describeLiteral(const Value& v) {
 StoryFinding compileFinding(const StoryReading& reading, const StoryReading::MotionReading& motion) {
     const platform::ScriptError& error = *motion.compileError;
     std::string message = error.message();
-    if (const size_t at = message.rfind(" (line "); at != std::string::npos && message.back() == ')')
-        message.erase(at);
+    if (const size_t at = message.rfind(" (line "); at != std::string::npos && message.back() == ')') message.erase(at);
     int column = 0;
     if (motion.unsupported && motion.unsupported->line == error.documentLine()) {
         column = motion.unsupported->column;
@@ -242,8 +241,8 @@ private:
             if (_variables.count(call.name)) return;
             if (std::find(runnerMembers().begin(), runnerMembers().end(), call.name) != runnerMembers().end()) return;
             if (evaluator().hasGlobal(call.name)) return;
-            std::string message = quoted(call.name) +
-                                  " is neither a command, a standard function nor a function declared in the story";
+            std::string message =
+                quoted(call.name) + " is neither a command, a standard function nor a function declared in the story";
             const std::string close = nearest(call.name, _callable);
             if (!close.empty()) message += "; did you mean " + quoted(close) + "?";
             return add(call.line, call.column, Severity::Error, message);
@@ -303,8 +302,9 @@ private:
         const bool sound = key.ends_with(std::string(".") + GameView::SOUND_EXTENSION);
         if (kind == StoryCommands::Asset::Sound) {
             if (!sound) {
-                return add(call.line, call.column, Severity::Error,
-                           what + " is not loaded as a sound: only files whose names end in \".mp3\", in lower case, are");
+                return add(
+                    call.line, call.column, Severity::Error,
+                    what + " is not loaded as a sound: only files whose names end in \".mp3\", in lower case, are");
             }
             if (const std::string& problem = _files.soundProblem(key); !problem.empty())
                 add(call.line, call.column, Severity::Error, what + " does not play: " + problem);
@@ -329,7 +329,8 @@ private:
             std::string message = "runScript: no motion has the key " + quoted(key);
             std::vector<std::string> keys;
             for (const auto& [k, index] : _keyIndex) keys.push_back(k);
-            if (const std::string close = nearest(key, keys); !close.empty()) message += "; did you mean " + quoted(close) + "?";
+            if (const std::string close = nearest(key, keys); !close.empty())
+                message += "; did you mean " + quoted(close) + "?";
             return add(call.line, call.column, Severity::Error, message);
         }
         if (found->second == 0) {
@@ -339,7 +340,8 @@ private:
     }
 
     void checkCase(const StoryReading::CaseLabel& label) {
-        if (label.subject != "lastSelect" || !_optionsAllLiteral || !label.literal || !label.literal->isString()) return;
+        if (label.subject != "lastSelect" || !_optionsAllLiteral || !label.literal || !label.literal->isString())
+            return;
         if (_offered.count(label.literal->asString())) return;
         add(label.line, label.column, Severity::Warning,
             "no choice of the story offers " + quoted(label.literal->asString()) + ", so this case never runs");
@@ -379,7 +381,8 @@ private:
             }
             const std::string& problem = file.sound ? _files.soundProblem(key) : _files.pictureProblem(key);
             if (!problem.empty())
-                _findings.push_back(StoryFinding{shown, 0, 0, Severity::Error, std::string(file.role) + " is broken: " + problem});
+                _findings.push_back(
+                    StoryFinding{shown, 0, 0, Severity::Error, std::string(file.role) + " is broken: " + problem});
         }
     }
 
@@ -405,7 +408,8 @@ private:
 
 }  // namespace
 
-std::vector<StoryFinding> StoryCheck::checkDirectory(const std::string& assetsDirectory, const std::string& shownDirectory) {
+std::vector<StoryFinding> StoryCheck::checkDirectory(const std::string& assetsDirectory,
+                                                     const std::string& shownDirectory) {
     const std::string shownStory = shownDirectory + "/" + STORY;
     const fs::path story = fs::path(assetsDirectory) / STORY;
     std::error_code error;

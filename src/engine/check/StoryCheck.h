@@ -30,7 +30,8 @@ public:
     // Checks the story of the assets directory `assetsDirectory` (the directory itself, which
     // holds Main.xml). `shownDirectory` is how findings name it ("assets", or the directory as
     // the user gave it). A Main.xml that cannot be read is one finding.
-    static std::vector<StoryFinding> checkDirectory(const std::string& assetsDirectory, const std::string& shownDirectory);
+    static std::vector<StoryFinding> checkDirectory(const std::string& assetsDirectory,
+                                                    const std::string& shownDirectory);
 
     // Only what stops the story from being read or run: a document the runner cannot read and
     // the motions the evaluator does not compile, each as the whole check reports it.

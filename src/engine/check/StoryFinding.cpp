@@ -15,7 +15,8 @@ std::string StoryFinding::format() const {
 }
 
 std::string StoryFinding::summary(const std::vector<StoryFinding>& findings) {
-    const auto errors = std::count_if(findings.begin(), findings.end(), [](const StoryFinding& f) { return f.isError(); });
+    const auto errors =
+        std::count_if(findings.begin(), findings.end(), [](const StoryFinding& f) { return f.isError(); });
     const auto warnings = static_cast<long>(findings.size()) - errors;
     auto counted = [](long n, const char* one, const char* many) {
         return (n == 0 ? std::string("no") : std::to_string(n)) + ' ' + (n == 1 ? one : many);

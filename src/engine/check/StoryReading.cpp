@@ -29,7 +29,8 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
     StoryReading reading;
     reading._path = std::move(path);
     auto unreadable = [&](int line, int column, std::string message) {
-        reading._unreadable = StoryFinding{reading._path, line, column, StoryFinding::Severity::Error, std::move(message)};
+        reading._unreadable =
+            StoryFinding{reading._path, line, column, StoryFinding::Severity::Error, std::move(message)};
         return reading;
     };
 
@@ -50,10 +51,12 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
         if (child.type() != pugi::node_element || std::string_view(child.name()) == "motion") continue;
         reading._ignored.push_back(StoryFinding{
             reading._path, lineOfOffset(document->markup, child.offset_debug()), 0, StoryFinding::Severity::Warning,
-            std::string("<") + child.name() + "> is not a motion: the runner reads only the <motion> elements of <data>"});
+            std::string("<") + child.name() +
+                "> is not a motion: the runner reads only the <motion> elements of <data>"});
     }
 
-    const std::shared_ptr<const ScriptManager::MotionList> motions = ScriptManager::readMotions(reading._path, *document);
+    const std::shared_ptr<const ScriptManager::MotionList> motions =
+        ScriptManager::readMotions(reading._path, *document);
     reading._motions.reserve(motions->size());
     for (size_t index = 0; index < motions->size(); ++index) {
         MotionReading read{(*motions)[index], std::nullopt, std::nullopt, {}, {}, {}, {}};
@@ -62,8 +65,8 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
             platform::ScriptPrepass::Result prepared =
                 evaluator.compile(read.motion.text, platform::ScriptSource{reading._path, static_cast<int>(index)});
             for (platform::ScriptPrepass::CallSite& call : prepared.calls) {
-                read.calls.push_back(
-                    Call{std::move(call.name), at.line(call.line), at.column(call.line, call.column), std::move(call.arguments)});
+                read.calls.push_back(Call{std::move(call.name), at.line(call.line), at.column(call.line, call.column),
+                                          std::move(call.arguments)});
             }
             for (platform::ScriptPrepass::CaseLabel& label : prepared.caseLabels) {
                 read.caseLabels.push_back(CaseLabel{std::move(label.subject), at.line(label.line),

@@ -13,9 +13,7 @@ namespace {
 
 // The text as the label's field will give it back (pairs joined, bad bytes as U+FFFD), so that
 // comparing it with the label's text is meaningful.
-std::string normalized(const std::string& text) {
-    return platform::Utf16::fromUtf16(platform::Utf16::toUtf16(text));
-}
+std::string normalized(const std::string& text) { return platform::Utf16::fromUtf16(platform::Utf16::toUtf16(text)); }
 
 std::vector<std::string> codeUnits(const std::string& text) {
     std::u16string units = platform::Utf16::toUtf16(text);
@@ -31,8 +29,10 @@ int intervalOf(const platform::MapPtr& vars) {
     // Missing, null, zero and non-numeric values all mean "not given".
     if (std::isnan(ms) || ms == 0) return TextFieldAnimation::DEFAULT_INTERVAL;
     if (!(ms > 0 && ms <= std::numeric_limits<int32_t>::max()))
-        throw std::invalid_argument("TextFieldAnimation::reset: the interval must be between 0 and 2147483647 "
-                                    "milliseconds, not " + given.toString());
+        throw std::invalid_argument(
+            "TextFieldAnimation::reset: the interval must be between 0 and 2147483647 "
+            "milliseconds, not " +
+            given.toString());
     return static_cast<int>(std::trunc(ms));
 }
 
@@ -44,9 +44,7 @@ TextFieldAnimation::TextFieldAnimation(const ui::LabelPtr& tf)
     _timer->onTick([this] { onTick(); });
 }
 
-TextFieldAnimation::~TextFieldAnimation() {
-    destroy();
-}
+TextFieldAnimation::~TextFieldAnimation() { destroy(); }
 
 void TextFieldAnimation::reset(const platform::MapPtr& vars) {
     int interval = intervalOf(vars);
@@ -86,13 +84,9 @@ bool TextFieldAnimation::isFinished() const {
     return label && _target && label->text() == *_target;
 }
 
-void TextFieldAnimation::setTextArr(std::vector<std::string> chars) {
-    _textArr = std::move(chars);
-}
+void TextFieldAnimation::setTextArr(std::vector<std::string> chars) { _textArr = std::move(chars); }
 
-double TextFieldAnimation::delay() const {
-    return _timer ? _timer->delay() : 0;
-}
+double TextFieldAnimation::delay() const { return _timer ? _timer->delay() : 0; }
 
 void TextFieldAnimation::setDelay(double ms) {
     if (_timer) _timer->setDelay(ms);

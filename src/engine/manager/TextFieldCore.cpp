@@ -33,17 +33,11 @@ TextFieldAnimationPtr TextFieldCore::getAnimation(const ui::LabelPtr& label) {
     return animation;
 }
 
-void TextFieldCore::anim(const ui::LabelPtr& label, const platform::MapPtr& vars) {
-    getAnimation(label)->reset(vars);
-}
+void TextFieldCore::anim(const ui::LabelPtr& label, const platform::MapPtr& vars) { getAnimation(label)->reset(vars); }
 
-bool TextFieldCore::isFinished(const ui::LabelPtr& label) {
-    return getAnimation(label)->isFinished();
-}
+bool TextFieldCore::isFinished(const ui::LabelPtr& label) { return getAnimation(label)->isFinished(); }
 
-void TextFieldCore::finish(const ui::LabelPtr& label) {
-    getAnimation(label)->finish();
-}
+void TextFieldCore::finish(const ui::LabelPtr& label) { getAnimation(label)->finish(); }
 
 std::size_t TextFieldCore::size() {
     Registry& animDic = registry();

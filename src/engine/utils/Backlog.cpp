@@ -51,7 +51,8 @@ Backlog Backlog::fromValue(const Value& saved) {
             ++broken;
     }
     if (broken > 0)
-        app::powerTrace("the saved backlog holds entries that are not lines or choices:", Value(static_cast<double>(broken)));
+        app::powerTrace("the saved backlog holds entries that are not lines or choices:",
+                        Value(static_cast<double>(broken)));
     return backlog;
 }
 

@@ -24,8 +24,8 @@ MotionLocator::Mark MotionLocator::markOf(const MotionList& motions, int32_t pos
     for (int64_t offset = -NEIGHBOURS; offset <= NEIGHBOURS; ++offset) {
         if (offset == 0) continue;
         const int64_t at = position + offset;
-        mark.neighbours.push_back(at < 0 || at >= size ? std::string()
-                                                       : MotionFingerprint::hashText(motions[static_cast<size_t>(at)].text));
+        mark.neighbours.push_back(
+            at < 0 || at >= size ? std::string() : MotionFingerprint::hashText(motions[static_cast<size_t>(at)].text));
     }
     return mark;
 }
@@ -75,7 +75,8 @@ MotionLocator::Result MotionLocator::locate(const MotionList& motions, const Mar
         const std::string& key = keyed < 0 ? std::string() : motions[static_cast<size_t>(keyed)].key;
         if (keyKnown && key == wanted.key && position - (keyed < 0 ? 0 : keyed) == wanted.distance) ++score;
         const auto nearer = [&](int32_t a, int32_t b) {
-            return std::llabs(static_cast<int64_t>(a) - oldPosition) < std::llabs(static_cast<int64_t>(b) - oldPosition);
+            return std::llabs(static_cast<int64_t>(a) - oldPosition) <
+                   std::llabs(static_cast<int64_t>(b) - oldPosition);
         };
         if (score > bestScore || (score == bestScore && nearer(position, best))) {
             best = position;

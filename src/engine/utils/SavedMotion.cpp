@@ -30,8 +30,7 @@ void report(const std::string& storyName, const std::string& text) { platform::t
 }  // namespace
 
 void SavedMotion::write(platform::Map& record, const ScriptManager::MotionList* motions, int32_t position) {
-    const MotionLocator::Mark mark =
-        motions ? MotionLocator::markOf(*motions, position) : MotionLocator::Mark{};
+    const MotionLocator::Mark mark = motions ? MotionLocator::markOf(*motions, position) : MotionLocator::Mark{};
     if (mark.fingerprint.hash.empty()) {
         for (const char* entry : {HASH, KEY, DISTANCE, NEIGHBOURS}) record.remove(entry);
         return;
@@ -66,8 +65,8 @@ std::optional<MotionLocator::Mark> SavedMotion::read(const platform::Map& record
     }
 
     const Value neighbours = record.get(NEIGHBOURS);
-    bool sound = neighbours.isArray() &&
-                 neighbours.asArray()->length() == static_cast<size_t>(2 * MotionLocator::NEIGHBOURS);
+    bool sound =
+        neighbours.isArray() && neighbours.asArray()->length() == static_cast<size_t>(2 * MotionLocator::NEIGHBOURS);
     if (sound) {
         for (const Value& entry : neighbours.asArray()->elements) {
             if (isHash(entry) || (entry.isString() && entry.asString().empty())) {
@@ -100,7 +99,8 @@ int32_t SavedMotion::locate(const platform::Map& record, const ScriptManager::Mo
                                   MotionLocator::describe(result.found));
             break;
         case MotionLocator::Found::NotFound: {
-            std::string text = from + " is no longer in the story; continuing at motion " + std::to_string(savedPosition);
+            std::string text =
+                from + " is no longer in the story; continuing at motion " + std::to_string(savedPosition);
             if (savedPosition >= static_cast<int64_t>(motions.size())) {
                 text += ", past its end (" + std::to_string(motions.size()) + " motions)";
             }

@@ -37,8 +37,8 @@ public:
     // The motion of `motions` at which the game saved at `savedPosition` with the entries of
     // `record` continues. Every move away from the saved number is reported with the old and new
     // positions and how the motion was found, and so is a saved motion that is no longer there.
-    static int32_t locate(const platform::Map& record, const ScriptManager::MotionList& motions,
-                          int32_t savedPosition, const std::string& storyName);
+    static int32_t locate(const platform::Map& record, const ScriptManager::MotionList& motions, int32_t savedPosition,
+                          const std::string& storyName);
 };
 
 }  // namespace engine

@@ -13,9 +13,7 @@ namespace engine {
 
 namespace {
 
-std::string number(double v) {
-    return platform::numberToString(v);
-}
+std::string number(double v) { return platform::numberToString(v); }
 
 }  // namespace
 

@@ -54,10 +54,14 @@ void BacklogView::initialize() {
     ui::Page::initialize();
     setMouseEnabled(true);
     const std::weak_ptr<void> self = weak_from_this();
-    addEventListener(platform::PointerEvent::PRESS, [this](platform::Event& e) { onPress(e); }, self);
-    addEventListener(platform::PointerEvent::MOVE, [this](platform::Event& e) { onMove(e); }, self);
-    addEventListener(platform::PointerEvent::CLICK, [this](platform::Event& e) { onClick(e); }, self);
-    addEventListener(platform::PointerEvent::RELEASE_OUTSIDE, [this](platform::Event&) { _pressed = false; }, self);
+    addEventListener(
+        platform::PointerEvent::PRESS, [this](platform::Event& e) { onPress(e); }, self);
+    addEventListener(
+        platform::PointerEvent::MOVE, [this](platform::Event& e) { onMove(e); }, self);
+    addEventListener(
+        platform::PointerEvent::CLICK, [this](platform::Event& e) { onClick(e); }, self);
+    addEventListener(
+        platform::PointerEvent::RELEASE_OUTSIDE, [this](platform::Event&) { _pressed = false; }, self);
 }
 
 void BacklogView::show(const Backlog& backlog) {

@@ -54,8 +54,10 @@ void HomeView::initialize() {
     ui::Page::initialize();
     // Tied to this screen's lifetime: a button kept elsewhere never calls into a dead screen.
     const std::weak_ptr<void> self = weak_from_this();
-    startBtn->addEventListener(platform::PointerEvent::CLICK, [this](platform::Event&) { onStart(); }, self);
-    loadBtn->addEventListener(platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
+    startBtn->addEventListener(
+        platform::PointerEvent::CLICK, [this](platform::Event&) { onStart(); }, self);
+    loadBtn->addEventListener(
+        platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
 }
 
 namespace {

@@ -5,25 +5,25 @@
 
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
-#include "platform/system/DiagnosticOutput.h"
-#include "platform/system/TraceFormat.h"
 #include "app/utils/powerTrace.h"
-#include "engine/manager/Singleton.h"
 #include "engine/StoryCommands.h"
+#include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/MotionLocator.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
-#include "platform/core/Utf16.h"
 #include "platform/core/CycleCollector.h"
+#include "platform/core/Utf16.h"
 #include "platform/display/PixelData.h"
 #include "platform/display/Stage.h"
 #include "platform/events/KeyEvent.h"
-#include "platform/script/ScriptError.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/events/WheelEvent.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
+#include "platform/script/ScriptError.h"
+#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/TraceFormat.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
 #include "ui/ZuvelUI.h"
@@ -105,9 +105,7 @@ struct Replaying {
 };
 
 // An asset path as a story problem names it: quoted when it is a text.
-std::string quotedPath(const Value& path) {
-    return path.isString() ? "\"" + path.asString() + "\"" : path.toString();
-}
+std::string quotedPath(const Value& path) { return path.isString() ? "\"" + path.asString() + "\"" : path.toString(); }
 
 // A story may make its values cyclic (a list holding itself); the cycles go with the record that
 // holds them.
@@ -171,10 +169,9 @@ void PlayView::createChildren() {
     // Sizes of the pause button and the save tip follow the stage height at building only.
     const double S = ui::ZuvelUI::stageHeight();
 
-    for (const platform::DisplayNodePtr& child :
-         std::vector<platform::DisplayNodePtr>{bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn,
-                                               saveTipLabel, optionsPanel, pauseMenuView, backlogView, autoMark,
-                                               skipMark})
+    for (const platform::DisplayNodePtr& child : std::vector<platform::DisplayNodePtr>{
+             bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
+             pauseMenuView, backlogView, autoMark, skipMark})
         addChild(child);
 
     shakeManager->setTarget(sharedNode());
@@ -386,14 +383,15 @@ void PlayView::registerCommands() {
     for (const Command& command : commands) {
         const std::string name = command.name;
         engine->registerFunction(
-            name, platform::ScriptEngine::makeCommand(
-                      name, StoryCommands::find(name)->params, [self, name, body = command.body](const ValueList& args) {
-                          const std::shared_ptr<PlayView> view = self.lock();
-                          if (!view) {
-                              throw std::runtime_error(name + ": the play screen of this command is gone");
-                          }
-                          return body(*view, args);
-                      }));
+            name,
+            platform::ScriptEngine::makeCommand(
+                name, StoryCommands::find(name)->params, [self, name, body = command.body](const ValueList& args) {
+                    const std::shared_ptr<PlayView> view = self.lock();
+                    if (!view) {
+                        throw std::runtime_error(name + ": the play screen of this command is gone");
+                    }
+                    return body(*view, args);
+                }));
     }
 }
 
@@ -806,8 +804,8 @@ void PlayView::setAuto(bool on) {
 }
 
 bool PlayView::waitsForNext() const {
-    return !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() &&
-           !choiceShown() && _clickNext && TextFieldCore::getAnimation(dialogText)->isFinished();
+    return !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() && !choiceShown() &&
+           _clickNext && TextFieldCore::getAnimation(dialogText)->isFinished();
 }
 
 bool PlayView::choiceShown() const {
@@ -1038,8 +1036,8 @@ void PlayView::loadScene() {
         xmlName = Value(MAIN_XML);
     }
     const double number = count.asNumber();
-    const int32_t savedPosition =
-        number >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(number);
+    const int32_t savedPosition = number >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                                                : static_cast<int32_t>(number);
     const std::shared_ptr<const ScriptManager::MotionList> motions = runner()->motionsOf(xmlName.asString());
     runner()->runScript(Value(SavedMotion::locate(*saved, *motions, savedPosition, xmlName.asString())), xmlName);
 
@@ -1064,7 +1062,7 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
         case MotionLocator::Found::ByText:
         case MotionLocator::Found::ByKey:
             platform::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
-                           MotionLocator::describe(found.found));
+                                MotionLocator::describe(found.found));
             break;
         case MotionLocator::Found::NotFound:
             platform::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
@@ -1073,7 +1071,8 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
 
     // The scene as saving would record it, so the music goes on from where it is.
     const Value musicUrl = _statusData->get("musicUrl");
-    if (musicUrl.isString()) _statusData->set("musicTime", platform::SoundLibrary::instance().positionMs(musicUrl.asString()));
+    if (musicUrl.isString())
+        _statusData->set("musicTime", platform::SoundLibrary::instance().positionMs(musicUrl.asString()));
     const MapPtr scene = util::ObjectCore::clone(Value(_statusData)).asMap();
     // The backlog holds the line of the motion that runs again.
     const Replaying replaying(_replaying);
@@ -1084,8 +1083,8 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     } catch (const platform::ScriptError& error) {
         // Nothing of a motion that does not compile has run: the old story takes over again.
         if (!error.isSyntaxError() || !previous.isXml()) throw;
-        platform::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) + ": error: " + error.message() +
-                       "; the story that was playing goes on");
+        platform::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
+                            ": error: " + error.message() + "; the story that was playing goes on");
         story->replaceDocument(MAIN_XML, previous.asXml());
         rebuildScene(scene, here);
         story->runScript(Value(position));

@@ -1,9 +1,8 @@
 #include "host/desktop/DesktopHost.h"
 
 #include "Main.h"
-#include "engine/StoryReloader.h"
 #include "app/manager/SingletonManager.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "engine/StoryReloader.h"
 #include "host/desktop/DesktopScript.h"
 #include "host/desktop/SdlAudioDevice.h"
 #include "host/desktop/SdlKeyMap.h"
@@ -16,13 +15,14 @@
 #include "host/session/StateReport.h"
 #include "host/session/StepScript.h"
 #include "host/session/TraceLog.h"
-#include "platform/codec/PngCodec.h"
 #include "platform/assets/BulkLoader.h"
+#include "platform/codec/PngCodec.h"
 #include "platform/core/Clock.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/fs/DirectoryWatcher.h"
 #include "platform/media/SilentAudioDevice.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
 
@@ -80,7 +80,8 @@ public:
         _arrowCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
 
         _wakeEvent = SDL_RegisterEvents(2);
-        if (_wakeEvent == static_cast<Uint32>(-1)) throw HostError(std::string("cannot register events: ") + SDL_GetError());
+        if (_wakeEvent == static_cast<Uint32>(-1))
+            throw HostError(std::string("cannot register events: ") + SDL_GetError());
         _continueEvent = _wakeEvent + 1;
 
         if (script) {
@@ -114,10 +115,15 @@ public:
         if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
         _stage->addEventListener(platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplayState(); });
 
-        _session.emplace(*_loop, _stage, openAudio(), ProgramSession::Options{assets.applicationDirectory(), line.data, [this](const std::string& problem) {
-                                                                 if (_trace) _trace->add(problem);
-                                                                 else _err << problem << std::endl;
-                                                             }, line.pictureBudget});
+        _session.emplace(*_loop, _stage, openAudio(),
+                         ProgramSession::Options{assets.applicationDirectory(), line.data,
+                                                 [this](const std::string& problem) {
+                                                     if (_trace)
+                                                         _trace->add(problem);
+                                                     else
+                                                         _err << problem << std::endl;
+                                                 },
+                                                 line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
         _driver->setWholeRedraw(line.fullRedraw);
         SDL_StartTextInput();
@@ -128,7 +134,8 @@ public:
             _watcher.emplace(
                 *_loop, watched, [this] { scheduleReload(); },
                 [watched] {
-                    platform::traceLine(watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
+                    platform::traceLine(
+                        watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
                 });
         }
 
@@ -260,12 +267,15 @@ private:
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT) return;
                 record([&](PlayRecorder& r, double now) {
-                    r.pointer(event.type == SDL_MOUSEBUTTONDOWN ? PlayRecorder::Pointer::Press : PlayRecorder::Pointer::Release,
+                    r.pointer(event.type == SDL_MOUSEBUTTONDOWN ? PlayRecorder::Pointer::Press
+                                                                : PlayRecorder::Pointer::Release,
                               event.button.x, event.button.y, now);
                 });
                 input([&] {
-                    if (event.type == SDL_MOUSEBUTTONDOWN) stage.pointerDown(event.button.x, event.button.y);
-                    else stage.pointerUp(event.button.x, event.button.y);
+                    if (event.type == SDL_MOUSEBUTTONDOWN)
+                        stage.pointerDown(event.button.x, event.button.y);
+                    else
+                        stage.pointerUp(event.button.x, event.button.y);
                 });
                 followCursor();
                 return;
@@ -297,8 +307,10 @@ private:
                 // A step "key" presses and releases; a held key's repeats are presses of their own.
                 if (event.type == SDL_KEYDOWN) record([&](PlayRecorder& r, double now) { r.key(code, now); });
                 input([&] {
-                    if (event.type == SDL_KEYDOWN) stage.keyDown(code, event.key.repeat != 0, charCode);
-                    else stage.keyUp(code, charCode);
+                    if (event.type == SDL_KEYDOWN)
+                        stage.keyDown(code, event.key.repeat != 0, charCode);
+                    else
+                        stage.keyUp(code, charCode);
                 });
                 return;
             }
@@ -380,16 +392,17 @@ private:
         const platform::PixelData& pixels = _driver->framebuffer();
         SDL_Surface* target = windowSurface();
         // The frame is opaque, so its premultiplied pixels are the plain ones SDL expects.
-        std::unique_ptr<SDL_Surface, SdlDelete> source(SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(pixels.data()), pixels.width(), pixels.height(), 32, pixels.stride(),
-            SDL_PIXELFORMAT_ARGB8888));
+        std::unique_ptr<SDL_Surface, SdlDelete> source(
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), pixels.width(), pixels.height(),
+                                               32, pixels.stride(), SDL_PIXELFORMAT_ARGB8888));
         if (!source) throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
         SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
         const int width = std::min(pixels.width(), target->w);
         const int height = std::min(pixels.height(), target->h);
         std::vector<SDL_Rect> areas;
         for (const platform::Rect& r : _driver->repainted()) {
-            SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)};
+            SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                          static_cast<int>(r.height)};
             area.w = std::min(area.w, width - area.x);
             area.h = std::min(area.h, height - area.y);
             if (area.w <= 0 || area.h <= 0) continue;
@@ -410,7 +423,8 @@ private:
         if (!shown) throw HostError(std::string("cannot read the window back: ") + SDL_GetError());
         const auto picture = platform::PixelData::make(shown->w, shown->h);
         for (int y = 0; y < shown->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
             // A window has no transparency, whatever its picture keeps in the alpha byte.
             for (int x = 0; x < shown->w; ++x) picture->data()[y * shown->w + x] = row[x] | 0xFF000000u;
         }

@@ -62,7 +62,8 @@ bool DesktopScript::perform(const Step& step) {
         case Step::Kind::KeyUp: {
             const SDL_Keycode key = SdlKeyMap::sdlKey(step.keyCode);
             if (key == SDLK_UNKNOWN) {
-                fail(_script.errorAt(step, "no key of this keyboard has the code " + std::to_string(step.keyCode)).what());
+                fail(_script.errorAt(step, "no key of this keyboard has the code " + std::to_string(step.keyCode))
+                         .what());
                 return false;
             }
             if (step.kind != Step::Kind::KeyUp) pushKey(SDL_KEYDOWN, key);
@@ -77,9 +78,7 @@ bool DesktopScript::perform(const Step& step) {
             pushKey(SDL_KEYUP, SDLK_F5);
             break;
         case Step::Kind::Resize: _window.resize(step.width, step.height); return true;
-        case Step::Kind::Shot:
-            try {
-                _window.shot(step.text);
+        case Step::Kind::Shot: try { _window.shot(step.text);
             } catch (const std::exception& error) {
                 fail(_script.errorAt(step, "cannot write the picture '" + step.text + "': " + error.what()).what());
                 return false;

@@ -2,12 +2,12 @@
 
 #include "Main.h"
 #include "engine/StoryReloader.h"
+#include "host/headless/KeyCodes.h"
 #include "host/session/AssetDirectory.h"
 #include "host/session/AuthorTools.h"
 #include "host/session/ButtonLocator.h"
 #include "host/session/FrameDriver.h"
 #include "host/session/HostError.h"
-#include "host/headless/KeyCodes.h"
 #include "host/session/PlayRecorder.h"
 #include "host/session/ProgramSession.h"
 #include "host/session/StateReport.h"
@@ -64,10 +64,10 @@ public:
         // The stage is the whole display, as a window's area is.
         platform::SystemInfo::setScreenResolution(line.width, line.height);
         _stage = platform::Stage::make(line.width, line.height);
-        _session.emplace(*_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
-                         ProgramSession::Options{assets.applicationDirectory(), line.data,
-                                                 [this](const std::string& problem) { _trace.add(problem); },
-                                                 line.pictureBudget});
+        _session.emplace(
+            *_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
+            ProgramSession::Options{assets.applicationDirectory(), line.data,
+                                    [this](const std::string& problem) { _trace.add(problem); }, line.pictureBudget});
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};
@@ -118,16 +118,16 @@ private:
             case Step::Kind::KeyDown:
                 input([&] { stage.keyDown(step.keyCode, false, KeyCodes::charCodeOf(step.keyCode)); });
                 break;
-            case Step::Kind::KeyUp: input([&] { stage.keyUp(step.keyCode, KeyCodes::charCodeOf(step.keyCode)); }); break;
+            case Step::Kind::KeyUp:
+                input([&] { stage.keyUp(step.keyCode, KeyCodes::charCodeOf(step.keyCode)); });
+                break;
             case Step::Kind::Wheel: input([&] { stage.wheel(_pointer.x, _pointer.y, step.deltaY); }); break;
             case Step::Kind::Type: input([&] { stage.textInput(step.text); }); break;
             case Step::Kind::Resize:
                 platform::SystemInfo::setScreenResolution(step.width, step.height);
                 input([&] { stage.resize(step.width, step.height); });
                 break;
-            case Step::Kind::Shot:
-                try {
-                    platform::PngCodec::encodeFile(_driver->drawNow(), step.text);
+            case Step::Kind::Shot: try { platform::PngCodec::encodeFile(_driver->drawNow(), step.text);
                 } catch (const std::exception& error) {
                     throw script.errorAt(step, "cannot write the picture '" + step.text + "': " + error.what());
                 }

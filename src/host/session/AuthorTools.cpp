@@ -136,7 +136,7 @@ int AuthorTools::check(const CommandLine& line, std::ostream& out, std::ostream&
     for (const engine::StoryFinding& finding : findings) out << finding.format() << '\n';
     out << engine::StoryFinding::summary(findings) << std::endl;
     return std::any_of(findings.begin(), findings.end(), [](const engine::StoryFinding& f) { return f.isError(); }) ? 1
-                                                                                                                     : 0;
+                                                                                                                    : 0;
 }
 
 int AuthorTools::newStory(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -181,7 +181,8 @@ int AuthorTools::newStory(const CommandLine& line, std::ostream& out, std::ostre
 
 std::string AuthorTools::uncaughtErrorLine(const std::string& message) {
     const std::string story = std::string(engine::PlayView::MAIN_XML) + ":";
-    if (message.starts_with(story) && message.size() > story.size() && std::isdigit(static_cast<unsigned char>(message[story.size()])))
+    if (message.starts_with(story) && message.size() > story.size() &&
+        std::isdigit(static_cast<unsigned char>(message[story.size()])))
         return message;
     return "uncaught error: " + message;
 }
@@ -200,7 +201,8 @@ void AuthorTools::applyStartMotion(const CommandLine& line, const AssetDirectory
         throw HostError(std::string("--from ") + line.from + ": " + error.what());
     }
     if (!engine::ScriptManager::findMotion(*motions, line.from)) {
-        const bool number = std::all_of(line.from.begin(), line.from.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool number =
+            std::all_of(line.from.begin(), line.from.end(), [](char c) { return c >= '0' && c <= '9'; });
         throw HostError("--from " + line.from + ": " + story.string() + " has no motion " +
                         (number ? "number " + line.from + " (it has " + std::to_string(motions->size()) + ", from 0)"
                                 : "with the key \"" + line.from + "\""));

@@ -106,13 +106,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         if (line.check && !line.newStory.empty()) throw UsageError("--check and --new are separate tasks; give one");
         if (line.headless || !line.steps.empty() || windowGiven || sizeGiven || line.fullscreen || !line.data.empty() ||
             !line.from.empty())
-            throw UsageError(mode + " plays nothing: it takes " + (line.check ? "only --assets DIR" : "only its directory"));
+            throw UsageError(mode + " plays nothing: it takes " +
+                             (line.check ? "only --assets DIR" : "only its directory"));
         if (!line.newStory.empty() && !line.assets.empty()) throw UsageError("--new takes only its directory");
         return line;
     }
     if (line.headless) {
         if (line.steps.empty()) throw UsageError("--headless needs --steps FILE");
-        if (windowGiven || line.fullscreen) throw UsageError("--window and --fullscreen choose a window; --headless has none (use --size)");
+        if (windowGiven || line.fullscreen)
+            throw UsageError("--window and --fullscreen choose a window; --headless has none (use --size)");
         if (!line.record.empty()) throw UsageError("--record records the window; a headless run is its own step file");
         if (line.watch) throw UsageError("--watch is for the window; a headless run reloads with the step 'reload'");
     } else {

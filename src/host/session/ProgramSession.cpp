@@ -50,9 +50,9 @@ ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platfo
     platform::TweenEngine::instance().attach(_loop);
     platform::Stage* s = _stage.get();
     // The stage needs frames only while something listens to them or a render pass is asked for.
-    _frameHandler = _loop.addFrameHandler([s] { s->advanceFrame(); }, [s] {
-        return s->renderRequested() || s->hasEventListener(platform::Event::ENTER_FRAME);
-    });
+    _frameHandler = _loop.addFrameHandler(
+        [s] { s->advanceFrame(); },
+        [s] { return s->renderRequested() || s->hasEventListener(platform::Event::ENTER_FRAME); });
 
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
     sounds.setRoot("");

@@ -17,12 +17,12 @@ using platform::Map;
 using platform::MapPtr;
 using platform::Value;
 
-
 StateReport::StateReport(const huaben::Main& main, TraceLog& trace) : _main(main), _trace(trace) {
     if (!main.gameView()) throw std::logic_error("StateReport: the program has not started");
     std::weak_ptr<int> counter = _loads;
     main.gameView()->addEventListener(
-        app::GameEvent::LOAD, [counter](platform::Event&) {
+        app::GameEvent::LOAD,
+        [counter](platform::Event&) {
             if (auto loads = counter.lock()) ++*loads;
         },
         std::weak_ptr<void>(_loads));

@@ -60,11 +60,11 @@ struct Grammar {
 };
 
 constexpr Grammar GRAMMAR[] = {
-    {"wait", Step::Kind::Wait},   {"click", Step::Kind::Click},   {"press", Step::Kind::Press},
-    {"release", Step::Kind::Release}, {"move", Step::Kind::Move}, {"tap", Step::Kind::Tap},
-    {"key", Step::Kind::Key},     {"keydown", Step::Kind::KeyDown}, {"keyup", Step::Kind::KeyUp},
-    {"wheel", Step::Kind::Wheel}, {"type", Step::Kind::Type},     {"resize", Step::Kind::Resize},
-    {"shot", Step::Kind::Shot},   {"state", Step::Kind::State},   {"reload", Step::Kind::Reload},
+    {"wait", Step::Kind::Wait},       {"click", Step::Kind::Click},     {"press", Step::Kind::Press},
+    {"release", Step::Kind::Release}, {"move", Step::Kind::Move},       {"tap", Step::Kind::Tap},
+    {"key", Step::Kind::Key},         {"keydown", Step::Kind::KeyDown}, {"keyup", Step::Kind::KeyUp},
+    {"wheel", Step::Kind::Wheel},     {"type", Step::Kind::Type},       {"resize", Step::Kind::Resize},
+    {"shot", Step::Kind::Shot},       {"state", Step::Kind::State},     {"reload", Step::Kind::Reload},
     {"quit", Step::Kind::Quit},
 };
 
@@ -93,9 +93,7 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
             if (std::string problem = count(2, "a stage point X Y"); !problem.empty()) return problem;
             const std::optional<double> x = finiteNumber(args[0]);
             const std::optional<double> y = finiteNumber(args[1]);
-            auto inReach = [](std::optional<double> v) {
-                return v && std::fabs(*v) <= StepScript::MAX_COORDINATE;
-            };
+            auto inReach = [](std::optional<double> v) { return v && std::fabs(*v) <= StepScript::MAX_COORDINATE; };
             if (!inReach(x) || !inReach(y))
                 return "'" + name + "' takes a stage point X Y with each from -1000000 to 1000000, got '" +
                        std::string(rest) + "'";
@@ -134,13 +132,13 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
         case Step::Kind::Tap:
         case Step::Kind::Type:
         case Step::Kind::Shot:
-            if (rest.empty()) return "'" + name + "' takes " + (step.kind == Step::Kind::Shot ? "a file name" : "a text");
+            if (rest.empty())
+                return "'" + name + "' takes " + (step.kind == Step::Kind::Shot ? "a file name" : "a text");
             step.text = std::string(rest);
             return "";
         case Step::Kind::State:
         case Step::Kind::Reload:
-        case Step::Kind::Quit:
-            return count(0, "no arguments");
+        case Step::Kind::Quit: return count(0, "no arguments");
     }
     return "";
 }
@@ -156,7 +154,7 @@ StepScript StepScript::load(const std::string& path) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) throw failure(std::strerror(errno));
     if (!S_ISREG(st.st_mode)) throw failure("not a regular file");
     if (st.st_size > static_cast<off_t>(MAX_FILE_BYTES)) throw failure("larger than 16 MiB");

@@ -36,16 +36,33 @@ public:
 };
 
 struct Step {
-    enum class Kind { Wait, Click, Press, Release, Move, Tap, Key, KeyDown, KeyUp, Wheel, Type, Resize, Shot, State, Reload, Quit };
+    enum class Kind {
+        Wait,
+        Click,
+        Press,
+        Release,
+        Move,
+        Tap,
+        Key,
+        KeyDown,
+        KeyUp,
+        Wheel,
+        Type,
+        Resize,
+        Shot,
+        State,
+        Reload,
+        Quit
+    };
 
     Kind kind = Kind::State;
-    int line = 0;  // 1 for the file's first line
-    double ms = 0;                 // Wait
-    double deltaY = 0;             // Wheel
-    double x = 0, y = 0;           // Click, Press, Release, Move
-    uint32_t keyCode = 0;          // Key, KeyDown, KeyUp
-    int width = 0, height = 0;     // Resize
-    std::string text;              // Tap, Type: the text; Shot: the file
+    int line = 0;               // 1 for the file's first line
+    double ms = 0;              // Wait
+    double deltaY = 0;          // Wheel
+    double x = 0, y = 0;        // Click, Press, Release, Move
+    uint32_t keyCode = 0;       // Key, KeyDown, KeyUp
+    int width = 0, height = 0;  // Resize
+    std::string text;           // Tap, Type: the text; Shot: the file
 };
 
 class StepScript {

@@ -21,9 +21,7 @@ AdExtensionPtr AdExtension::instance() {
     return extension;
 }
 
-void AdExtension::install(AdExtensionPtr extension) {
-    installed() = std::move(extension);
-}
+void AdExtension::install(AdExtensionPtr extension) { installed() = std::move(extension); }
 
 const ClassInfo& AdExtension::staticClassInfo() {
     static const ClassInfo& info = []() -> const ClassInfo& {

@@ -24,8 +24,8 @@ struct AdSize {
 
     bool operator==(const AdSize&) const = default;
 
-    static AdSize banner();              // the network's standard banner, 320 × 50
-    static AdSize iabBanner();           // the IAB full banner, 468 × 60
+    static AdSize banner();     // the network's standard banner, 320 × 50
+    static AdSize iabBanner();  // the IAB full banner, 468 × 60
     static AdSize smartBanner();
     static AdSize iabMediumRectangle();  // 300 × 250
     static AdSize iabWideSkyscraper();   // 160 × 600

@@ -52,9 +52,7 @@ const ClassInfo& BulkLoader::staticClassInfo() {
 
 BulkLoader::BulkLoader() : _tasks(std::make_shared<TaskGroup>()) {}
 
-BulkLoader::~BulkLoader() {
-    shutdown();
-}
+BulkLoader::~BulkLoader() { shutdown(); }
 
 void BulkLoader::setReporter(Reporter reporter) {
     _reporter = reporter;
@@ -102,9 +100,7 @@ void BulkLoader::start(int connections) {
     begin();
 }
 
-int BulkLoader::inFlightCount() const {
-    return std::min(_connections, static_cast<int>(_order.size()));
-}
+int BulkLoader::inFlightCount() const { return std::min(_connections, static_cast<int>(_order.size())); }
 
 void BulkLoader::begin() {
     // Files go to the workers a few at a time: one task and one delivery to the loop per file
@@ -127,23 +123,24 @@ void BulkLoader::begin() {
 
         EventLoop* loop = _loop;
         loop->beginBackgroundTask();
-        WorkerPool::shared().submit(_tasks, [this, loop, jobs = std::move(jobs), budget = _pictures.budget(),
-                                             tasks = std::weak_ptr<TaskGroup>(_tasks),
-                                             alive = std::weak_ptr<int>(_alive)]() mutable {
-            const auto group = tasks.lock();
-            if (group && !group->cancelled()) {
-                std::vector<Content> contents;
-                contents.reserve(jobs.size());
-                for (const Job& job : jobs) contents.push_back(read(job.key, job.path, budget));
-                // `this` is used only on the loop, once the token shows the loader is still there.
-                loop->post([this, alive, jobs = std::move(jobs), contents = std::move(contents)]() mutable {
-                    if (alive.expired()) return;
-                    for (size_t i = 0; i < jobs.size(); ++i) arrive(jobs[i].key, jobs[i].generation, std::move(contents[i]));
-                    deliverArrived();
-                });
-            }
-            loop->endBackgroundTask();
-        });
+        WorkerPool::shared().submit(
+            _tasks, [this, loop, jobs = std::move(jobs), budget = _pictures.budget(),
+                     tasks = std::weak_ptr<TaskGroup>(_tasks), alive = std::weak_ptr<int>(_alive)]() mutable {
+                const auto group = tasks.lock();
+                if (group && !group->cancelled()) {
+                    std::vector<Content> contents;
+                    contents.reserve(jobs.size());
+                    for (const Job& job : jobs) contents.push_back(read(job.key, job.path, budget));
+                    // `this` is used only on the loop, once the token shows the loader is still there.
+                    loop->post([this, alive, jobs = std::move(jobs), contents = std::move(contents)]() mutable {
+                        if (alive.expired()) return;
+                        for (size_t i = 0; i < jobs.size(); ++i)
+                            arrive(jobs[i].key, jobs[i].generation, std::move(contents[i]));
+                        deliverArrived();
+                    });
+                }
+                loop->endBackgroundTask();
+            });
     }
 }
 

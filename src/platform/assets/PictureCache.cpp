@@ -17,8 +17,7 @@ std::string mebibytes(uint64_t bytes) {
 
 // Decodes `source` unless the file now claims more than `budget`: the file may have changed
 // since its header was read.
-std::shared_ptr<PixelData> decodeWithin(const std::string& key, const PictureCache::Source& source,
-                                        uint64_t budget) {
+std::shared_ptr<PixelData> decodeWithin(const std::string& key, const PictureCache::Source& source, uint64_t budget) {
     std::vector<uint8_t> bytes = ImageCodec::readFile(source.path);
     const ImageCodec::Header header = ImageCodec::readHeader(bytes, key);
     const std::string refused = PictureCache::refusal(header, budget);
@@ -26,9 +25,7 @@ std::shared_ptr<PixelData> decodeWithin(const std::string& key, const PictureCac
     return ImageCodec::decodeAny(bytes, key);
 }
 
-uint64_t bytesOf(const PixelData& pixels) {
-    return uint64_t(pixels.stride()) * uint64_t(pixels.height());
-}
+uint64_t bytesOf(const PixelData& pixels) { return uint64_t(pixels.stride()) * uint64_t(pixels.height()); }
 
 std::string failureOf(const std::string& key, const std::exception& e) {
     std::string message = e.what();
@@ -103,25 +100,25 @@ void PictureCache::decodeAhead(const std::vector<std::string>& keys) {
         ++_pendingAhead;
         _pendingBytes += bytes;
         loop->beginBackgroundTask();
-        WorkerPool::shared().submit(_tasks, [this, loop, key, source = entry.source, generation = entry.generation,
-                                             budget = _budget, tasks = std::weak_ptr<TaskGroup>(_tasks),
-                                             alive = std::weak_ptr<int>(_alive)] {
-            std::shared_ptr<PixelData> pixels;
-            std::string error;
-            const auto group = tasks.lock();
-            if (group && !group->cancelled()) {
-                try {
-                    pixels = decodeWithin(key, source, budget);
-                } catch (const std::exception& e) {
-                    error = failureOf(key, e);
+        WorkerPool::shared().submit(
+            _tasks, [this, loop, key, source = entry.source, generation = entry.generation, budget = _budget,
+                     tasks = std::weak_ptr<TaskGroup>(_tasks), alive = std::weak_ptr<int>(_alive)] {
+                std::shared_ptr<PixelData> pixels;
+                std::string error;
+                const auto group = tasks.lock();
+                if (group && !group->cancelled()) {
+                    try {
+                        pixels = decodeWithin(key, source, budget);
+                    } catch (const std::exception& e) {
+                        error = failureOf(key, e);
+                    }
+                    // `this` is used only on the loop, once the token shows the cache is still there.
+                    loop->post([this, alive, key, generation, pixels = std::move(pixels), error]() mutable {
+                        if (!alive.expired()) arrive(key, generation, std::move(pixels), error);
+                    });
                 }
-                // `this` is used only on the loop, once the token shows the cache is still there.
-                loop->post([this, alive, key, generation, pixels = std::move(pixels), error]() mutable {
-                    if (!alive.expired()) arrive(key, generation, std::move(pixels), error);
-                });
-            }
-            loop->endBackgroundTask();
-        });
+                loop->endBackgroundTask();
+            });
     }
 }
 
@@ -161,9 +158,7 @@ void PictureCache::drop(Entry& entry) {
     _recency.erase(entry.recency);
 }
 
-void PictureCache::touch(Entry& entry) {
-    _recency.splice(_recency.begin(), _recency, entry.recency);
-}
+void PictureCache::touch(Entry& entry) { _recency.splice(_recency.begin(), _recency, entry.recency); }
 
 void PictureCache::evict(const std::string& keepKey) {
     while (_cachedBytes > _budget && !_recency.empty()) {

@@ -24,9 +24,7 @@ const ClassInfo& PictureLoader::staticClassInfo() {
 
 PictureLoader::PictureLoader() : _tasks(std::make_shared<TaskGroup>()) {}
 
-PictureLoader::~PictureLoader() {
-    _tasks->wait();
-}
+PictureLoader::~PictureLoader() { _tasks->wait(); }
 
 void PictureLoader::load(const std::string& path) {
     if (path.empty()) throw std::invalid_argument("PictureLoader::load: empty path");

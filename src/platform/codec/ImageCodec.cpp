@@ -31,32 +31,28 @@ ImageCodec::Format ImageCodec::sniff(std::span<const uint8_t> bytes) {
 
 std::shared_ptr<PixelData> ImageCodec::decodeAny(std::span<const uint8_t> bytes, std::string_view name) {
     switch (sniff(bytes)) {
-    case Format::Png:
-        return PngCodec::decode(bytes.data(), bytes.size(), name);
-    case Format::Jpeg:
-        return JpegCodec::decode(bytes.data(), bytes.size(), name);
-    case Format::Unknown:
-        break;
+        case Format::Png: return PngCodec::decode(bytes.data(), bytes.size(), name);
+        case Format::Jpeg: return JpegCodec::decode(bytes.data(), bytes.size(), name);
+        case Format::Unknown: break;
     }
-    throw CodecError::about(name, bytes.empty() ? "empty file, not a picture"
-                                                : "not a PNG or JPEG picture (unknown signature)");
+    throw CodecError::about(
+        name, bytes.empty() ? "empty file, not a picture" : "not a PNG or JPEG picture (unknown signature)");
 }
 
 ImageCodec::Header ImageCodec::readHeader(std::span<const uint8_t> bytes, std::string_view name) {
     Header header;
     header.format = sniff(bytes);
     switch (header.format) {
-    case Format::Png:
-        PngCodec::readSize(bytes.data(), bytes.size(), name, header.width, header.height);
-        return header;
-    case Format::Jpeg:
-        JpegCodec::readSize(bytes.data(), bytes.size(), name, header.width, header.height);
-        return header;
-    case Format::Unknown:
-        break;
+        case Format::Png:
+            PngCodec::readSize(bytes.data(), bytes.size(), name, header.width, header.height);
+            return header;
+        case Format::Jpeg:
+            JpegCodec::readSize(bytes.data(), bytes.size(), name, header.width, header.height);
+            return header;
+        case Format::Unknown: break;
     }
-    throw CodecError::about(name, bytes.empty() ? "empty file, not a picture"
-                                                : "not a PNG or JPEG picture (unknown signature)");
+    throw CodecError::about(
+        name, bytes.empty() ? "empty file, not a picture" : "not a PNG or JPEG picture (unknown signature)");
 }
 
 std::shared_ptr<PixelData> ImageCodec::decodeFile(const std::string& path) {
@@ -68,8 +64,8 @@ std::vector<uint8_t> ImageCodec::readFile(const std::string& path, size_t maxByt
     try {
         return FileSystem::readFile(path, maxBytes);
     } catch (const FileError& e) {
-        throw CodecError::about(path, std::string(e.step() == FileError::Step::Open ? "cannot open" : "cannot read") +
-                                          ": " + e.reason());
+        throw CodecError::about(
+            path, std::string(e.step() == FileError::Step::Open ? "cannot open" : "cannot read") + ": " + e.reason());
     }
 }
 

@@ -65,8 +65,8 @@ std::shared_ptr<PixelData> JpegCodec::decode(const uint8_t* data, size_t size, s
     auto pixels = PixelData::make(width, height);
     // Decoding into the ARGB layout fills alpha with 0xFF, so the result is premultiplied as is.
     if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size),
-                      reinterpret_cast<unsigned char*>(pixels->data()), width, pixels->stride(), height,
-                      ARGB32_DECODE, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
+                      reinterpret_cast<unsigned char*>(pixels->data()), width, pixels->stride(), height, ARGB32_DECODE,
+                      TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
         fail(name, "JPEG decode failed", handle.get());
     pixels->markChanged();
     return pixels;
@@ -79,8 +79,7 @@ std::shared_ptr<PixelData> JpegCodec::decodeFile(const std::string& path) {
 
 std::vector<uint8_t> JpegCodec::encode(const PixelData& pixels, int quality) {
     if (quality < 1 || quality > 100)
-        throw std::invalid_argument("JpegCodec::encode: quality " + std::to_string(quality) +
-                                    " is outside 1..100");
+        throw std::invalid_argument("JpegCodec::encode: quality " + std::to_string(quality) + " is outside 1..100");
     if (pixels.empty()) throw CodecError("JPEG encode failed: a picture of 0 pixels cannot be encoded");
 
     Handle handle(tjInitCompress());
@@ -89,8 +88,7 @@ std::vector<uint8_t> JpegCodec::encode(const PixelData& pixels, int quality) {
     unsigned long length = 0;
     // Premultiplied colour with alpha ignored is exactly the picture composited over black.
     int result = tjCompress2(handle.get(), reinterpret_cast<const unsigned char*>(pixels.data()), pixels.width(),
-                             pixels.stride(), pixels.height(), ARGB32_ENCODE, &buffer, &length, TJSAMP_420,
-                             quality, 0);
+                             pixels.stride(), pixels.height(), ARGB32_ENCODE, &buffer, &length, TJSAMP_420, quality, 0);
     std::unique_ptr<unsigned char, decltype(&tjFree)> owned(buffer, &tjFree);
     if (result != 0) fail({}, "JPEG encode failed", handle.get());
     return std::vector<uint8_t>(buffer, buffer + length);

@@ -43,8 +43,7 @@ std::shared_ptr<PixelData> PngCodec::decode(const uint8_t* data, size_t size, st
     spng_ihdr header{};
     if (int error = spng_get_ihdr(ctx.get(), &header)) fail(name, "PNG decode failed", error);
     size_t length = 0;
-    if (int error = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &length))
-        fail(name, "PNG decode failed", error);
+    if (int error = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &length)) fail(name, "PNG decode failed", error);
 
     std::vector<uint8_t> rgba(length);
     if (int error = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))

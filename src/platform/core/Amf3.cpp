@@ -275,8 +275,7 @@ private:
 
 class Decoder {
 public:
-    Decoder(const uint8_t* data, size_t size)
-        : _data(data), _size(size), _keyBudget(64 * size + (1u << 20)) {}
+    Decoder(const uint8_t* data, size_t size) : _data(data), _size(size), _keyBudget(64 * size + (1u << 20)) {}
 
     size_t position() const { return _pos; }
 
@@ -539,8 +538,7 @@ private:
             // A member the class refuses (read-only, wrong kind, unknown) is left out.
             try {
                 object->set(name, value);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         };
         // _traits may grow while members are read, so it is indexed afresh each time.
         for (size_t i = 0; i < _traits[traitsIndex].sealedNames.size(); ++i) {

@@ -64,7 +64,8 @@ std::vector<const Info*> collect(const ClassInfo* leaf, Member members) {
 }  // namespace
 
 std::vector<const PropertyInfo*> ClassInfo::allProperties() const {
-    return collect<PropertyInfo>(this, [](const ClassInfo& c) -> const std::vector<PropertyInfo>& { return c._properties; });
+    return collect<PropertyInfo>(this,
+                                 [](const ClassInfo& c) -> const std::vector<PropertyInfo>& { return c._properties; });
 }
 
 std::vector<const MethodInfo*> ClassInfo::allMethods() const {

@@ -18,9 +18,7 @@ struct Node {
     bool live = false;
 };
 
-bool isContainer(const Value& v) {
-    return v.isMap() || v.isArray() || v.isObject();
-}
+bool isContainer(const Value& v) { return v.isMap() || v.isArray() || v.isObject(); }
 
 long useCount(const Value& v) {
     if (v.isMap()) return v.asMap().use_count();

@@ -17,8 +17,7 @@ constexpr double MAX_TIME_MS = 8.64e15;
 constexpr int64_t MS_PER_DAY = 86400000;
 
 const char* const DAY_NAMES[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string twoDigits(long v) {
     std::string s = std::to_string(v);
@@ -58,10 +57,9 @@ std::string Date::isoText(double ms) {
     char buf[48];
     const char* yearFormat = (year >= 0 && year <= 9999) ? "%04lld" : (year < 0 ? "-%06lld" : "+%06lld");
     int n = std::snprintf(buf, sizeof buf, yearFormat, static_cast<long long>(year < 0 ? -year : year));
-    std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ",
-                  date.month, date.day, static_cast<long long>(rem / 3600000),
-                  static_cast<long long>(rem / 60000 % 60), static_cast<long long>(rem / 1000 % 60),
-                  static_cast<long long>(rem % 1000));
+    std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ", date.month,
+                  date.day, static_cast<long long>(rem / 3600000), static_cast<long long>(rem / 60000 % 60),
+                  static_cast<long long>(rem / 1000 % 60), static_cast<long long>(rem % 1000));
     return buf;
 }
 

@@ -31,7 +31,7 @@ public:
     size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
     bool has(std::string_view key) const;
-    Value get(std::string_view key) const;  // undefined when missing
+    Value get(std::string_view key) const;        // undefined when missing
     void set(std::string_view key, Value value);  // a new key goes last; an existing key keeps its place
     bool remove(std::string_view key);
     void clear();

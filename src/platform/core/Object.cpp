@@ -6,7 +6,7 @@
 namespace platform {
 
 const ClassInfo& Object::staticClassInfo() {
-    static const ClassInfo& info = [] () -> const ClassInfo& {
+    static const ClassInfo& info = []() -> const ClassInfo& {
         static ClassInfo root("Object", nullptr, true);
         ClassRegistry::instance().add(root);
         return root;

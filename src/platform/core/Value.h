@@ -65,8 +65,8 @@ public:
     Value(FunctionPtr f);
     Value(ObjectPtr o);
     template <class T>
-        requires std::is_base_of_v<Object, T>
-    Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<Object>(std::move(o))) {}
+    requires std::is_base_of_v<Object, T> Value(std::shared_ptr<T> o)
+        : Value(std::static_pointer_cast<Object>(std::move(o))) {}
 
     // Other integer types would be ambiguous; these keep 32-bit integers as Int and the rest as
     // Double, so a number keeps the form it was stored in.

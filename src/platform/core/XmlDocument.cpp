@@ -18,7 +18,8 @@ XmlDocumentPtr XmlDocument::parse(std::string markup) {
 const pugi::xml_document& XmlDocument::document() const {
     if (!_document || _parsedMarkup != markup) {
         auto parsed = std::make_shared<pugi::xml_document>();
-        const pugi::xml_parse_result result = parsed->load_buffer(markup.data(), markup.size(), pugi::parse_default, pugi::encoding_utf8);
+        const pugi::xml_parse_result result =
+            parsed->load_buffer(markup.data(), markup.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!result) {
             int line = 1;
             size_t lineStart = 0;

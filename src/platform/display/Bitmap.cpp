@@ -31,8 +31,6 @@ Rect Bitmap::contentBounds() const {
     return {0, 0, static_cast<double>(_pixelData->width()), static_cast<double>(_pixelData->height())};
 }
 
-bool Bitmap::hitTestContent(double localX, double localY) const {
-    return contentBounds().contains(localX, localY);
-}
+bool Bitmap::hitTestContent(double localX, double localY) const { return contentBounds().contains(localX, localY); }
 
 }  // namespace platform

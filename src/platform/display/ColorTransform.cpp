@@ -7,13 +7,9 @@ namespace platform {
 
 namespace {
 
-double clampChannel(double v) {
-    return std::clamp(v, 0.0, 255.0);
-}
+double clampChannel(double v) { return std::clamp(v, 0.0, 255.0); }
 
-uint32_t toByte(double v) {
-    return static_cast<uint32_t>(std::lround(clampChannel(v)));
-}
+uint32_t toByte(double v) { return static_cast<uint32_t>(std::lround(clampChannel(v))); }
 
 }  // namespace
 
@@ -40,8 +36,6 @@ uint32_t ColorTransform::applyArgb(uint32_t argb) const {
     return toByte(c[3]) << 24 | toByte(c[0]) << 16 | toByte(c[1]) << 8 | toByte(c[2]);
 }
 
-bool ColorTransform::isIdentity() const {
-    return *this == ColorTransform{};
-}
+bool ColorTransform::isIdentity() const { return *this == ColorTransform{}; }
 
 }  // namespace platform

@@ -35,8 +35,7 @@ const ClassInfo& DisplayContainer::staticClassInfo() {
             "mouseChildren", [](const DisplayContainer& c) { return Value(c.mouseChildren()); },
             [](DisplayContainer& c, const Value& v) { c.setMouseChildren(v.toBoolean()); });
         i.constructible<DisplayContainer>();
-        i.property<DisplayContainer>("numChildren",
-                                     [](const DisplayContainer& c) { return Value(c.numChildren()); });
+        i.property<DisplayContainer>("numChildren", [](const DisplayContainer& c) { return Value(c.numChildren()); });
         ClassRegistry::instance().add(i);
         return i;
     }();
@@ -59,7 +58,8 @@ DisplayContainer::~DisplayContainer() {
 }
 
 void DisplayContainer::checkInsertable(const DisplayNode* child, const char* operation) const {
-    if (!child) throw std::invalid_argument(std::string(operation) + ": the child to add to " + nameOf(this) + " is null");
+    if (!child)
+        throw std::invalid_argument(std::string(operation) + ": the child to add to " + nameOf(this) + " is null");
     if (dynamic_cast<const Stage*>(child)) {
         throw std::invalid_argument(std::string(operation) + ": a stage cannot be the child of another node (" +
                                     nameOf(child) + " added to " + nameOf(this) + ")");
@@ -127,8 +127,8 @@ DisplayNodePtr DisplayContainer::insert(DisplayNodePtr child, int index) {
 }
 
 DisplayNodePtr DisplayContainer::removeChild(DisplayNode* child) {
-    auto it = std::find_if(_children.begin(), _children.end(),
-                           [child](const DisplayNodePtr& c) { return c.get() == child; });
+    auto it =
+        std::find_if(_children.begin(), _children.end(), [child](const DisplayNodePtr& c) { return c.get() == child; });
     if (!child || it == _children.end()) {
         throw std::invalid_argument("removeChild: " + nameOf(child) + " is not a child of " + nameOf(this));
     }
@@ -223,9 +223,7 @@ bool DisplayContainer::contains(const DisplayNode* node) const {
     return false;
 }
 
-void DisplayContainer::setMouseChildren(bool v) {
-    _mouseChildren = v;
-}
+void DisplayContainer::setMouseChildren(bool v) { _mouseChildren = v; }
 
 Rect DisplayContainer::boundsInOwnSpace() const {
     Rect r = contentBounds();

@@ -87,8 +87,10 @@ void DisplayNode::setScaleY(double v) {
 void DisplayNode::setRotation(double degrees) {
     if (!std::isfinite(degrees)) return;
     double r = std::fmod(degrees, 360.0);
-    if (r > 180) r -= 360;
-    else if (r <= -180) r += 360;
+    if (r > 180)
+        r -= 360;
+    else if (r <= -180)
+        r += 360;
     if (r == _rotation) return;
     _rotation = r;
     markDirty();
@@ -108,21 +110,13 @@ void DisplayNode::setVisible(bool v) {
     markDirty();
 }
 
-double DisplayNode::width() const {
-    return localMatrix().transformRect(boundsInOwnSpace()).width;
-}
+double DisplayNode::width() const { return localMatrix().transformRect(boundsInOwnSpace()).width; }
 
-double DisplayNode::height() const {
-    return localMatrix().transformRect(boundsInOwnSpace()).height;
-}
+double DisplayNode::height() const { return localMatrix().transformRect(boundsInOwnSpace()).height; }
 
-void DisplayNode::setWidth(double v) {
-    fitAxis(v, true);
-}
+void DisplayNode::setWidth(double v) { fitAxis(v, true); }
 
-void DisplayNode::setHeight(double v) {
-    fitAxis(v, false);
-}
+void DisplayNode::setHeight(double v) { fitAxis(v, false); }
 
 void DisplayNode::fitAxis(double size, bool horizontal) {
     if (std::isnan(size) || size < 0) return;
@@ -157,9 +151,7 @@ void DisplayNode::setFilters(FilterList filters) {
     markDirty();
 }
 
-void DisplayNode::setMouseEnabled(bool v) {
-    _mouseEnabled = v;
-}
+void DisplayNode::setMouseEnabled(bool v) { _mouseEnabled = v; }
 
 void DisplayNode::setScale9Grid(std::optional<Rect> grid) {
     if (grid && !(std::isfinite(grid->x) && std::isfinite(grid->y) && grid->width >= 0 && grid->height >= 0 &&
@@ -186,9 +178,7 @@ void DisplayNode::removeFromParent() {
     if (_parent) _parent->removeChild(this);
 }
 
-Matrix DisplayNode::localMatrix() const {
-    return Matrix::compose(_scaleX, _scaleY, _rotation, _x, _y);
-}
+Matrix DisplayNode::localMatrix() const { return Matrix::compose(_scaleX, _scaleY, _rotation, _x, _y); }
 
 Matrix DisplayNode::concatenatedMatrix() const {
     Matrix m = localMatrix();
@@ -205,9 +195,7 @@ Rect DisplayNode::getBounds(const DisplayNode* targetSpace) const {
     return toTarget->multiply(concatenatedMatrix()).transformRect(own);
 }
 
-Point DisplayNode::localToGlobal(Point p) const {
-    return concatenatedMatrix().transformPoint(p);
-}
+Point DisplayNode::localToGlobal(Point p) const { return concatenatedMatrix().transformPoint(p); }
 
 Point DisplayNode::globalToLocal(Point p) const {
     auto inverse = concatenatedMatrix().invert();
@@ -222,13 +210,9 @@ bool DisplayNode::hitTestPoint(double x, double y) const {
     return subtreeHit(inverse->transformPoint(x, y));
 }
 
-bool DisplayNode::hitTestContent(double, double) const {
-    return false;
-}
+bool DisplayNode::hitTestContent(double, double) const { return false; }
 
-bool DisplayNode::subtreeHit(Point p) const {
-    return hitTestContent(p.x, p.y);
-}
+bool DisplayNode::subtreeHit(Point p) const { return hitTestContent(p.x, p.y); }
 
 void DisplayNode::markDirty() {
     if (!_stage) return;
@@ -250,8 +234,6 @@ std::shared_ptr<const DisplayNode> DisplayNode::sharedNode() const {
     return std::static_pointer_cast<const DisplayNode>(shared_from_this());
 }
 
-EventDispatcher* DisplayNode::eventParent() const {
-    return _parent;
-}
+EventDispatcher* DisplayNode::eventParent() const { return _parent; }
 
 }  // namespace platform

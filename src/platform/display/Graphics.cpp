@@ -23,9 +23,7 @@ GraphicsCommand shape(Kind kind, double x, double y, double w, double h, double 
     return {kind, {r.x, r.y, r.width, r.height, std::fabs(ew), std::fabs(eh)}, 0, 1};
 }
 
-Rect shapeRect(const GraphicsCommand& c) {
-    return {c.args[0], c.args[1], c.args[2], c.args[3]};
-}
+Rect shapeRect(const GraphicsCommand& c) { return {c.args[0], c.args[1], c.args[2], c.args[3]}; }
 
 // The corner-aware point test of the three closed shapes.
 bool insideShape(const GraphicsCommand& c, double px, double py) {
@@ -108,9 +106,7 @@ void Graphics::beginFill(uint32_t rgb, double alpha) {
     push({Kind::BeginFill, {}, rgb & 0xFFFFFF, std::clamp(alpha, 0.0, 1.0)});
 }
 
-void Graphics::endFill() {
-    push({Kind::EndFill, {}, 0, 1});
-}
+void Graphics::endFill() { push({Kind::EndFill, {}, 0, 1}); }
 
 void Graphics::lineStyle(double thickness, uint32_t rgb, double alpha) {
     if (std::isinf(thickness) || std::isnan(alpha)) return;

@@ -26,12 +26,8 @@ Matrix Matrix::compose(double scaleX, double scaleY, double rotationDegrees, dou
 }
 
 Matrix Matrix::multiply(const Matrix& m) const {
-    return {a * m.a + c * m.b,
-            b * m.a + d * m.b,
-            a * m.c + c * m.d,
-            b * m.c + d * m.d,
-            a * m.tx + c * m.ty + tx,
-            b * m.tx + d * m.ty + ty};
+    return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
 }
 
 std::optional<Matrix> Matrix::invert() const {
@@ -44,13 +40,9 @@ std::optional<Matrix> Matrix::invert() const {
     return Matrix{ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
 }
 
-Point Matrix::transformPoint(Point p) const {
-    return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
-}
+Point Matrix::transformPoint(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 
-Point Matrix::deltaTransformPoint(Point p) const {
-    return {a * p.x + c * p.y, b * p.x + d * p.y};
-}
+Point Matrix::deltaTransformPoint(Point p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
 
 Rect Matrix::transformRect(const Rect& r) const {
     if (r.isEmpty()) return {};

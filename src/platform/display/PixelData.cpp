@@ -31,13 +31,14 @@ int edge(double coordinate, int limit) {
 }  // namespace
 
 PixelData::PixelData(Token, int width, int height, uint32_t premultiplied)
-    : _width(width), _height(height),
+    : _width(width),
+      _height(height),
       _pixels(static_cast<size_t>(width) * static_cast<size_t>(height), premultiplied) {}
 
 std::shared_ptr<PixelData> PixelData::make(int width, int height, uint32_t argb) {
     if (width < 0 || height < 0 || width > MAX_SIZE || height > MAX_SIZE)
-        throw std::invalid_argument("PixelData::make: size " + std::to_string(width) + "x" +
-                                    std::to_string(height) + " is outside 0.." + std::to_string(MAX_SIZE));
+        throw std::invalid_argument("PixelData::make: size " + std::to_string(width) + "x" + std::to_string(height) +
+                                    " is outside 0.." + std::to_string(MAX_SIZE));
     return std::make_shared<PixelData>(Token{}, width, height, premultiply(argb));
 }
 

@@ -26,9 +26,7 @@ void checkSize(int width, int height, const char* operation) {
 
 // ---- construction and reflection ----
 
-std::shared_ptr<Stage> Stage::make(int width, int height) {
-    return std::make_shared<Stage>(width, height);
-}
+std::shared_ptr<Stage> Stage::make(int width, int height) { return std::make_shared<Stage>(width, height); }
 
 Stage::Stage(int width, int height) : _width(width), _height(height) {
     checkSize(width, height, "Stage");
@@ -76,13 +74,9 @@ void Stage::setDisplayState(const std::string& state) {
     dispatchEvent(std::make_shared<Event>(Event::FULL_SCREEN));
 }
 
-void Stage::activate() {
-    dispatchEvent(std::make_shared<Event>(Event::ACTIVATE));
-}
+void Stage::activate() { dispatchEvent(std::make_shared<Event>(Event::ACTIVATE)); }
 
-void Stage::deactivate() {
-    dispatchEvent(std::make_shared<Event>(Event::DEACTIVATE));
-}
+void Stage::deactivate() { dispatchEvent(std::make_shared<Event>(Event::DEACTIVATE)); }
 
 void Stage::orientationChange(const std::string& orientation) {
     if (!_supportsOrientationChange) {
@@ -129,7 +123,8 @@ DisplayNode* Stage::focus() const {
 }
 
 void Stage::setFocus(DisplayNode* node) {
-    if (node && node->_stage != this) throw std::invalid_argument("setFocus: " + node->describe() + " is not on this stage");
+    if (node && node->_stage != this)
+        throw std::invalid_argument("setFocus: " + node->describe() + " is not on this stage");
     DisplayNodePtr previous = _focus.lock();
     if (previous && previous->_stage != this) previous = nullptr;
     if (previous.get() == node) return;
@@ -290,8 +285,6 @@ void Stage::keyUp(uint32_t keyCode, uint32_t charCode) {
     keyTarget().dispatchEvent(std::make_shared<KeyEvent>(KeyEvent::KEY_UP, keyCode, charCode, false));
 }
 
-void Stage::textInput(const std::string& utf8) {
-    keyTarget().dispatchEvent(std::make_shared<TextInputEvent>(utf8));
-}
+void Stage::textInput(const std::string& utf8) { keyTarget().dispatchEvent(std::make_shared<TextInputEvent>(utf8)); }
 
 }  // namespace platform

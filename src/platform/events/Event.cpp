@@ -5,9 +5,7 @@ namespace platform {
 Event::Event(std::string type, bool bubbles, bool cancelable)
     : _type(std::move(type)), _bubbles(bubbles), _cancelable(cancelable) {}
 
-std::shared_ptr<Event> Event::clone() const {
-    return std::make_shared<Event>(_type, _bubbles, _cancelable);
-}
+std::shared_ptr<Event> Event::clone() const { return std::make_shared<Event>(_type, _bubbles, _cancelable); }
 
 std::string Event::formatStart(const std::string& className) const {
     std::string s = "[" + className + " type=\"" + _type + "\"";
@@ -17,9 +15,7 @@ std::string Event::formatStart(const std::string& className) const {
     return s;
 }
 
-std::string Event::toString() const {
-    return formatStart("Event") + "]";
-}
+std::string Event::toString() const { return formatStart("Event") + "]"; }
 
 void Event::resetDelivery() {
     _eventPhase = NONE;

@@ -24,19 +24,19 @@ public:
     static constexpr int BUBBLING_PHASE = 3;
 
     // Types the display tree and the stage send.
-    static constexpr const char* ADDED = "added";                        // bubbles; target = the node added
-    static constexpr const char* REMOVED = "removed";                    // bubbles; target = the node removed
-    static constexpr const char* ADDED_TO_STAGE = "addedToStage";        // to the node and every descendant
+    static constexpr const char* ADDED = "added";                  // bubbles; target = the node added
+    static constexpr const char* REMOVED = "removed";              // bubbles; target = the node removed
+    static constexpr const char* ADDED_TO_STAGE = "addedToStage";  // to the node and every descendant
     static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
     static constexpr const char* ENTER_FRAME = "enterFrame";
     static constexpr const char* RENDER = "render";
     static constexpr const char* RESIZE = "resize";
     static constexpr const char* ACTIVATE = "activate";
     static constexpr const char* DEACTIVATE = "deactivate";
-    static constexpr const char* FULL_SCREEN = "fullScreen";             // the display state changed
+    static constexpr const char* FULL_SCREEN = "fullScreen";  // the display state changed
     static constexpr const char* ORIENTATION_CHANGE = "orientationChange";
-    static constexpr const char* FOCUS_IN = "focusIn";                   // bubbles
-    static constexpr const char* FOCUS_OUT = "focusOut";                 // bubbles
+    static constexpr const char* FOCUS_IN = "focusIn";    // bubbles
+    static constexpr const char* FOCUS_OUT = "focusOut";  // bubbles
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false);
     virtual ~Event() = default;

@@ -24,7 +24,7 @@ struct PathNode {
 }  // namespace
 
 const ClassInfo& EventDispatcher::staticClassInfo() {
-    static const ClassInfo& info = [] () -> const ClassInfo& {
+    static const ClassInfo& info = []() -> const ClassInfo& {
         static ClassInfo i("platform.events::EventDispatcher", &Object::staticClassInfo());
         i.method<EventDispatcher>("hasEventListener", 1, 1, [](EventDispatcher& d, const ValueList& args) {
             return Value(d.hasEventListener(args[0].toString()));

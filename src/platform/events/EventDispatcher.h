@@ -39,8 +39,7 @@ public:
 
     // Registers `listener` for events of `type`. The same function may be registered several
     // times; each registration has its own id. Throws std::invalid_argument for an empty listener.
-    ListenerId addEventListener(const std::string& type, Listener listener, bool useCapture = false,
-                                int priority = 0);
+    ListenerId addEventListener(const std::string& type, Listener listener, bool useCapture = false, int priority = 0);
     // The same, tied to `owner`'s lifetime: once the owner is gone the listener is dropped and
     // never called, and the owner is kept alive while the listener runs. Use it when the listener
     // captures a pointer to an object that may die before this dispatcher.

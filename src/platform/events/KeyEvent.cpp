@@ -10,8 +10,8 @@ std::shared_ptr<Event> KeyEvent::clone() const {
 }
 
 std::string KeyEvent::toString() const {
-    return formatStart("KeyEvent") + " keyCode=" + std::to_string(_keyCode) + " charCode=" +
-           std::to_string(_charCode) + (_repeat ? " repeat=true]" : " repeat=false]");
+    return formatStart("KeyEvent") + " keyCode=" + std::to_string(_keyCode) + " charCode=" + std::to_string(_charCode) +
+           (_repeat ? " repeat=true]" : " repeat=false]");
 }
 
 }  // namespace platform

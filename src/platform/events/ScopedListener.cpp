@@ -29,7 +29,8 @@ ScopedListener& ScopedListener::operator=(ScopedListener&& other) noexcept {
 
 void ScopedListener::reset() {
     if (_id != 0) {
-        if (const std::shared_ptr<EventDispatcher> dispatcher = _dispatcher.lock()) dispatcher->removeEventListener(_id);
+        if (const std::shared_ptr<EventDispatcher> dispatcher = _dispatcher.lock())
+            dispatcher->removeEventListener(_id);
     }
     _id = 0;
     _dispatcher.reset();

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,8 +43,10 @@ std::optional<std::string> overrideOf(std::optional<std::string> Overrides::*mem
 
 void setOverride(std::optional<std::string> Overrides::*member, const std::string& path) {
     std::lock_guard lock(overrides().mutex);
-    if (path.empty()) overrides().*member = std::nullopt;
-    else overrides().*member = path;
+    if (path.empty())
+        overrides().*member = std::nullopt;
+    else
+        overrides().*member = path;
 }
 
 std::string reason(int error) { return std::strerror(error); }
@@ -70,7 +72,7 @@ const char* kindOf(mode_t mode) {
 }
 
 bool isDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -246,7 +248,7 @@ std::string FileSystem::relativeToApplication(const std::string& path) {
 }
 
 bool FileSystem::exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -269,7 +271,7 @@ std::vector<uint8_t> FileSystem::readFile(const std::string& path, size_t maxByt
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw fileError("cannot read", path, errno, FileError::Step::Open);
     std::vector<uint8_t> bytes;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     uint8_t buffer[65536];
     while (bytes.size() < maxBytes) {
@@ -294,7 +296,7 @@ void FileSystem::writeFileAtomic(const std::string& path, std::span<const uint8_
     std::string base = target.filename().string();
     // The rename below puts the new file in place of whatever stands at `path`: only a regular
     // file may be replaced, never a device, a link or a directory.
-    struct stat existing{};
+    struct stat existing {};
     const bool replacing = lstat(path.c_str(), &existing) == 0;
     if (replacing && !S_ISREG(existing.st_mode)) {
         const std::string why = std::string(kindOf(existing.st_mode)) + " is there, not a regular file";
@@ -322,7 +324,7 @@ void FileSystem::writeFileAtomic(const std::string& path, std::span<const uint8_
         return fileError("cannot write", path, error, step);
     };
     // A replaced file keeps its permissions.
-    struct stat old{};
+    struct stat old {};
     if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
     if (!writeAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) throw failure(errno, FileError::Step::Write);
     int closed = close(fd);

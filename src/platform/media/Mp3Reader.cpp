@@ -87,7 +87,8 @@ size_t Mp3Reader::read(int16_t* out, size_t frames) {
     size_t written = 0;
     while (written < frames) {
         size_t got = 0;
-        const int code = mpg123_read(mh, out + written * SoundBuffer::CHANNELS, (frames - written) * BYTES_PER_FRAME, &got);
+        const int code =
+            mpg123_read(mh, out + written * SoundBuffer::CHANNELS, (frames - written) * BYTES_PER_FRAME, &got);
         written += got / BYTES_PER_FRAME;
         if (code == MPG123_DONE) break;
         if (code == MPG123_OK || code == MPG123_NEW_FORMAT) {

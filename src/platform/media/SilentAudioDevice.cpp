@@ -10,9 +10,7 @@ namespace platform {
 
 SilentAudioDevice::SilentAudioDevice(EventLoop& loop) : _loop(loop.weakRef()) {}
 
-SilentAudioDevice::~SilentAudioDevice() {
-    close();
-}
+SilentAudioDevice::~SilentAudioDevice() { close(); }
 
 void SilentAudioDevice::open(SoundMixer& mixer) {
     if (_mixer) throw std::logic_error("SilentAudioDevice::open: the device is open already");

@@ -20,9 +20,7 @@ SoundLibrary& SoundLibrary::instance() {
 
 SoundLibrary::SoundLibrary() : _tasks(std::make_shared<TaskGroup>()) {}
 
-SoundLibrary::~SoundLibrary() {
-    shutdown();
-}
+SoundLibrary::~SoundLibrary() { shutdown(); }
 
 void SoundLibrary::setAudioDevice(std::shared_ptr<AudioDevice> device) {
     if (_device) _device->close();
@@ -178,9 +176,7 @@ void SoundLibrary::shutdown() {
     _alive.reset();
 }
 
-bool SoundLibrary::has(const std::string& name) const {
-    return _sounds.contains(name);
-}
+bool SoundLibrary::has(const std::string& name) const { return _sounds.contains(name); }
 
 bool SoundLibrary::isReady(const std::string& name) const {
     auto found = _sounds.find(name);

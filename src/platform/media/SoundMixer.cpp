@@ -37,12 +37,12 @@ bool SoundMixer::start(ChannelId id, SoundBufferPtr sound, double volume, size_t
     return add({id, std::move(sound), nullptr, gain, position, loops});
 }
 
-bool SoundMixer::start(ChannelId id, std::shared_ptr<SoundStream> stream, double volume, size_t startFrame,
-                       int loops) {
+bool SoundMixer::start(ChannelId id, std::shared_ptr<SoundStream> stream, double volume, size_t startFrame, int loops) {
     if (!stream) throw std::invalid_argument("SoundMixer::start: no stream for channel " + std::to_string(id));
     size_t position = startFrame;
     if (!place(stream->frames(), position, loops)) return false;
-    if (isPlaying(id)) throw std::invalid_argument("SoundMixer::start: channel " + std::to_string(id) + " is playing already");
+    if (isPlaying(id))
+        throw std::invalid_argument("SoundMixer::start: channel " + std::to_string(id) + " is playing already");
     stream->begin(position, loops);
     float gain = std::isnan(volume) ? 0.0f : static_cast<float>(std::clamp(volume, 0.0, 1.0));
     return add({id, nullptr, std::move(stream), gain, position, loops});
@@ -107,9 +107,7 @@ void SoundMixer::mix(int16_t* out, size_t frames) {
     }
 }
 
-void SoundMixer::advance(size_t frames) {
-    render(nullptr, frames);
-}
+void SoundMixer::advance(size_t frames) { render(nullptr, frames); }
 
 bool SoundMixer::renderStream(Channel& c, float* target, size_t frames) {
     int16_t chunk[CHUNK_FRAMES * SoundBuffer::CHANNELS];

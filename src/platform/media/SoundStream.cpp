@@ -17,7 +17,11 @@ constexpr size_t CHUNK_FRAMES = 4096;
 }  // namespace
 
 SoundStream::SoundStream(const std::string& path, std::shared_ptr<TaskGroup> tasks, size_t knownFrames)
-    : _path(path), _tasks(std::move(tasks)), _reader(path, knownFrames), _frames(_reader.frames()), _ring(RING_FRAMES * CHANNELS) {}
+    : _path(path),
+      _tasks(std::move(tasks)),
+      _reader(path, knownFrames),
+      _frames(_reader.frames()),
+      _ring(RING_FRAMES * CHANNELS) {}
 
 SoundStream::~SoundStream() = default;
 
@@ -113,9 +117,7 @@ size_t SoundStream::pull(int16_t* out, size_t frames) {
     return done;
 }
 
-size_t SoundStream::skip(size_t frames) {
-    return pull(nullptr, frames);
-}
+size_t SoundStream::skip(size_t frames) { return pull(nullptr, frames); }
 
 void SoundStream::requestRefill() {
     {

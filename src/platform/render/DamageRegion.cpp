@@ -89,9 +89,8 @@ std::vector<Rect> DamageRegion::rectangles() const {
             int end = column;
             while (end < _columns && marked(end, row)) ++end;
             Run run{column, end - column, row, 1};
-            auto above = std::find_if(open.begin(), open.end(), [&](const Run& r) {
-                return r.column == run.column && r.columns == run.columns;
-            });
+            auto above = std::find_if(open.begin(), open.end(),
+                                      [&](const Run& r) { return r.column == run.column && r.columns == run.columns; });
             if (above != open.end()) {
                 run = *above;
                 ++run.rows;

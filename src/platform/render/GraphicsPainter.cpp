@@ -78,24 +78,22 @@ public:
         auto at = [grid](Point p) { return grid ? grid->map(p) : p; };
         for (const PathOp& op : _ops) {
             switch (op.kind) {
-            case PathOp::Kind::Move: {
-                Point p = at(op.p[0]);
-                cairo_move_to(cr, p.x, p.y);
-                break;
-            }
-            case PathOp::Kind::Line: {
-                Point p = at(op.p[0]);
-                cairo_line_to(cr, p.x, p.y);
-                break;
-            }
-            case PathOp::Kind::Curve: {
-                Point a = at(op.p[0]), b = at(op.p[1]), c = at(op.p[2]);
-                cairo_curve_to(cr, a.x, a.y, b.x, b.y, c.x, c.y);
-                break;
-            }
-            case PathOp::Kind::Close:
-                cairo_close_path(cr);
-                break;
+                case PathOp::Kind::Move: {
+                    Point p = at(op.p[0]);
+                    cairo_move_to(cr, p.x, p.y);
+                    break;
+                }
+                case PathOp::Kind::Line: {
+                    Point p = at(op.p[0]);
+                    cairo_line_to(cr, p.x, p.y);
+                    break;
+                }
+                case PathOp::Kind::Curve: {
+                    Point a = at(op.p[0]), b = at(op.p[1]), c = at(op.p[2]);
+                    cairo_curve_to(cr, a.x, a.y, b.x, b.y, c.x, c.y);
+                    break;
+                }
+                case PathOp::Kind::Close: cairo_close_path(cr); break;
             }
         }
     }
@@ -125,39 +123,29 @@ public:
         using Kind = GraphicsCommand::Kind;
         const auto& a = c.args;
         switch (c.kind) {
-        case Kind::BeginFill:
-            finishFill();
-            _fillOpen = true;
-            _fillColor = c.color;
-            _fillAlpha = c.alpha;
-            break;
-        case Kind::EndFill:
-            finishFill();
-            break;
-        case Kind::LineStyle:
-            _outlineOn = std::isfinite(a[0]) && a[0] >= 0;
-            if (_outlineOn) _outlines.push_back({a[0], c.color, c.alpha, {}});
-            _outlineNeedsMove = true;
-            break;
-        case Kind::MoveTo:
-            _pen = _start = {a[0], a[1]};
-            _subpathOpen = true;
-            if (_fillOpen) _fill.moveTo(_pen);
-            if (_outlineOn) _outlines.back().path.moveTo(_pen);
-            _outlineNeedsMove = false;
-            break;
-        case Kind::LineTo:
-            lineTo({a[0], a[1]});
-            break;
-        case Kind::Rect:
-            shape([&](Path& p) { p.rect(a[0], a[1], a[2], a[3]); });
-            break;
-        case Kind::RoundRect:
-            shape([&](Path& p) { p.roundRect(a[0], a[1], a[2], a[3], a[4], a[5]); });
-            break;
-        case Kind::Ellipse:
-            shape([&](Path& p) { p.ellipse(a[0], a[1], a[2], a[3]); });
-            break;
+            case Kind::BeginFill:
+                finishFill();
+                _fillOpen = true;
+                _fillColor = c.color;
+                _fillAlpha = c.alpha;
+                break;
+            case Kind::EndFill: finishFill(); break;
+            case Kind::LineStyle:
+                _outlineOn = std::isfinite(a[0]) && a[0] >= 0;
+                if (_outlineOn) _outlines.push_back({a[0], c.color, c.alpha, {}});
+                _outlineNeedsMove = true;
+                break;
+            case Kind::MoveTo:
+                _pen = _start = {a[0], a[1]};
+                _subpathOpen = true;
+                if (_fillOpen) _fill.moveTo(_pen);
+                if (_outlineOn) _outlines.back().path.moveTo(_pen);
+                _outlineNeedsMove = false;
+                break;
+            case Kind::LineTo: lineTo({a[0], a[1]}); break;
+            case Kind::Rect: shape([&](Path& p) { p.rect(a[0], a[1], a[2], a[3]); }); break;
+            case Kind::RoundRect: shape([&](Path& p) { p.roundRect(a[0], a[1], a[2], a[3], a[4], a[5]); }); break;
+            case Kind::Ellipse: shape([&](Path& p) { p.ellipse(a[0], a[1], a[2], a[3]); }); break;
         }
     }
 

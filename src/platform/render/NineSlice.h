@@ -29,13 +29,13 @@ public:
 
 private:
     struct Axis {
-        double min = 0;    // the content's start, unscaled
-        double max = 0;    // the content's end, unscaled
-        double low = 0;    // grid start, inside [min, max]
-        double high = 0;   // grid end, inside [low, max]
-        double scale = 1;  // the axis' scale
-        double margin = 1; // how much the margins are scaled: 1 unless the box is too small
-        double middle = 0; // how much the middle is scaled
+        double min = 0;     // the content's start, unscaled
+        double max = 0;     // the content's end, unscaled
+        double low = 0;     // grid start, inside [min, max]
+        double high = 0;    // grid end, inside [low, max]
+        double scale = 1;   // the axis' scale
+        double margin = 1;  // how much the margins are scaled: 1 unless the box is too small
+        double middle = 0;  // how much the middle is scaled
         bool plain = true;
 
         static Axis make(double min, double max, double gridMin, double gridMax, double scale);

@@ -13,9 +13,7 @@ namespace {
 // The per-pixel loops below run over whole offscreen groups every frame, so the conversions are
 // written out here where they inline, instead of calling PixelData's.
 
-inline uint32_t channel(uint32_t p, int shift) {
-    return p >> shift & 0xFF;
-}
+inline uint32_t channel(uint32_t p, int shift) { return p >> shift & 0xFF; }
 
 inline uint32_t unpremultiplied(uint32_t p, uint32_t alpha) {
     if (alpha == 255) return p;
@@ -35,13 +33,9 @@ inline uint32_t* rowAt(uint32_t* pixels, int y, int stride) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * stride);
 }
 
-uint8_t toByte(double v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
-}
+uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
-bool withinUnit(double m) {
-    return m >= 0 && m <= 1;
-}
+bool withinUnit(double m) { return m >= 0 && m <= 1; }
 
 }  // namespace
 
@@ -50,8 +44,8 @@ void PixelEffects::applyColorTransform(uint32_t* pixels, int width, int height, 
     uint8_t red[256], green[256], blue[256], alpha[256];
 
     bool scalesOnly = ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0 &&
-                      withinUnit(ct.redMultiplier) && withinUnit(ct.greenMultiplier) &&
-                      withinUnit(ct.blueMultiplier) && withinUnit(ct.alphaMultiplier);
+                      withinUnit(ct.redMultiplier) && withinUnit(ct.greenMultiplier) && withinUnit(ct.blueMultiplier) &&
+                      withinUnit(ct.alphaMultiplier);
     if (scalesOnly) {
         // Without offsets or clamping, c·m premultiplied by a·am is the premultiplied value
         // times m·am: the tables work on premultiplied pixels directly, with no division.

@@ -87,9 +87,9 @@ using PatternHandle = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
 
 // A cairo surface over pixel data, without copying. The source of a bitmap is only read.
 SurfaceHandle surfaceFor(const PixelData& pixels) {
-    SurfaceHandle surface(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, pixels.width(),
-        pixels.height(), pixels.stride()));
+    SurfaceHandle surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())),
+                                            CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height(), pixels.stride()));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("Renderer: cannot wrap pixel data in a cairo surface: ") +
                                  cairo_status_to_string(cairo_surface_status(surface.get())));
@@ -124,8 +124,8 @@ constexpr double MAX_PAINTER_SCALE = 4096;
 constexpr double DEVICE_LIMIT = 1 << 22;
 
 bool withinDeviceRange(const Rect& deviceBox) {
-    return deviceBox.left() >= -DEVICE_LIMIT && deviceBox.top() >= -DEVICE_LIMIT &&
-           deviceBox.right() <= DEVICE_LIMIT && deviceBox.bottom() <= DEVICE_LIMIT;
+    return deviceBox.left() >= -DEVICE_LIMIT && deviceBox.top() >= -DEVICE_LIMIT && deviceBox.right() <= DEVICE_LIMIT &&
+           deviceBox.bottom() <= DEVICE_LIMIT;
 }
 
 class TreeWalk {
@@ -374,8 +374,8 @@ void drawInto(PixelData& target, ScaledPictureCache& scaled, std::optional<uint3
     if (background) {
         uint32_t argb = *background;
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr.get(), (argb >> 16 & 0xFF) / 255.0, (argb >> 8 & 0xFF) / 255.0,
-                              (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+        cairo_set_source_rgba(cr.get(), (argb >> 16 & 0xFF) / 255.0, (argb >> 8 & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                              (argb >> 24) / 255.0);
         cairo_paint(cr.get());
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     }
@@ -447,8 +447,7 @@ void Renderer::render(const DisplayNode& root, PixelData& target, const Matrix& 
     _scaled->sweep();
 }
 
-std::shared_ptr<PixelData> Renderer::drawToPixels(const DisplayNode& node, int width, int height,
-                                                  uint32_t background) {
+std::shared_ptr<PixelData> Renderer::drawToPixels(const DisplayNode& node, int width, int height, uint32_t background) {
     auto pixels = PixelData::make(width, height, background);
     drawInto(*pixels, *_scaled, std::nullopt, [&](TreeWalk& walk) { walk.drawNode(node, Matrix{}, false); });
     _scaled->sweep();
@@ -463,8 +462,7 @@ bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
 
     const Rect frame{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
     DamageRegion damage(target.width(), target.height());
-    if (when == Redraw::Always || _wholeRedraw || !holdsLastFrame || stage.wholeStageDamaged())
-        damage.addWholeFrame();
+    if (when == Redraw::Always || _wholeRedraw || !holdsLastFrame || stage.wholeStageDamaged()) damage.addWholeFrame();
     for (const Rect& r : stage.damage()) damage.add(r);
     DamageWalk(frame, &damage).measure(stage, Matrix{}, false, false);
     stage.clearChanged();

@@ -61,7 +61,8 @@ public:
     static void registerPainter(std::function<void(cairo_t*, const T&)> painter) {
         static_assert(std::is_base_of_v<DisplayNode, T>, "painters draw display nodes");
         addPainter(
-            typeid(T), [painter = std::move(painter)](cairo_t* cr, const DisplayNode& n) {
+            typeid(T),
+            [painter = std::move(painter)](cairo_t* cr, const DisplayNode& n) {
                 painter(cr, static_cast<const T&>(n));
             },
             [](const DisplayNode& n) { return dynamic_cast<const T*>(&n) != nullptr; });

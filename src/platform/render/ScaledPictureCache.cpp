@@ -32,10 +32,9 @@ std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitm
     const double offsetX = m.tx - left, offsetY = m.ty - top;
 
     Entry& entry = _entries[&bitmap];
-    const bool fresh = entry.surface && entry.node.lock().get() == node.lock().get() &&
-                       entry.pixels.lock() == pixels && entry.pixelsSeen == pixels.get() &&
-                       entry.version == pixels->version() && entry.scaleX == m.a && entry.scaleY == m.d &&
-                       entry.offsetX == offsetX && entry.offsetY == offsetY;
+    const bool fresh = entry.surface && entry.node.lock().get() == node.lock().get() && entry.pixels.lock() == pixels &&
+                       entry.pixelsSeen == pixels.get() && entry.version == pixels->version() && entry.scaleX == m.a &&
+                       entry.scaleY == m.d && entry.offsetX == offsetX && entry.offsetY == offsetY;
     if (!fresh) {
         _bytes -= entry.bytes;
         entry = Entry{};
@@ -96,8 +95,9 @@ void ScaledPictureCache::sweep() {
         }
     }
     while (_bytes > _budget && !_entries.empty()) {
-        auto oldest = std::min_element(_entries.begin(), _entries.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        auto oldest = std::min_element(_entries.begin(), _entries.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
         _bytes -= oldest->second.bytes;
         _entries.erase(oldest);
     }

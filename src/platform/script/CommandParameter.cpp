@@ -22,12 +22,9 @@ Value CommandParameter::accept(const Value* given) const {
             }
             return Value(std::move(text));
         }
-        case ParamType::Number:
-            return ScriptConversions::numberValue(value.toNumber());
-        case ParamType::Flag:
-            return Value(value.toBoolean());
-        case ParamType::Any:
-            break;
+        case ParamType::Number: return ScriptConversions::numberValue(value.toNumber());
+        case ParamType::Flag: return Value(value.toBoolean());
+        case ParamType::Any: break;
     }
     return value;
 }

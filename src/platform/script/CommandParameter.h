@@ -25,7 +25,9 @@ struct CommandParameter {
     Value defaultValue;
     bool hasDefault = false;
 
-    static CommandParameter required(std::string name, ParamType type) { return {std::move(name), type, Value(), false}; }
+    static CommandParameter required(std::string name, ParamType type) {
+        return {std::move(name), type, Value(), false};
+    }
     static CommandParameter optional(std::string name, ParamType type, Value defaultValue) {
         return {std::move(name), type, std::move(defaultValue), true};
     }

@@ -24,33 +24,19 @@ int ScriptEngine::currentLine() const { return _runtime->currentLine(); }
 
 bool ScriptEngine::hasGlobal(const std::string& name) const { return _runtime->hasGlobal(name); }
 
-void ScriptEngine::registerFunction(const std::string& name, FunctionPtr fn) {
-    _runtime->registerFunction(name, fn);
-}
+void ScriptEngine::registerFunction(const std::string& name, FunctionPtr fn) { _runtime->registerFunction(name, fn); }
 
-void ScriptEngine::setStepLimit(int steps) {
-    _runtime->setStepLimit(steps);
-}
+void ScriptEngine::setStepLimit(int steps) { _runtime->setStepLimit(steps); }
 
-void ScriptEngine::setHeapLimit(size_t bytes) {
-    _runtime->setHeapLimit(bytes);
-}
+void ScriptEngine::setHeapLimit(size_t bytes) { _runtime->setHeapLimit(bytes); }
 
-size_t ScriptEngine::heapLimit() const {
-    return _runtime->heapLimit();
-}
+size_t ScriptEngine::heapLimit() const { return _runtime->heapLimit(); }
 
-size_t ScriptEngine::heapBytes() const {
-    return _runtime->heapBytes();
-}
+size_t ScriptEngine::heapBytes() const { return _runtime->heapBytes(); }
 
-void ScriptEngine::setBuiltinWorkLimit(uint64_t checks) {
-    _runtime->setBuiltinWorkLimit(checks);
-}
+void ScriptEngine::setBuiltinWorkLimit(uint64_t checks) { _runtime->setBuiltinWorkLimit(checks); }
 
-int ScriptEngine::stepLimit() const {
-    return _runtime->stepLimit();
-}
+int ScriptEngine::stepLimit() const { return _runtime->stepLimit(); }
 
 FunctionPtr ScriptEngine::makeCommand(const std::string& name, std::vector<CommandParameter> params, CommandBody body) {
     int arity = static_cast<int>(params.size());

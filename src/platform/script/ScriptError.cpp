@@ -22,7 +22,8 @@ ScriptError ScriptError::locatedAt(const std::string& document, int motion) cons
 ScriptError ScriptError::placedAt(int motionFirstLine) const {
     ScriptError placed(*this);
     placed._documentLine = motionFirstLine + std::max(_line, 1) - 1;
-    static_cast<std::runtime_error&>(placed) = std::runtime_error(describePlaced(_message, _document, placed._documentLine));
+    static_cast<std::runtime_error&>(placed) =
+        std::runtime_error(describePlaced(_message, _document, placed._documentLine));
     return placed;
 }
 

@@ -14,8 +14,8 @@ namespace platform {
 class ScriptError : public std::runtime_error {
 public:
     enum class Kind {
-        Syntax,     // the program was rejected before any of it ran
-        Runtime,    // raised while the program ran
+        Syntax,         // the program was rejected before any of it ran
+        Runtime,        // raised while the program ran
         StepLimit,      // the program ran past the step limit
         ResourceLimit,  // the program ran past another bound of the evaluator (memory, built-in work)
     };

@@ -40,9 +40,7 @@ const std::unordered_set<std::string_view>& keywords() {
     return set;
 }
 
-bool isKeyword(std::string_view s) {
-    return keywords().count(s) != 0;
-}
+bool isKeyword(std::string_view s) { return keywords().count(s) != 0; }
 
 // Keywords after which an expression starts (so a "/" there begins a regular expression).
 bool keywordStartsExpression(std::string_view s) {
@@ -240,12 +238,10 @@ private:
         if (_tokens.empty()) return true;
         const Token& prev = _tokens.back();
         switch (prev.kind) {
-            case TokenKind::Identifier:
-                return keywordStartsExpression(prev.text);
+            case TokenKind::Identifier: return keywordStartsExpression(prev.text);
             case TokenKind::Punct:
                 return !(prev.text == ")" || prev.text == "]" || prev.text == "++" || prev.text == "--");
-            default:
-                return false;
+            default: return false;
         }
     }
 
@@ -366,8 +362,8 @@ std::optional<double> decodeNumber(std::string_view token) {
     if (text.find('_') != std::string::npos) return std::nullopt;
     char* end = nullptr;
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const double value = hex ? static_cast<double>(std::strtoull(text.c_str() + 2, &end, 16))
-                             : std::strtod(text.c_str(), &end);
+    const double value =
+        hex ? static_cast<double>(std::strtoull(text.c_str() + 2, &end, 16)) : std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size()) return std::nullopt;
     return value;
 }
@@ -397,10 +393,10 @@ struct Frame {
     ParenRole role = ParenRole::Other;
     StepCount steps = StepCount::None;  // Paren with role Control
     std::vector<size_t> semicolons;     // Paren of a for: token indices of its own ";"
-    int switchId = -1;       // Paren with role Switch, SwitchBody
-    int declaration = -1;    // FunctionParams, FunctionBody: index into the declarations
-    size_t bodyStart = 0;    // FunctionBody: offset just after its "{"
-    std::vector<int> temps;  // FunctionBody: the switch temporaries to declare in it
+    int switchId = -1;                  // Paren with role Switch, SwitchBody
+    int declaration = -1;               // FunctionParams, FunctionBody: index into the declarations
+    size_t bodyStart = 0;               // FunctionBody: offset just after its "{"
+    std::vector<int> temps;             // FunctionBody: the switch temporaries to declare in it
 };
 
 struct Declaration {
@@ -415,13 +411,9 @@ struct Edit {
     std::string text;
 };
 
-std::string tempName(int id) {
-    return std::string(ScriptPrepass::RESERVED_PREFIX) + "sw" + std::to_string(id);
-}
+std::string tempName(int id) { return std::string(ScriptPrepass::RESERVED_PREFIX) + "sw" + std::to_string(id); }
 
-std::string stepCall() {
-    return std::string(ScriptPrepass::STEP_NAME) + "()";
-}
+std::string stepCall() { return std::string(ScriptPrepass::STEP_NAME) + "()"; }
 
 std::string declareTemps(const std::vector<int>& temps) {
     if (temps.empty()) return {};
@@ -817,7 +809,7 @@ private:
     size_t _i = 0;
     std::vector<Frame> _frames;
     std::unordered_map<int, std::string> _switchSubjects;  // switch id → its one bare name
-    std::unordered_set<size_t> _caseColons;  // token indices of the ":" ending a case or default label
+    std::unordered_set<size_t> _caseColons;                // token indices of the ":" ending a case or default label
     ParenRole _lastClosedRole = ParenRole::Other;
     int _lastClosedSwitch = -1;
     int _lastClosedDeclaration = -1;

@@ -402,13 +402,9 @@ void ScriptRuntime::setUpHeap() {
 
 // Control steps are counted by the compiled motions themselves (see ScriptPrepass); the engine's
 // own hooks only keep a stopped evaluation stopped while its error unwinds.
-bool ScriptRuntime::onTimeoutCheck() {
-    return !_frames.empty() && _limitHit != Limit::None;
-}
+bool ScriptRuntime::onTimeoutCheck() { return !_frames.empty() && _limitHit != Limit::None; }
 
-ScriptRuntime* ScriptRuntime::running() {
-    return t_running;
-}
+ScriptRuntime* ScriptRuntime::running() { return t_running; }
 
 // The engine checks its native stack at every level of recursion inside built-ins, the
 // backtracking of the regular-expression matcher among them, which no control step sees. It
@@ -794,8 +790,7 @@ ScriptError ScriptRuntime::limitError(const std::string& document, int motion) c
                                _lastThrowLine);
         }
         case Limit::BuiltinWork:
-        case Limit::None:
-            break;
+        case Limit::None: break;
     }
     return ScriptError(ScriptError::Kind::ResourceLimit,
                        "backtracking limit exceeded: more than " + std::to_string(_builtinWorkLimit) +
@@ -864,24 +859,12 @@ void ScriptRuntime::remember(const void* hostId, int idx) {
 void ScriptRuntime::pushValue(const Value& v) {
     duk_require_stack(_ctx, 4);
     switch (v.type()) {
-        case ValueType::Undefined:
-            duk_push_undefined(_ctx);
-            return;
-        case ValueType::Null:
-            duk_push_null(_ctx);
-            return;
-        case ValueType::Bool:
-            duk_push_boolean(_ctx, v.asBool());
-            return;
-        case ValueType::Int:
-            duk_push_int(_ctx, v.asInt());
-            return;
-        case ValueType::Double:
-            duk_push_number(_ctx, v.asNumber());
-            return;
-        case ValueType::String:
-            pushText(v.asString());
-            return;
+        case ValueType::Undefined: duk_push_undefined(_ctx); return;
+        case ValueType::Null: duk_push_null(_ctx); return;
+        case ValueType::Bool: duk_push_boolean(_ctx, v.asBool()); return;
+        case ValueType::Int: duk_push_int(_ctx, v.asInt()); return;
+        case ValueType::Double: duk_push_number(_ctx, v.asNumber()); return;
+        case ValueType::String: pushText(v.asString()); return;
         case ValueType::Date:
             duk_push_heapptr(_ctx, _dateConstructor);
             duk_push_number(_ctx, v.asDate()->time);
@@ -901,9 +884,7 @@ void ScriptRuntime::pushValue(const Value& v) {
         case ValueType::Array:
         case ValueType::Map:
         case ValueType::Object:
-        case ValueType::Xml:
-            pushHostReference(v);
-            return;
+        case ValueType::Xml: pushHostReference(v); return;
     }
 }
 
@@ -975,18 +956,12 @@ Value ScriptRuntime::toValue(int idx, int depth) {
     duk_context* ctx = _ctx;
     idx = duk_normalize_index(ctx, idx);
     switch (duk_get_type(ctx, idx)) {
-        case DUK_TYPE_NULL:
-            return Value(nullptr);
-        case DUK_TYPE_BOOLEAN:
-            return Value(static_cast<bool>(duk_get_boolean(ctx, idx)));
-        case DUK_TYPE_NUMBER:
-            return ScriptConversions::numberValue(duk_get_number(ctx, idx));
-        case DUK_TYPE_STRING:
-            return Value(textAt(idx));
-        case DUK_TYPE_LIGHTFUNC:
-            return wrapScriptFunction(idx);
-        case DUK_TYPE_OBJECT:
-            break;
+        case DUK_TYPE_NULL: return Value(nullptr);
+        case DUK_TYPE_BOOLEAN: return Value(static_cast<bool>(duk_get_boolean(ctx, idx)));
+        case DUK_TYPE_NUMBER: return ScriptConversions::numberValue(duk_get_number(ctx, idx));
+        case DUK_TYPE_STRING: return Value(textAt(idx));
+        case DUK_TYPE_LIGHTFUNC: return wrapScriptFunction(idx);
+        case DUK_TYPE_OBJECT: break;
         default:  // undefined, and buffers and pointers, which have no host counterpart
             return Value();
     }

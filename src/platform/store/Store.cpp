@@ -95,7 +95,7 @@ std::string asideName(const std::string& name, const std::string& stamp, int n) 
 }
 
 bool pathExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return lstat(path.c_str(), &st) == 0;
 }
 
@@ -311,8 +311,8 @@ void Store::openForReading(bool fromFile) {
             usable = !schema || sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK;
         }
         if (usable)
-            usable = statements->select.prepare(db, "SELECT data, typeof(data) FROM records WHERE name = ?1") ==
-                     SQLITE_OK;
+            usable =
+                statements->select.prepare(db, "SELECT data, typeof(data) FROM records WHERE name = ?1") == SQLITE_OK;
         if (!usable) {
             statements.reset();
             sqlite3_close(db);
@@ -341,8 +341,7 @@ void Store::openForReading(bool fromFile) {
         uri += "?immutable=1";
         if (tryOpen(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false)) return;
     }
-    if (!tryOpen(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, true))
-        throw std::bad_alloc();
+    if (!tryOpen(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, true)) throw std::bad_alloc();
 }
 
 std::string Store::moveFilesAside(const std::string& damage) {
@@ -360,8 +359,8 @@ std::string Store::moveFilesAside(const std::string& damage) {
             if (!pathExists(_path + suffix)) continue;
             error = renameNoReplace(_path + suffix, aside + suffix);
             if (error != 0)
-                throw StoreError("store '" + _path + "': cannot move its " + suffix + " file aside: " +
-                                 std::strerror(error));
+                throw StoreError("store '" + _path + "': cannot move its " + suffix +
+                                 " file aside: " + std::strerror(error));
         }
         return aside;
     }
@@ -401,9 +400,11 @@ std::shared_ptr<StoreRecord> Store::record(const std::string& name) {
         }
     }
     if (!damage.empty()) {
-        if (isWritable()) moveRowAside(name, damage);
-        else report("store '" + _path + "': record '" + name + "' is not readable (" + damage +
-                    "); the record starts empty and the row is left as it is");
+        if (isWritable())
+            moveRowAside(name, damage);
+        else
+            report("store '" + _path + "': record '" + name + "' is not readable (" + damage +
+                   "); the record starts empty and the row is left as it is");
     }
 
     auto record = std::make_shared<StoreRecord>(StoreRecord::Token{}, shared_from_this(), name, std::move(data),
@@ -442,8 +443,8 @@ std::optional<std::vector<uint8_t>> Store::readRow(const std::string& name, std:
     if (code == SQLITE_DONE) return std::nullopt;
     if (code != SQLITE_ROW) throw StoreError(failure("cannot read record '" + name + "'"));
     if (sqlite3_column_type(select.get(), 0) != SQLITE_BLOB) {
-        damage = std::string("its data is ") +
-                 reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1)) + ", not a blob";
+        damage = std::string("its data is ") + reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1)) +
+                 ", not a blob";
         return std::nullopt;
     }
     auto bytes = static_cast<const uint8_t*>(sqlite3_column_blob(select.get(), 0));
@@ -494,8 +495,10 @@ void Store::moveRowAside(const std::string& name, const std::string& reason) {
         std::string candidate = asideName(name, stamp, n);
         Use taken(_statements->brokenNameTaken);
         int code = taken.text(1, candidate).step();
-        if (code == SQLITE_DONE) brokenName = candidate;
-        else if (code != SQLITE_ROW) throw error();
+        if (code == SQLITE_DONE)
+            brokenName = candidate;
+        else if (code != SQLITE_ROW)
+            throw error();
     }
     if (brokenName.empty())
         throw StoreError("store '" + _path + "': every name to move record '" + name + "' to is taken");

@@ -20,7 +20,8 @@ public:
     template <class... Rest>
     static void always(const TraceArgument& first, const Rest&... rest) noexcept {
         try {
-            DiagnosticOutput::write(TraceFormat::line(first.location(), {first.text(), TraceFormat::argumentText(rest)...}));
+            DiagnosticOutput::write(
+                TraceFormat::line(first.location(), {first.text(), TraceFormat::argumentText(rest)...}));
         } catch (...) {
             // A diagnostic must never be what breaks the program.
         }
@@ -31,7 +32,8 @@ public:
     template <class... Rest>
     static void debug(const TraceArgument& first, const Rest&... rest) {
         if (!SystemInfo::isDebugRuntime()) return;
-        DiagnosticOutput::write(TraceFormat::line(first.location(), {first.text(), TraceFormat::argumentText(rest)...}));
+        DiagnosticOutput::write(
+            TraceFormat::line(first.location(), {first.text(), TraceFormat::argumentText(rest)...}));
     }
     static void debug(std::source_location location);
 };

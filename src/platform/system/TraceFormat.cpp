@@ -8,9 +8,7 @@ namespace {
 
 constexpr std::string_view OPERATOR = "operator";
 
-bool isIdentifierChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
+bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
 // Whether the keyword "operator" starts at `pos` as a whole word.
 bool operatorAt(std::string_view s, size_t pos) {
@@ -123,8 +121,6 @@ std::string TraceFormat::line(const std::source_location& location, const std::v
     return out;
 }
 
-std::string TraceFormat::valueText(const Value& value) {
-    return value.isNullish() ? std::string() : value.toString();
-}
+std::string TraceFormat::valueText(const Value& value) { return value.isNullish() ? std::string() : value.toString(); }
 
 }  // namespace platform

@@ -120,12 +120,14 @@ std::string TraceFormat::argumentText(const T& value) {
         if (!value) return {};
         using E = typename U::element_type;
         if constexpr (std::is_base_of_v<Object, E>) {
-            return valueText(Value(std::static_pointer_cast<Object>(
-                std::const_pointer_cast<std::remove_const_t<E>>(value))));
+            return valueText(
+                Value(std::static_pointer_cast<Object>(std::const_pointer_cast<std::remove_const_t<E>>(value))));
         } else {
             return argumentText(*value);
         }
-    } else if constexpr (requires { { value.toString() } -> std::convertible_to<std::string>; }) {
+    } else if constexpr (requires {
+                             { value.toString() } -> std::convertible_to<std::string>;
+                         }) {
         return value.toString();
     } else {
         static_assert(sizeof(T) == 0, "diagnostic line: this argument type has no text form");

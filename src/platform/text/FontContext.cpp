@@ -28,9 +28,7 @@ constexpr const char* ALIAS_FILE = "huaben-fonts.conf";
 // fontconfig links the parts of a pattern by offsets from the pattern rather than by pointers, so
 // the leak checker cannot follow them and reports the patterns that Pango's font caches keep for
 // the whole run. Every program that lays out text has them; they are not leaks.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 std::string FontContext::findAliasFile() {

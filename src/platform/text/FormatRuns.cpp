@@ -101,8 +101,6 @@ TextFormat FormatRuns::common(size_t begin, size_t end) const {
     return result;
 }
 
-const TextFormat& FormatRuns::formatAt(size_t index) const {
-    return _runs[runIndexOf(index)].format;
-}
+const TextFormat& FormatRuns::formatAt(size_t index) const { return _runs[runIndexOf(index)].format; }
 
 }  // namespace platform

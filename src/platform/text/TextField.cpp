@@ -19,13 +19,9 @@ namespace {
 
 constexpr double FORMAT_LIMIT = 10000;
 
-bool isLineBreak(char32_t c) {
-    return c == U'\r' || c == U'\n' || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(char32_t c) { return c == U'\r' || c == U'\n' || c == 0x2028 || c == 0x2029; }
 
-bool isHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
+bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 
 void checkFinite(const std::optional<double>& v, double low, const char* attribute, const char* operation) {
     if (!v) return;
@@ -89,9 +85,12 @@ TextField::TextField() : _defaultFormat(completeDefaultFormat()) {
     TextFieldPainter::ensureRegistered();
     // The field's own listeners capture `this`: they are stored in the field and die with it, and
     // a dispatch holds the field while they run.
-    addEventListener(KeyEvent::KEY_DOWN, [this](Event& e) { onKeyDown(static_cast<KeyEvent&>(e)); }, false, INT_MIN);
-    addEventListener(KeyEvent::KEY_UP, [this](Event& e) { onKeyUp(static_cast<KeyEvent&>(e)); }, false, INT_MIN);
-    addEventListener(TextInputEvent::TEXT_INPUT, [this](Event& e) { onTextInput(e); }, false, INT_MAX);
+    addEventListener(
+        KeyEvent::KEY_DOWN, [this](Event& e) { onKeyDown(static_cast<KeyEvent&>(e)); }, false, INT_MIN);
+    addEventListener(
+        KeyEvent::KEY_UP, [this](Event& e) { onKeyUp(static_cast<KeyEvent&>(e)); }, false, INT_MIN);
+    addEventListener(
+        TextInputEvent::TEXT_INPUT, [this](Event& e) { onTextInput(e); }, false, INT_MAX);
     addEventListener(PointerEvent::PRESS, [this](Event& e) { onPress(static_cast<PointerEvent&>(e)); });
     addEventListener(Event::FOCUS_IN, [this](Event& e) { onFocusChange(e); });
     addEventListener(Event::FOCUS_OUT, [this](Event& e) { onFocusChange(e); });
@@ -126,8 +125,7 @@ const ClassInfo& TextField::staticClassInfo() {
             "type", [](const TextField& f) { return Value(f.type()); },
             [](TextField& f, const Value& v) { f.setType(v.toString()); });
         i.property<TextField>(
-            "restrict",
-            [](const TextField& f) { return f.restrict() ? Value(*f.restrict()) : Value(nullptr); },
+            "restrict", [](const TextField& f) { return f.restrict() ? Value(*f.restrict()) : Value(nullptr); },
             [](TextField& f, const Value& v) {
                 f.setRestrict(v.isNullish() ? std::nullopt : std::optional<std::string>(v.toString()));
             });
@@ -195,9 +193,7 @@ const std::string& TextField::text() const {
     return _utf8;
 }
 
-void TextField::setText(std::string_view utf8) {
-    replaceUnits(0, _text.size(), Utf16::toUtf16(utf8));
-}
+void TextField::setText(std::string_view utf8) { replaceUnits(0, _text.size(), Utf16::toUtf16(utf8)); }
 
 void TextField::appendText(std::string_view utf8) {
     if (utf8.empty()) return;
@@ -218,8 +214,8 @@ void TextField::replaceUnits(size_t begin, size_t end, const std::u16string& uni
     // then only the added characters need drawing. A focused field may move its caret and
     // selection, so it is drawn whole.
     const size_t kept = _text.size();
-    const bool appending = end == kept && (begin == kept || (begin == 0 && units.compare(0, kept, _text) == 0)) &&
-                           !hasFocus() && stage();
+    const bool appending =
+        end == kept && (begin == kept || (begin == 0 && units.compare(0, kept, _text) == 0)) && !hasFocus() && stage();
     Rect keptEnd;
     Point origin;
     if (appending) {
@@ -293,21 +289,13 @@ void TextField::setHeight(double v) {
     boxOrWrapChanged();
 }
 
-bool TextField::hitTestContent(double localX, double localY) const {
-    return contentBounds().contains(localX, localY);
-}
+bool TextField::hitTestContent(double localX, double localY) const { return contentBounds().contains(localX, localY); }
 
-double TextField::textWidth() const {
-    return layout().width();
-}
+double TextField::textWidth() const { return layout().width(); }
 
-double TextField::textHeight() const {
-    return layout().height();
-}
+double TextField::textHeight() const { return layout().height(); }
 
-int TextField::numLines() const {
-    return layout().lineCount();
-}
+int TextField::numLines() const { return layout().lineCount(); }
 
 void TextField::setAutoSize(const std::string& mode) {
     if (mode != AUTO_SIZE_NONE && mode != AUTO_SIZE_LEFT && mode != AUTO_SIZE_CENTER && mode != AUTO_SIZE_RIGHT)
@@ -395,8 +383,10 @@ void TextField::applyAutoSize() {
         double grow = newWidth - _boxWidth;
         grew = grow != 0;
         _boxWidth = newWidth;
-        if (_autoSize == AUTO_SIZE_CENTER) DisplayNode::setX(x() - grow / 2);
-        else if (_autoSize == AUTO_SIZE_RIGHT) DisplayNode::setX(x() - grow);
+        if (_autoSize == AUTO_SIZE_CENTER)
+            DisplayNode::setX(x() - grow / 2);
+        else if (_autoSize == AUTO_SIZE_RIGHT)
+            DisplayNode::setX(x() - grow);
     }
     if (newHeight == _boxHeight && !grew) return;
     _boxHeight = newHeight;
@@ -448,8 +438,10 @@ Point TextField::textOrigin() const {
         // Unwrapped lines are aligned among themselves by the layout; the block is placed here.
         double spare = std::max(0.0, availableWidth() - layout().width());
         const std::string& align = p.align.value_or(TextFormat::ALIGN_LEFT);
-        if (align == TextFormat::ALIGN_CENTER) x += std::floor(spare / 2);
-        else if (align == TextFormat::ALIGN_RIGHT) x += spare;
+        if (align == TextFormat::ALIGN_CENTER)
+            x += std::floor(spare / 2);
+        else if (align == TextFormat::ALIGN_RIGHT)
+            x += spare;
         x -= effectiveScroll();
     }
     return {x, GUTTER};
@@ -472,37 +464,28 @@ void TextField::onKeyDown(KeyEvent& e) {
     size_t end = static_cast<size_t>(selectionEndIndex());
     bool selection = begin != end;
     switch (e.keyCode()) {
-    case KeyEvent::LEFT:
-        moveCaret(selection && !_shiftDown ? begin : layout().previousCursor(_caret));
-        break;
-    case KeyEvent::RIGHT:
-        moveCaret(selection && !_shiftDown ? end : layout().nextCursor(_caret));
-        break;
-    case KeyEvent::UP:
-        moveCaret(layout().lineAbove(_caret));
-        break;
-    case KeyEvent::DOWN:
-        moveCaret(layout().lineBelow(_caret));
-        break;
-    case KeyEvent::HOME:
-        moveCaret(layout().lineStart(_caret));
-        break;
-    case KeyEvent::END:
-        moveCaret(layout().lineEnd(_caret));
-        break;
-    case KeyEvent::BACKSPACE:
-        if (selection) removeFromUser(begin, end);
-        else if (_caret > 0) removeFromUser(layout().previousCursor(_caret), _caret);
-        break;
-    case KeyEvent::DELETE:
-        if (selection) removeFromUser(begin, end);
-        else if (_caret < _text.size()) removeFromUser(_caret, layout().nextCursor(_caret));
-        break;
-    case KeyEvent::ENTER:
-        if (_multiline) insertFromUser("\r");
-        break;
-    default:
-        break;
+        case KeyEvent::LEFT: moveCaret(selection && !_shiftDown ? begin : layout().previousCursor(_caret)); break;
+        case KeyEvent::RIGHT: moveCaret(selection && !_shiftDown ? end : layout().nextCursor(_caret)); break;
+        case KeyEvent::UP: moveCaret(layout().lineAbove(_caret)); break;
+        case KeyEvent::DOWN: moveCaret(layout().lineBelow(_caret)); break;
+        case KeyEvent::HOME: moveCaret(layout().lineStart(_caret)); break;
+        case KeyEvent::END: moveCaret(layout().lineEnd(_caret)); break;
+        case KeyEvent::BACKSPACE:
+            if (selection)
+                removeFromUser(begin, end);
+            else if (_caret > 0)
+                removeFromUser(layout().previousCursor(_caret), _caret);
+            break;
+        case KeyEvent::DELETE:
+            if (selection)
+                removeFromUser(begin, end);
+            else if (_caret < _text.size())
+                removeFromUser(_caret, layout().nextCursor(_caret));
+            break;
+        case KeyEvent::ENTER:
+            if (_multiline) insertFromUser("\r");
+            break;
+        default: break;
     }
 }
 
@@ -529,8 +512,10 @@ void TextField::onPress(PointerEvent& e) {
 
 void TextField::onFocusChange(Event& e) {
     if (e.target() != this) return;
-    if (e.type() == Event::FOCUS_OUT) _shiftDown = false;
-    else revealCaret();
+    if (e.type() == Event::FOCUS_OUT)
+        _shiftDown = false;
+    else
+        revealCaret();
     markDirty();
 }
 
@@ -607,13 +592,13 @@ void TextField::revealCaret() {
     double available = availableWidth();
     double caretX = layout().caretRect(_caret).x;
     double scroll = effectiveScroll();
-    if (caretX < scroll) scroll = caretX;
-    else if (caretX + 1 > scroll + available) scroll = caretX + 1 - available;
+    if (caretX < scroll)
+        scroll = caretX;
+    else if (caretX + 1 > scroll + available)
+        scroll = caretX + 1 - available;
     _scroll = scroll;
 }
 
-void TextField::sendChange() {
-    dispatchEvent(std::make_shared<Event>(CHANGE, true));
-}
+void TextField::sendChange() { dispatchEvent(std::make_shared<Event>(CHANGE, true)); }
 
 }  // namespace platform

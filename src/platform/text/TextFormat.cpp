@@ -35,10 +35,14 @@ namespace {
 template <class T>
 Value optionalToValue(const std::optional<T>& v) {
     if (!v) return Value(nullptr);
-    if constexpr (std::is_same_v<T, std::string>) return Value(*v);
-    else if constexpr (std::is_same_v<T, bool>) return Value(*v);
-    else if constexpr (std::is_same_v<T, uint32_t>) return Value::integer(*v);
-    else return Value(*v);
+    if constexpr (std::is_same_v<T, std::string>)
+        return Value(*v);
+    else if constexpr (std::is_same_v<T, bool>)
+        return Value(*v);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return Value::integer(*v);
+    else
+        return Value(*v);
 }
 
 // Writing null or undefined unsets; anything else is converted as the story's language would,
@@ -56,19 +60,21 @@ void valueToOptional(std::optional<T>& out, const Value& v, const char* name) {
     } else {
         double d = v.toNumber();
         if (d != d) throw std::invalid_argument(std::string("TextFormat.") + name + ": not a number: " + v.toString());
-        if constexpr (std::is_same_v<T, uint32_t>) out = v.toUint32();
-        else out = d;
+        if constexpr (std::is_same_v<T, uint32_t>)
+            out = v.toUint32();
+        else
+            out = d;
     }
 }
 
 }  // namespace
 
 const ClassInfo& TextFormat::staticClassInfo() {
-    static const ClassInfo& info = [] () -> const ClassInfo& {
+    static const ClassInfo& info = []() -> const ClassInfo& {
         static ClassInfo ci("platform.text::TextFormat", &Object::staticClassInfo());
-#define HUABEN_TEXTFORMAT_PROPERTY(field)                                                  \
-    ci.property<TextFormat>(                                                                \
-        #field, [](const TextFormat& f) { return optionalToValue(f.field); },               \
+#define HUABEN_TEXTFORMAT_PROPERTY(field)                                     \
+    ci.property<TextFormat>(                                                  \
+        #field, [](const TextFormat& f) { return optionalToValue(f.field); }, \
         [](TextFormat& f, const Value& v) { valueToOptional(f.field, v, #field); });
         HUABEN_TEXTFORMAT_PROPERTY(font)
         HUABEN_TEXTFORMAT_PROPERTY(size)

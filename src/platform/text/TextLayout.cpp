@@ -19,21 +19,13 @@ constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
 constexpr const char* BULLET = "\xE2\x80\xA2";  // U+2022
 
-bool isLineBreak(char16_t u) {
-    return u == CR || u == LF || u == 0x2028 || u == 0x2029;
-}
+bool isLineBreak(char16_t u) { return u == CR || u == LF || u == 0x2028 || u == 0x2029; }
 
-bool isHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
+bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 
-bool isLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
+bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-double pixels(int pangoUnits) {
-    return static_cast<double>(pangoUnits) / PANGO_SCALE;
-}
+double pixels(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
 PangoFontDescription* fontDescription(const TextFormat& f) {
     PangoFontDescription* d = pango_font_description_new();
@@ -69,9 +61,7 @@ TextLayout::TextLayout()
     _unitOfChar.assign(1, 0);
 }
 
-TextLayout::~TextLayout() {
-    g_object_unref(_layout);
-}
+TextLayout::~TextLayout() { g_object_unref(_layout); }
 
 void TextLayout::setText(const std::u16string& text, const FormatRuns& runs, const TextFormat& paragraph,
                          bool password) {
@@ -179,15 +169,11 @@ double TextLayout::height() const {
     return _extents->second;
 }
 
-int TextLayout::lineCount() const {
-    return pango_layout_get_line_count(layout());
-}
+int TextLayout::lineCount() const { return pango_layout_get_line_count(layout()); }
 
 // ---- caret positions ----
 
-int TextLayout::byteOf(size_t index) const {
-    return _byteOfUnit[std::min(index, _length)];
-}
+int TextLayout::byteOf(size_t index) const { return _byteOfUnit[std::min(index, _length)]; }
 
 size_t TextLayout::indexOfByte(int byte, int trailing) const {
     auto it = std::lower_bound(_byteOfUnit.begin(), _byteOfUnit.end(), byte);
@@ -243,8 +229,7 @@ size_t TextLayout::lineEnd(size_t index) const {
 
 std::pair<double, double> TextLayout::lineYRange(int line) const {
     PangoLayoutIter* iter = pango_layout_get_iter(layout());
-    for (int i = 0; i < line && pango_layout_iter_next_line(iter); ++i) {
-    }
+    for (int i = 0; i < line && pango_layout_iter_next_line(iter); ++i) {}
     int y0 = 0;
     int y1 = 0;
     pango_layout_iter_get_line_yrange(iter, &y0, &y1);
@@ -299,8 +284,8 @@ std::vector<Rect> TextLayout::rangeRects(size_t begin, size_t end) const {
             int count = 0;
             pango_layout_line_get_x_ranges(line, lineFrom, lineTo, &ranges, &count);
             for (int i = 0; i < count; ++i)
-                rects.push_back({pixels(ranges[2 * i]), pixels(y0), pixels(ranges[2 * i + 1] - ranges[2 * i]),
-                                 pixels(y1 - y0)});
+                rects.push_back(
+                    {pixels(ranges[2 * i]), pixels(y0), pixels(ranges[2 * i + 1] - ranges[2 * i]), pixels(y1 - y0)});
             g_free(ranges);
         }
     } while (pango_layout_iter_next_line(iter));

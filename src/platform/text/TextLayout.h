@@ -79,8 +79,8 @@ private:
     PangoLayout* _layout;
     mutable uint64_t _generation;
     size_t _length = 0;
-    std::vector<int> _byteOfUnit;   // _length + 1 entries; a pair's second unit has the pair's start
-    std::vector<int> _charOfUnit;   // _length + 1 entries, likewise
+    std::vector<int> _byteOfUnit;     // _length + 1 entries; a pair's second unit has the pair's start
+    std::vector<int> _charOfUnit;     // _length + 1 entries, likewise
     std::vector<size_t> _unitOfChar;  // one entry per layout character, plus the end
     // The logical width and height in pixels, measured on first use after a change.
     mutable std::optional<std::pair<int, int>> _extents;

@@ -18,17 +18,14 @@ constexpr double DUE_TOLERANCE_MS = 1e-6;
 
 // Frame k's offset from the loop's start, computed from k rather than summed, so it never drifts
 // and whole multiples of 50 ms come out exact.
-double frameOffset(std::uint64_t k) {
-    return static_cast<double>(k) * 1000.0 / EventLoop::FRAMES_PER_SECOND;
-}
+double frameOffset(std::uint64_t k) { return static_cast<double>(k) * 1000.0 / EventLoop::FRAMES_PER_SECOND; }
 
 // Marks the loop as being driven, so that advance() or runDue() from inside a handler is caught
 // instead of running events out of order.
 class DrivingScope {
 public:
     DrivingScope(bool& driving, const char* operation) : _driving(driving) {
-        if (_driving)
-            throw std::logic_error(std::string("EventLoop::") + operation + " called from inside a handler");
+        if (_driving) throw std::logic_error(std::string("EventLoop::") + operation + " called from inside a handler");
         _driving = true;
     }
     ~DrivingScope() { _driving = false; }
@@ -58,17 +55,11 @@ EventLoop& EventLoop::current() {
     return *currentLoop;
 }
 
-bool EventLoop::hasCurrent() {
-    return currentLoop != nullptr;
-}
+bool EventLoop::hasCurrent() { return currentLoop != nullptr; }
 
-void EventLoop::makeCurrent() {
-    currentLoop = this;
-}
+void EventLoop::makeCurrent() { currentLoop = this; }
 
-double EventLoop::now() const {
-    return _clock->elapsedMs();
-}
+double EventLoop::now() const { return _clock->elapsedMs(); }
 
 // ---- timers -------------------------------------------------------------------------------------
 
@@ -130,9 +121,7 @@ bool EventLoop::framesWanted() const {
     return false;
 }
 
-double EventLoop::nextFrameTime() const {
-    return _startMs + frameOffset(_nextFrameIndex);
-}
+double EventLoop::nextFrameTime() const { return _startMs + frameOffset(_nextFrameIndex); }
 
 void EventLoop::runFrame() {
     ++_nextFrameIndex;
@@ -219,8 +208,7 @@ void EventLoop::waitAndDeliverBackground() {
 
 void EventLoop::advance(double ms) {
     if (!_virtualClock) throw std::logic_error("EventLoop::advance needs a VirtualClock");
-    if (!std::isfinite(ms) || ms < 0)
-        throw std::invalid_argument("EventLoop::advance: ms must be finite and >= 0");
+    if (!std::isfinite(ms) || ms < 0) throw std::invalid_argument("EventLoop::advance: ms must be finite and >= 0");
     DrivingScope scope(_driving, "advance");
 
     const double target = now() + ms;
@@ -281,9 +269,7 @@ void EventLoop::runGuarded(const Callback& fn) {
     }
 }
 
-void EventLoop::setErrorReporter(ErrorReporter reporter) {
-    _reporter = std::move(reporter);
-}
+void EventLoop::setErrorReporter(ErrorReporter reporter) { _reporter = std::move(reporter); }
 
 void EventLoop::report(const std::string& message) {
     if (_reporter) {

@@ -17,14 +17,11 @@ void checkRepeatCount(int repeatCount) {
 
 }  // namespace
 
-Timer::Timer(double delayMs, int repeatCount)
-    : _delay(EventLoop::effectiveDelay(delayMs)), _repeatCount(repeatCount) {
+Timer::Timer(double delayMs, int repeatCount) : _delay(EventLoop::effectiveDelay(delayMs)), _repeatCount(repeatCount) {
     checkRepeatCount(repeatCount);
 }
 
-Timer::~Timer() {
-    cancelScheduled();
-}
+Timer::~Timer() { cancelScheduled(); }
 
 void Timer::start() {
     if (running()) return;
@@ -46,9 +43,7 @@ void Timer::reset() {
     _currentCount = 0;
 }
 
-bool Timer::running() const {
-    return _running && !_loop.expired();
-}
+bool Timer::running() const { return _running && !_loop.expired(); }
 
 void Timer::setDelay(double delayMs) {
     _delay = EventLoop::effectiveDelay(delayMs);

@@ -15,9 +15,7 @@ namespace {
 // now + delay), so an end that should fall on a frame may miss it by a rounding error.
 constexpr double TIME_TOLERANCE_MS = 1e-6;
 
-double nonNegativeSeconds(double seconds) {
-    return std::isnan(seconds) || seconds < 0 ? 0 : seconds;
-}
+double nonNegativeSeconds(double seconds) { return std::isnan(seconds) || seconds < 0 ? 0 : seconds; }
 
 }  // namespace
 
@@ -29,12 +27,9 @@ std::shared_ptr<Tween> Tween::from(std::shared_ptr<DisplayNode> target, double d
     return make(Kind::From, std::move(target), durationSec, std::move(vars));
 }
 
-void Tween::killTweensOf(const DisplayNode* target) {
-    TweenEngine::instance().killTweensOf(target);
-}
+void Tween::killTweensOf(const DisplayNode* target) { TweenEngine::instance().killTweensOf(target); }
 
-std::shared_ptr<Tween> Tween::make(Kind kind, std::shared_ptr<DisplayNode> target, double durationSec,
-                                   TweenVars vars) {
+std::shared_ptr<Tween> Tween::make(Kind kind, std::shared_ptr<DisplayNode> target, double durationSec, TweenVars vars) {
     if (!target) throw std::invalid_argument("Tween: the target is null");
     EventLoop& loop = EventLoop::current();
     TweenEngine& engine = TweenEngine::instance();

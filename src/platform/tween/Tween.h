@@ -35,8 +35,7 @@ public:
 
     enum class Kind { To, From };
     // Made through to() and from(); `nowMs` is the loop time of the call.
-    Tween(Key, Kind kind, const std::shared_ptr<DisplayNode>& target, double nowMs, double durationSec,
-          TweenVars vars);
+    Tween(Key, Kind kind, const std::shared_ptr<DisplayNode>& target, double nowMs, double durationSec, TweenVars vars);
 
     // Stops the tween where it stands; its completion action does not run.
     void kill();

@@ -25,9 +25,7 @@ void TweenEngine::attach(EventLoop& loop) {
     _frameHandler = loop.addFrameHandler([this] { onFrame(); }, [this] { return !_tweens.empty(); });
 }
 
-void TweenEngine::add(std::shared_ptr<Tween> tween) {
-    _tweens.push_back(std::move(tween));
-}
+void TweenEngine::add(std::shared_ptr<Tween> tween) { _tweens.push_back(std::move(tween)); }
 
 void TweenEngine::remove(const Tween* tween) {
     std::erase_if(_tweens, [tween](const std::shared_ptr<Tween>& t) { return t.get() == tween; });

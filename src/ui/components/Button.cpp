@@ -101,9 +101,7 @@ void Button::constructed() {
 
 // ---- caption ----
 
-std::string Button::text() const {
-    return _label ? _label->text() : std::string();
-}
+std::string Button::text() const { return _label ? _label->text() : std::string(); }
 
 void Button::setText(const std::string& text) {
     _label->setText(text);
@@ -226,16 +224,22 @@ void Button::redraw() {
         if (ct) _normalSkin->setColorTransform(*ct);
     };
     if (_state == MOUSE_DOWN) {
-        if (_downSkin) _downSkin->setVisible(true);
-        else showNormal(&darkColorTrans);
+        if (_downSkin)
+            _downSkin->setVisible(true);
+        else
+            showNormal(&darkColorTrans);
     } else if (_state == NORMAL) {
         showNormal(&_normalColorTrans);
     } else if (_state == HOVER) {
-        if (_hoverSkin) _hoverSkin->setVisible(true);
-        else showNormal(nullptr);
+        if (_hoverSkin)
+            _hoverSkin->setVisible(true);
+        else
+            showNormal(nullptr);
     } else if (_state == SELECTED) {
-        if (_selectedSkin) _selectedSkin->setVisible(true);
-        else showNormal(&darkColorTrans);
+        if (_selectedSkin)
+            _selectedSkin->setVisible(true);
+        else
+            showNormal(&darkColorTrans);
     }
     Container::redraw();
 }

@@ -130,13 +130,9 @@ void Component::setPostion(double x, double y) {
     setY(y);
 }
 
-double Component::width() const {
-    return std::isnan(_width) ? contentWidth() : _width;
-}
+double Component::width() const { return std::isnan(_width) ? contentWidth() : _width; }
 
-double Component::height() const {
-    return std::isnan(_height) ? contentHeight() : _height;
-}
+double Component::height() const { return std::isnan(_height) ? contentHeight() : _height; }
 
 void Component::setWidth(double v) {
     if (v == _width) return;
@@ -203,7 +199,8 @@ void Component::setDisabled(bool v) {
     if (v) {
         platform::DisplayContainer::setMouseEnabled(false);
         platform::DisplayContainer::setMouseChildren(false);
-        setFilters({std::make_shared<platform::ColorMatrixFilter>(platform::ColorMatrixFilter::greyscale(GREY_WEIGHT))});
+        setFilters(
+            {std::make_shared<platform::ColorMatrixFilter>(platform::ColorMatrixFilter::greyscale(GREY_WEIGHT))});
     } else {
         platform::DisplayContainer::setMouseEnabled(_mouseEnabled);
         platform::DisplayContainer::setMouseChildren(_mouseChildren);
@@ -235,8 +232,10 @@ void Component::hideBorder() {
 
 void Component::setBorderVisible(bool v) {
     _borderVisible = v;
-    if (v) showBorder();
-    else hideBorder();
+    if (v)
+        showBorder();
+    else
+        hideBorder();
 }
 
 // ---- skin, content and children ----
@@ -252,7 +251,8 @@ void Component::setBgSkin(platform::DisplayNodePtr skin) {
 
 platform::DisplayNodePtr Component::swapContent(const platform::DisplayNodePtr& oldNode,
                                                 platform::DisplayNodePtr newNode) {
-    if (!newNode) throw std::invalid_argument("Component::swapContent: the new content must be a display object, not null");
+    if (!newNode)
+        throw std::invalid_argument("Component::swapContent: the new content must be a display object, not null");
     int index = numChildren();
     if (oldNode && oldNode->parent()) {
         if (oldNode->parent() != this) {
@@ -299,12 +299,8 @@ void Component::removeChildByName(const std::string& name) {
     if (auto child = getChildByName(name)) removeChild(child.get());
 }
 
-void Component::destroy() {
-    removeChildren();
-}
+void Component::destroy() { removeChildren(); }
 
-void Component::setParent(platform::DisplayContainer& container) {
-    container.addChild(sharedNode());
-}
+void Component::setParent(platform::DisplayContainer& container) { container.addChild(sharedNode()); }
 
 }  // namespace ui

@@ -132,7 +132,8 @@ public:
     // Puts `newNode` in `oldNode`'s place among the children (appended when `oldNode` is null or
     // in no tree) and returns it. Throws std::invalid_argument for a null `newNode` and for an
     // `oldNode` held by another container.
-    virtual platform::DisplayNodePtr swapContent(const platform::DisplayNodePtr& oldNode, platform::DisplayNodePtr newNode);
+    virtual platform::DisplayNodePtr swapContent(const platform::DisplayNodePtr& oldNode,
+                                                 platform::DisplayNodePtr newNode);
 
     bool autoSize() const { return _autoSize; }
     virtual void setAutoSize(bool v);

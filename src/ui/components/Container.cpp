@@ -50,9 +50,7 @@ const platform::ClassInfo& Container::staticClassInfo() {
 
 Container::Container(platform::MapPtr dataSource) : Component(std::move(dataSource)) {}
 
-void Container::preinitialize() {
-    setMouseChildren(true);
-}
+void Container::preinitialize() { setMouseChildren(true); }
 
 void Container::constructed() {
     Component::constructed();
@@ -84,9 +82,7 @@ void Container::onRemoved() {
     if (destroyOnRemove) destroy();
 }
 
-void Container::unsubscribeParent() {
-    _resizeListener.reset();
-}
+void Container::unsubscribeParent() { _resizeListener.reset(); }
 
 // ---- anchors ----
 
@@ -125,25 +121,17 @@ void Container::setCenterX(double v) {
     setAnchor(_centerX, v, {&_percentCenterX, &_percentLeft, &_percentRight, &_left, &_right});
 }
 
-void Container::setPercentCenterX(double v) {
-    _percentCenterX = v;
-}
+void Container::setPercentCenterX(double v) { _percentCenterX = v; }
 
 void Container::setCenterY(double v) {
     setAnchor(_centerY, v, {&_percentCenterY, &_percentTop, &_percentBottom, &_top, &_bottom});
 }
 
-void Container::setPercentCenterY(double v) {
-    _percentCenterY = v;
-}
+void Container::setPercentCenterY(double v) { _percentCenterY = v; }
 
-void Container::setMinHeight(double v) {
-    _minHeight = v;
-}
+void Container::setMinHeight(double v) { _minHeight = v; }
 
-void Container::setMaxHeight(double v) {
-    _maxHeight = v;
-}
+void Container::setMaxHeight(double v) { _maxHeight = v; }
 
 void Container::setWidth(double v) {
     _percentWidth = _percentLeft = _percentRight = UNSET;
@@ -227,32 +215,48 @@ void Container::calcSize() {
     if (isSet(_percentWidth)) _width = pw * _percentWidth;
     if (isSet(_percentHeight)) _height = ph * _percentHeight;
 
-    if (isSet(_percentLeft)) setX(_percentLeft * pw);
-    else if (isSet(_left)) setX(_left);
+    if (isSet(_percentLeft))
+        setX(_percentLeft * pw);
+    else if (isSet(_left))
+        setX(_left);
 
     if (isSet(_percentRight)) {
-        if (isSet(_percentLeft)) _width = pw * (1 - _percentRight - _percentLeft);
-        else setX(pw - _percentRight * pw - displayWidth());
+        if (isSet(_percentLeft))
+            _width = pw * (1 - _percentRight - _percentLeft);
+        else
+            setX(pw - _percentRight * pw - displayWidth());
     } else if (isSet(_right)) {
-        if (isSet(_left)) _width = pw - _left - _right;
-        else setX(pw - _right - displayWidth());
+        if (isSet(_left))
+            _width = pw - _left - _right;
+        else
+            setX(pw - _right - displayWidth());
     }
 
-    if (isSet(_percentCenterX)) setX((pw - displayWidth()) * 0.5 + _percentCenterX * pw);
-    else if (isSet(_centerX)) setX((pw - displayWidth()) * 0.5 + _centerX);
+    if (isSet(_percentCenterX))
+        setX((pw - displayWidth()) * 0.5 + _percentCenterX * pw);
+    else if (isSet(_centerX))
+        setX((pw - displayWidth()) * 0.5 + _centerX);
 
-    if (isSet(_percentTop)) setY(_percentTop * ph);
-    else if (isSet(_top)) setY(_top);
+    if (isSet(_percentTop))
+        setY(_percentTop * ph);
+    else if (isSet(_top))
+        setY(_top);
 
-    if (isSet(_percentCenterY)) setY((ph - displayHeight()) * 0.5 + _percentCenterY * ph);
-    else if (isSet(_centerY)) setY((ph - displayHeight()) * 0.5 + _centerY);
+    if (isSet(_percentCenterY))
+        setY((ph - displayHeight()) * 0.5 + _percentCenterY * ph);
+    else if (isSet(_centerY))
+        setY((ph - displayHeight()) * 0.5 + _centerY);
 
     if (isSet(_percentBottom)) {
-        if (isSet(_percentTop)) _height = ph * (1 - _percentTop - _percentBottom);
-        else setY(ph - _percentBottom * ph - displayHeight());
+        if (isSet(_percentTop))
+            _height = ph * (1 - _percentTop - _percentBottom);
+        else
+            setY(ph - _percentBottom * ph - displayHeight());
     } else if (isSet(_bottom)) {
-        if (isSet(_top)) _height = ph - _top - _bottom;
-        else setY(ph - _bottom - displayHeight());
+        if (isSet(_top))
+            _height = ph - _top - _bottom;
+        else
+            setY(ph - _bottom - displayHeight());
     }
 
     _height = util::MathCore::getRangedNumber(_height, _minHeight, _maxHeight);

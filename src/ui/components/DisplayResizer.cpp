@@ -56,8 +56,10 @@ void DisplayResizer::preinitialize() {
 
 void DisplayResizer::createChildren() {
     if (!_content) {
-        if (numChildren() == 1) _content = getChildAt(0);
-        else _content = std::make_shared<platform::DisplayContainer>();
+        if (numChildren() == 1)
+            _content = getChildAt(0);
+        else
+            _content = std::make_shared<platform::DisplayContainer>();
     }
     if (!_content->parent()) addChild(_content);
     Container::createChildren();
@@ -129,22 +131,33 @@ void DisplayResizer::resize() {
         _content->setScaleY(y);
     };
     const std::string& mode = _contentScaleMode;
-    if (mode == "exactFit") scaleBoth(sx, sy);
-    else if (mode == "fullFill") scaleBoth(maxScale, maxScale);
-    else if (mode == "heightOnly") scaleBoth(sy, sy);
-    else if (mode == "widthOnly") scaleBoth(sx, sx);
-    else if (mode == "showAll") scaleBoth(minScale, minScale);
+    if (mode == "exactFit")
+        scaleBoth(sx, sy);
+    else if (mode == "fullFill")
+        scaleBoth(maxScale, maxScale);
+    else if (mode == "heightOnly")
+        scaleBoth(sy, sy);
+    else if (mode == "widthOnly")
+        scaleBoth(sx, sx);
+    else if (mode == "showAll")
+        scaleBoth(minScale, minScale);
 
     const std::string& code = _contentAlign;
     const double scaledHeight = displayedHeight(*_content);
-    if (isOneOf(code, {"B", "BL", "BR"})) _content->setY(h - scaledHeight);
-    else if (isOneOf(code, {"T", "TL", "TR"})) _content->setY(0);
-    else if (isOneOf(code, {"C", "L", "R"})) _content->setY((h - scaledHeight) * 0.5);
+    if (isOneOf(code, {"B", "BL", "BR"}))
+        _content->setY(h - scaledHeight);
+    else if (isOneOf(code, {"T", "TL", "TR"}))
+        _content->setY(0);
+    else if (isOneOf(code, {"C", "L", "R"}))
+        _content->setY((h - scaledHeight) * 0.5);
 
     const double scaledWidth = displayedWidth(*_content);
-    if (isOneOf(code, {"TL", "L", "BL"})) _content->setX(0);
-    else if (isOneOf(code, {"C", "T", "B"})) _content->setX((w - scaledWidth) * 0.5);
-    else if (isOneOf(code, {"TR", "R", "BR"})) _content->setX(w - scaledWidth);
+    if (isOneOf(code, {"TL", "L", "BL"}))
+        _content->setX(0);
+    else if (isOneOf(code, {"C", "T", "B"}))
+        _content->setX((w - scaledWidth) * 0.5);
+    else if (isOneOf(code, {"TR", "R", "BR"}))
+        _content->setX(w - scaledWidth);
 
     Container::resize();
 }

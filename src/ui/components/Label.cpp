@@ -56,9 +56,7 @@ std::optional<double> parseMargin(const std::string& part) {
 
 // The label's colours are 24-bit; a reflected number is taken the way the story's language
 // converts to an unsigned integer.
-uint32_t toRgb(const platform::Value& v) {
-    return v.toUint32() & 0xFFFFFF;
-}
+uint32_t toRgb(const platform::Value& v) { return v.toUint32() & 0xFFFFFF; }
 
 }  // namespace
 
@@ -151,9 +149,7 @@ void Label::constructed() {
 
 // ---- text ----
 
-std::string Label::text() const {
-    return textField ? textField->text() : std::string();
-}
+std::string Label::text() const { return textField ? textField->text() : std::string(); }
 
 void Label::setText(const std::string& text) {
     if (!textField || text == textField->text()) return;
@@ -162,9 +158,7 @@ void Label::setText(const std::string& text) {
     sendEvent("change");
 }
 
-void Label::appendText(const std::string& newText) {
-    setText(text() + newText);
-}
+void Label::appendText(const std::string& newText) { setText(text() + newText); }
 
 // ---- format ----
 
@@ -178,8 +172,8 @@ namespace {
 
 // An attribute of the label's format, or what the field shows when the format leaves it unset.
 template <class T>
-T attributeOf(const std::optional<T>& own, const platform::TextFieldPtr& field,
-              std::optional<T> TextFormat::*member, T fallback) {
+T attributeOf(const std::optional<T>& own, const platform::TextFieldPtr& field, std::optional<T> TextFormat::*member,
+              T fallback) {
     if (own) return *own;
     if (field) {
         const auto& shown = field->defaultTextFormat().*member;
@@ -243,9 +237,12 @@ void Label::setLetterSpacing(double v) {
 
 void Label::setAlign(const std::string& code) {
     setContentAlign(code);
-    if (isOneOf(code, {"L", "TL", "BL"})) _format->align = TextFormat::ALIGN_LEFT;
-    else if (isOneOf(code, {"T", "C", "B"})) _format->align = TextFormat::ALIGN_CENTER;
-    else if (isOneOf(code, {"R", "TR", "BR"})) _format->align = TextFormat::ALIGN_RIGHT;
+    if (isOneOf(code, {"L", "TL", "BL"}))
+        _format->align = TextFormat::ALIGN_LEFT;
+    else if (isOneOf(code, {"T", "C", "B"}))
+        _format->align = TextFormat::ALIGN_CENTER;
+    else if (isOneOf(code, {"R", "TR", "BR"}))
+        _format->align = TextFormat::ALIGN_RIGHT;
     callLater("redraw");
 }
 
@@ -376,12 +373,18 @@ void Label::applyMargins() {
     auto usable = [](double v) { return std::isfinite(v) && v > 0; };
     if (!usable(width()) || !usable(height()) || !usable(textField->width()) || !usable(textField->height())) return;
     const std::string& code = contentAlign();
-    if (isOneOf(code, {"TL", "L", "BL"})) textField->setX(textField->x() + left);
-    else if (isOneOf(code, {"C", "T", "B"})) textField->setX(textField->x() + (left - right) * 0.5);
-    else if (isOneOf(code, {"TR", "R", "BR"})) textField->setX(textField->x() - right);
-    if (isOneOf(code, {"T", "TL", "TR"})) textField->setY(textField->y() + top);
-    else if (isOneOf(code, {"C", "L", "R"})) textField->setY(textField->y() + (top - bottom) * 0.5);
-    else if (isOneOf(code, {"B", "BL", "BR"})) textField->setY(textField->y() - bottom);
+    if (isOneOf(code, {"TL", "L", "BL"}))
+        textField->setX(textField->x() + left);
+    else if (isOneOf(code, {"C", "T", "B"}))
+        textField->setX(textField->x() + (left - right) * 0.5);
+    else if (isOneOf(code, {"TR", "R", "BR"}))
+        textField->setX(textField->x() - right);
+    if (isOneOf(code, {"T", "TL", "TR"}))
+        textField->setY(textField->y() + top);
+    else if (isOneOf(code, {"C", "L", "R"}))
+        textField->setY(textField->y() + (top - bottom) * 0.5);
+    else if (isOneOf(code, {"B", "BL", "BR"}))
+        textField->setY(textField->y() - bottom);
 }
 
 }  // namespace ui

@@ -11,8 +11,7 @@ const platform::ClassInfo& TextArea::staticClassInfo() {
     return info;
 }
 
-TextArea::TextArea(std::string text, platform::MapPtr dataSource)
-    : TextInput(std::move(text), std::move(dataSource)) {}
+TextArea::TextArea(std::string text, platform::MapPtr dataSource) : TextInput(std::move(text), std::move(dataSource)) {}
 
 void TextArea::preinitialize() {
     TextInput::preinitialize();

@@ -80,9 +80,7 @@ const std::string& TextInput::type() const { return field().type(); }
 void TextInput::setType(const std::string& type) { field().setType(type); }
 bool TextInput::editable() const { return field().type() == platform::TextField::INPUT; }
 
-void TextInput::setEditable(bool v) {
-    field().setType(v ? platform::TextField::INPUT : platform::TextField::DYNAMIC);
-}
+void TextInput::setEditable(bool v) { field().setType(v ? platform::TextField::INPUT : platform::TextField::DYNAMIC); }
 
 const std::optional<std::string>& TextInput::restrict() const { return field().restrict(); }
 void TextInput::setRestrict(std::optional<std::string> pattern) { field().setRestrict(std::move(pattern)); }

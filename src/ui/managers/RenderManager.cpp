@@ -18,9 +18,7 @@ RenderManager::RenderManager(const std::shared_ptr<platform::Stage>& stage) : _s
     if (!stage) throw std::invalid_argument("RenderManager: a stage is required");
 }
 
-RenderManager::~RenderManager() {
-    disarm();
-}
+RenderManager::~RenderManager() { disarm(); }
 
 void RenderManager::callLater(platform::Object& target, std::string_view operation, platform::ValueList args) {
     std::weak_ptr<platform::Object> weak = target.weak_from_this();

@@ -30,9 +30,7 @@ struct TransitionParams {
 };
 
 // A number counts as given when it is non-zero; NaN is no number at all.
-bool nonZero(double v) {
-    return v != 0 && !std::isnan(v);
-}
+bool nonZero(double v) { return v != 0 && !std::isnan(v); }
 
 TransitionParams readParams(const platform::MapPtr& params, const char* defaultDirection) {
     TransitionParams p;
@@ -79,9 +77,7 @@ TweenVars slideVars(Offset o, double delay, std::function<void()> onComplete = {
     return v;
 }
 
-Offset negated(Offset o) {
-    return {o.horizontal, -o.value};
-}
+Offset negated(Offset o) { return {o.horizontal, -o.value}; }
 
 // Where the entering view of "move" starts; the leaving view ends at the opposite side. "up", the
 // default, brings the new view in from below.

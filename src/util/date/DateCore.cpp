@@ -18,8 +18,8 @@ constexpr int64_t MS_PER_DAY = 86400000;
 
 struct Fields {
     int64_t year;
-    int month;  // 0 for January
-    int day;    // 1 to 31
+    int month;    // 0 for January
+    int day;      // 1 to 31
     int weekday;  // 0 for Sunday
     int hours;
     int minutes;

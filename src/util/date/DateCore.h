@@ -30,15 +30,15 @@ public:
     static constexpr int32_t MAX_HOUR = 24;
     static constexpr int32_t ONE_DAY = 86400000;
 
-    static constexpr std::array<std::string_view, 12> MONTHS_NAMES = {
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November", "December"};
+    static constexpr std::array<std::string_view, 12> MONTHS_NAMES = {"January",   "February", "March",    "April",
+                                                                      "May",       "June",     "July",     "August",
+                                                                      "September", "October",  "November", "December"};
     static constexpr std::array<std::string_view, 12> MONTHS_ABBREVIATED_NAMES = {
         "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static constexpr std::array<std::string_view, 7> DAY_NAMES = {
-        "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    static constexpr std::array<std::string_view, 7> DAYS_ABBREVIATED_NAMES = {
-        "Sun", "Mon", "Tues", "Wed", "Thurs", "Fri", "Sat"};
+    static constexpr std::array<std::string_view, 7> DAY_NAMES = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                                  "Thursday", "Friday", "Saturday"};
+    static constexpr std::array<std::string_view, 7> DAYS_ABBREVIATED_NAMES = {"Sun",   "Mon", "Tues", "Wed",
+                                                                               "Thurs", "Fri", "Sat"};
     // The days of each month of a year that is not a leap year.
     static constexpr std::array<int32_t, 12> DAYSINMONTH = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 

@@ -4,15 +4,15 @@
 #include "platform/core/Utf16.h"
 #include "util/StringCore.h"
 
+#include <iconv.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iconv.h>
 #include <set>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <utility>
 
 namespace util {
@@ -82,8 +82,8 @@ std::vector<uint8_t> encodeText(const std::string& text, const std::string& char
             continue;
         }
         iconv_close(converter);
-        throw std::runtime_error("FileCore.createFile: cannot encode text as \"" + charSet + "\": " +
-                                 std::strerror(error));
+        throw std::runtime_error("FileCore.createFile: cannot encode text as \"" + charSet +
+                                 "\": " + std::strerror(error));
     }
     // A stateful set ends with the sequence that returns it to its initial state.
     char* outPtr = buffer;
@@ -101,8 +101,8 @@ std::string optionText(const platform::MapPtr& options, std::string_view key, co
 }
 
 bool isTypedEncoding(const std::string& type) {
-    static const std::set<std::string> TYPES = {"byteArray", "multiByte", "byte",  "boolean", "float",
-                                                "double",    "int",       "object", "short",  "unsignedInt"};
+    static const std::set<std::string> TYPES = {"byteArray", "multiByte", "byte",   "boolean", "float",
+                                                "double",    "int",       "object", "short",   "unsignedInt"};
     return TYPES.contains(type);
 }
 
@@ -189,7 +189,7 @@ void collectFiles(const std::string& directory, std::set<std::pair<dev_t, ino_t>
     for (const platform::DirectoryEntry& entry : listing) {
         if (!entry.isDirectory) continue;
         // A link back to a directory already entered would make the walk endless.
-        struct stat st{};
+        struct stat st {};
         if (stat(entry.path.c_str(), &st) == 0 && !entered.insert({st.st_dev, st.st_ino}).second) continue;
         collectFiles(entry.path, entered, result);
     }
@@ -202,8 +202,8 @@ std::string FileCore::createFile(const platform::Value& content, const std::stri
     return writeFile(encodeValue(content, type, options), url, options);
 }
 
-std::string FileCore::createFile(const std::vector<uint8_t>& content, const std::string& type,
-                                 const std::string& url, const platform::MapPtr& options) {
+std::string FileCore::createFile(const std::vector<uint8_t>& content, const std::string& type, const std::string& url,
+                                 const platform::MapPtr& options) {
     if (type != "byteArray" && isTypedEncoding(type)) {
         throw std::invalid_argument(
             "FileCore.createFile: a byte buffer is written with the type \"byteArray\", not \"" + type + "\"");
@@ -216,9 +216,8 @@ std::string FileCore::getVideoHtml(std::string_view videoURL, std::string_view w
     std::string h = escapeAttribute(height);
     return "<!DOCTYPE HTML/><html><head><meta charset='UTF-8'/> <meta name='viewport' content='"
            "user-scalable=no, width=" +
-           w + ", height=" + h +
-           ", initial-scale=1.0, maximum-scale=1.0'/></head><body><video id='introVid' width='" + w + "' height='" + h +
-           "' controls autoplay> <source id='videoScurce'  src='" + escapeAttribute(videoURL) +
+           w + ", height=" + h + ", initial-scale=1.0, maximum-scale=1.0'/></head><body><video id='introVid' width='" +
+           w + "' height='" + h + "' controls autoplay> <source id='videoScurce'  src='" + escapeAttribute(videoURL) +
            "' type='video/mp4' ></source>Play Video Error! </video></body></html>";
 }
 
@@ -241,7 +240,7 @@ std::string FileCore::webToStorage(std::string_view url) {
 std::vector<platform::DirectoryEntry> FileCore::getAllFiles(const std::string& file) {
     std::vector<platform::DirectoryEntry> result;
     std::set<std::pair<dev_t, ino_t>> entered;
-    struct stat st{};
+    struct stat st {};
     if (stat(file.c_str(), &st) == 0) entered.insert({st.st_dev, st.st_ino});
     collectFiles(file, entered, result);
     return result;

@@ -38,8 +38,8 @@ public:
     // Throws std::invalid_argument for a byte buffer given to a typed encoding other than
     // "byteArray", a "byteArray" given anything but a byte buffer, the mode "read" or an unknown
     // mode, and an unknown character set; platform::FileError when the file cannot be written.
-    static std::string createFile(const platform::Value& content, const std::string& type,
-                                  const std::string& url = "", const platform::MapPtr& options = nullptr);
+    static std::string createFile(const platform::Value& content, const std::string& type, const std::string& url = "",
+                                  const platform::MapPtr& options = nullptr);
     static std::string createFile(const std::vector<uint8_t>& content, const std::string& type = "byteArray",
                                   const std::string& url = "", const platform::MapPtr& options = nullptr);
 

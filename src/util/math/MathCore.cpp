@@ -46,9 +46,7 @@ double stepAngle(double target, double current, double step, bool absolute, doub
 
 }  // namespace
 
-double MathCore::getRandomNumber(double min, double max) {
-    return platform::SystemInfo::random() * (max - min) + min;
-}
+double MathCore::getRandomNumber(double min, double max) { return platform::SystemInfo::random() * (max - min) + min; }
 
 double MathCore::round(double nNumber, double nRoundToInterval) {
     return roundHalfUp(nNumber / nRoundToInterval) * nRoundToInterval;

@@ -39,8 +39,7 @@ public:
 
     // `number` clamped into [min, max]; the bounds are swapped when min > max and a NaN bound is
     // open. A NaN `number` stays NaN.
-    static double getRangedNumber(double number, double min,
-                                  double max = std::numeric_limits<double>::infinity());
+    static double getRangedNumber(double number, double min, double max = std::numeric_limits<double>::infinity());
     // `number` brought into the range between a and b by whole cycles of their distance; NaN when
     // a equals b.
     static double getCycledNumber(double number, double a, double b = 0);

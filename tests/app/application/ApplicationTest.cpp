@@ -146,7 +146,8 @@ TEST_F(Application, FullScreenSwitching) {
     for (const Case& c : cases) {
         stage->setDisplayState(c.before);
         int notifications = 0;
-        const auto id = stage->addEventListener(platform::Event::FULL_SCREEN, [&](platform::Event&) { ++notifications; });
+        const auto id =
+            stage->addEventListener(platform::Event::FULL_SCREEN, [&](platform::Event&) { ++notifications; });
         app::ApplicationManager::setFullScreen(c.write);
         stage->removeEventListener(id);
         EXPECT_EQ(stage->displayState(), c.after) << c.before << " <- " << c.write;
@@ -162,9 +163,9 @@ TEST(ApplicationManager, IsNewVersion) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.0.1", "1.0.0", true}, {"1.0", "1.0", false},    {"2.0", "1.9", true},  {"1.5", "2.0", true},
-        {"1.2.3.9", "1.2.3", false}, {"1.0", "", true},     {"x", "0", false},     {"1.x.1", "1.0.0", true},
-        {"0", "x", false},          {"1..2", "1.0.1", true}, {"1.0.0", "1.0.1", false},
+        {"1.0.1", "1.0.0", true},    {"1.0", "1.0", false},   {"2.0", "1.9", true},      {"1.5", "2.0", true},
+        {"1.2.3.9", "1.2.3", false}, {"1.0", "", true},       {"x", "0", false},         {"1.x.1", "1.0.0", true},
+        {"0", "x", false},           {"1..2", "1.0.1", true}, {"1.0.0", "1.0.1", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(app::ApplicationManager::isNewVersion(c.newVer, c.oldVer), c.newer) << c.newVer << " vs " << c.oldVer;
@@ -190,12 +191,9 @@ TEST_F(Application, SystemCoreTests) {
         bool windows, iOS, mac;
     };
     const Case cases[] = {
-        {"Windows 10", true, false, false},
-        {"iPhone OS 17.1", false, true, false},
-        {"Mac OS 14.2", false, false, true},
-        {"MacOS 14.2", false, false, false},
-        {"windows 10", false, false, false},
-        {"Linux 6.1.0-18-amd64 x86_64", false, false, false},
+        {"Windows 10", true, false, false},  {"iPhone OS 17.1", false, true, false},
+        {"Mac OS 14.2", false, false, true}, {"MacOS 14.2", false, false, false},
+        {"windows 10", false, false, false}, {"Linux 6.1.0-18-amd64 x86_64", false, false, false},
     };
     for (const Case& c : cases) {
         app::SystemCore::setOsDescription(c.description);

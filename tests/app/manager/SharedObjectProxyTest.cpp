@@ -38,7 +38,8 @@ protected:
         const std::string path = directory + "/" + platform::Store::FILE_NAME;
         EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT data FROM records WHERE name = ?", -1, &statement, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT data FROM records WHERE name = ?", -1, &statement, nullptr),
+                  SQLITE_OK);
         sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
         std::optional<Value> result;
         if (sqlite3_step(statement) == SQLITE_ROW) {

@@ -26,7 +26,8 @@ class Named : public Counted<1> {
 public:
     Named() : name("none") { ++made; }
     explicit Named(const Value& a) : name(a.toString()) { ++made; }
-    Named(const Value& a, const Value& b, const Value& c = Value("c")) : name(a.toString() + b.toString() + c.toString()) {
+    Named(const Value& a, const Value& b, const Value& c = Value("c"))
+        : name(a.toString() + b.toString() + c.toString()) {
         ++made;
     }
     std::string name;

@@ -166,7 +166,8 @@ private:
         fs::create_directories(assets / "SE");
         fs::copy_file(fs::path(HUABEN_TEST_FIXTURES) / "boot" / "Main.xml", assets / "Main.xml");
         // Twice as wide as high, so covering a 1000 × 600 screen spills over the left and right.
-        platform::JpegCodec::encodeFile(*platform::PixelData::make(200, 100, 0xFF336699), (assets / "MenuBg.jpg").string());
+        platform::JpegCodec::encodeFile(*platform::PixelData::make(200, 100, 0xFF336699),
+                                        (assets / "MenuBg.jpg").string());
         platform::PngCodec::encodeFile(*platform::PixelData::make(160, 90, 0xFF87CEEB), (dir / ROOM).string());
         const fs::path shipped = fs::path(HUABEN_SOURCE_DIR) / "assets" / "SE";
         fs::copy_file(shipped / "Chime.mp3", assets / "MenuBgm.mp3");

@@ -58,7 +58,8 @@ TEST_F(BootFixture, TheHomeScreenComesOnlyAfterTheLastFileHasLoaded) {
 
     stage->advance(1);
     EXPECT_EQ(loadedAtProgress, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(screens(), (std::vector<std::string>{"HomeView", "LoadingView"})) << "sliding in below the loading screen";
+    EXPECT_EQ(screens(), (std::vector<std::string>{"HomeView", "LoadingView"}))
+        << "sliding in below the loading screen";
 
     stage->advance(TRANSITION_MS);
     EXPECT_EQ(screens(), std::vector<std::string>{"HomeView"});

@@ -90,8 +90,8 @@ TEST_F(StoryCheckTest, FindsEachPlantedMistakeOnItsLineAndNothingOnTheValidMotio
         ++number;
         std::smatch m;
         if (!std::regex_search(line, m, mark)) continue;
-        expected.push_back({number, m[1] == "error" ? StoryFinding::Severity::Error : StoryFinding::Severity::Warning,
-                            m[2]});
+        expected.push_back(
+            {number, m[1] == "error" ? StoryFinding::Severity::Error : StoryFinding::Severity::Warning, m[2]});
     }
     ASSERT_GE(expected.size(), 20u);
 
@@ -107,7 +107,8 @@ TEST_F(StoryCheckTest, FindsEachPlantedMistakeOnItsLineAndNothingOnTheValidMotio
         }
     }
     for (const StoryFinding& f : findings) {
-        const bool planted = std::any_of(expected.begin(), expected.end(), [&](const Expected& e) { return e.line == f.line; });
+        const bool planted =
+            std::any_of(expected.begin(), expected.end(), [&](const Expected& e) { return e.line == f.line; });
         EXPECT_TRUE(planted) << "a finding where no mistake was planted: " << f.format();
     }
     EXPECT_EQ(findings.size(), expected.size()) << listed(findings);
@@ -146,7 +147,8 @@ TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
     };
     const std::vector<Case> cases = {
         {"an element left open", "<data>\n  <motion>talk(\"\", \"a\");\n</data>\n", 3, 3, "not well-formed XML"},
-        {"a root other than data", "<?xml version=\"1.0\"?>\n\n<story><motion/></story>", 3, 0, "root element is <story>"},
+        {"a root other than data", "<?xml version=\"1.0\"?>\n\n<story><motion/></story>", 3, 0,
+         "root element is <story>"},
         {"binary garbage", std::string("\x00\xff\xfe garbage \x01\x02", 15), 1, 0, "not well-formed XML"},
         {"an empty file", "", 1, 1, "not well-formed XML"},
     };
@@ -170,8 +172,9 @@ TEST_F(StoryCheckTest, TheHomeScreensFilesMustBeThereAndWhole) {
     writeText(assets / "MenuBgm.mp3", "not music");
     const std::vector<StoryFinding> findings = check();
     ASSERT_EQ(findings.size(), 2u) << listed(findings);
-    EXPECT_EQ(findings[0].format(), "story/MenuBg.jpg: error: missing: the home screen's picture must be named "
-                                    "MenuBg.jpg, not menubg.jpg");
+    EXPECT_EQ(findings[0].format(),
+              "story/MenuBg.jpg: error: missing: the home screen's picture must be named "
+              "MenuBg.jpg, not menubg.jpg");
     EXPECT_EQ(findings[1].path, "story/MenuBgm.mp3");
     EXPECT_NE(findings[1].message.find("the home screen's music is broken"), std::string::npos);
 }

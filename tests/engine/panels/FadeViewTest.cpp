@@ -84,13 +84,12 @@ TEST_P(FadeCurveTest, OpacityAtEachQuarterAndOneCompletionAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fades, FadeCurveTest,
-    ::testing::Values(FadeCase{"FadeoutHalfSecond", [](FadeView& f) { f.fadeout(0.5); }, 0, {0.75, 1}},
-                      FadeCase{"FadeinHalfSecond", [](FadeView& f) { f.fadein(0.5); }, 1, {0.25, 0}},
-                      FadeCase{"FadeoutinOneSecond", [](FadeView& f) { f.fadeoutin(1); }, 0, {0.75, 1, 0.25, 0}},
-                      FadeCase{"FadeoutinDefaultIsOneSecond", [](FadeView& f) { f.fadeoutin(); }, 0.5,
-                               {0.875, 1, 0.25, 0}},
-                      FadeCase{"FadeoutOfAnOpaqueOverlayWaitsItsDuration", [](FadeView& f) { f.fadeout(); }, 1,
-                               {1, 1}}),
+    ::testing::Values(
+        FadeCase{"FadeoutHalfSecond", [](FadeView& f) { f.fadeout(0.5); }, 0, {0.75, 1}},
+        FadeCase{"FadeinHalfSecond", [](FadeView& f) { f.fadein(0.5); }, 1, {0.25, 0}},
+        FadeCase{"FadeoutinOneSecond", [](FadeView& f) { f.fadeoutin(1); }, 0, {0.75, 1, 0.25, 0}},
+        FadeCase{"FadeoutinDefaultIsOneSecond", [](FadeView& f) { f.fadeoutin(); }, 0.5, {0.875, 1, 0.25, 0}},
+        FadeCase{"FadeoutOfAnOpaqueOverlayWaitsItsDuration", [](FadeView& f) { f.fadeout(); }, 1, {1, 1}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FadeViewTest, FadeoutThenFadeinCompleteHalfASecondAfterEachCall) {

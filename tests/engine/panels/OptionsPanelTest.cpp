@@ -68,7 +68,7 @@ TEST_F(OptionsPanelTest, TwoTextsShowTheFirstTwoButtonsAtMinusTenAndH) {
     const double h = 0.08 * 720;  // 57.6
     const auto& btns = panel->btns();
     EXPECT_EQ(btns[0]->y(), -10);
-    EXPECT_EQ(btns[1]->y(), 58);  // h, rounded to a whole pixel
+    EXPECT_EQ(btns[1]->y(), 58);   // h, rounded to a whole pixel
     EXPECT_EQ(btns[2]->y(), 125);  // 2h + 10, though not shown
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(btns[i]->x(), 0);

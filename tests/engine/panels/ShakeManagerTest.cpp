@@ -189,8 +189,8 @@ TEST_F(ShakeManagerTest, BadValuesAreRefusedBeforeAnythingChanges) {
         double value, delay, repeatCount;
     };
     screen->setX(5);
-    for (const Case& c : {Case{nan, 50, 5}, Case{inf, 50, 5}, Case{10, -1, 5}, Case{10, nan, 5},
-                          Case{10, inf, 5}, Case{10, 50, -1}, Case{10, 50, nan}, Case{10, 50, 1e10}}) {
+    for (const Case& c : {Case{nan, 50, 5}, Case{inf, 50, 5}, Case{10, -1, 5}, Case{10, nan, 5}, Case{10, inf, 5},
+                          Case{10, 50, -1}, Case{10, 50, nan}, Case{10, 50, 1e10}}) {
         EXPECT_THROW(shaker.startShake(c.value, c.delay, c.repeatCount), std::invalid_argument)
             << c.value << " " << c.delay << " " << c.repeatCount;
     }

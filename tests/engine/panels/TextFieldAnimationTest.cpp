@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, RevealTest,
                                            RevealCase{"Chinese", "你好吗", {"你", "你好", "你好吗"}},
                                            RevealCase{"CarriageReturn", "a\rb", {"a", "a\r", "a\rb"}},
                                            RevealCase{"SurrogatePair", "a😀", {"a", "a\xED\xA0\xBD", "a😀"}},
-                                           RevealCase{"InvalidByte", "a\xFF" "b", {"a", "a\uFFFD", "a\uFFFDb"}}),
+                                           RevealCase{"InvalidByte",
+                                                      "a\xFF"
+                                                      "b",
+                                                      {"a", "a\uFFFD", "a\uFFFDb"}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(TypewriterTest, FinishShowsTheWholeLineAndStopsTyping) {

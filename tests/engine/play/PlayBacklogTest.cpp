@@ -30,7 +30,6 @@ public:
     }
 
 protected:
-
     // Plays reading.xml through the choice "去海边" to motion 4.
     PlayViewPtr playPastTheChoice() {
         useStory("reading.xml");
@@ -62,12 +61,12 @@ TEST_F(PlayBacklogTest, ListsTheLinesAndTheChoiceTakenAndHoldsTheStory) {
     PlayViewPtr play = playPastTheChoice();
     wheel(-1);
     ASSERT_TRUE(play->backlogShown());
-    const platform::ArrayPtr expected = platform::Array::make(
-        {line("林夏", "第一句。"), line("", "第二句。"), line("苏晴", "第三句。"), line("林夏", "去哪里？"),
-         choice("去海边"), line("林夏", "选了去海边。")});
+    const platform::ArrayPtr expected =
+        platform::Array::make({line("林夏", "第一句。"), line("", "第二句。"), line("苏晴", "第三句。"),
+                               line("林夏", "去哪里？"), choice("去海边"), line("林夏", "选了去海边。")});
     EXPECT_EQ(Value(play->backlogView->entriesValue()).toJson(), Value(expected).toJson());
     EXPECT_EQ(shown(*play), (std::vector<std::string>{"林夏：第一句。", "第二句。", "苏晴：第三句。", "林夏：去哪里？",
-                                                       "→ 去海边", "林夏：选了去海边。"}));
+                                                      "→ 去海边", "林夏：选了去海边。"}));
 
     key(KeyEvent::ENTER);
     clickScene();
@@ -92,12 +91,12 @@ TEST_P(BacklogCloseTest, ClosesWithoutMovingTheStory) {
     EXPECT_FALSE(play->pauseMenuView->visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, BacklogCloseTest,
-    ::testing::Values(CloseCase{"Escape", [](PlayBacklogTest& t) { t.key(KeyEvent::ESCAPE); }},
-                      CloseCase{"ClickOutsideTheText", [](PlayBacklogTest& t) { t.clickAt(20, 20); }},
-                      CloseCase{"WheelDownAtTheBottom", [](PlayBacklogTest& t) { t.wheel(1); }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, BacklogCloseTest,
+                         ::testing::Values(CloseCase{"Escape", [](PlayBacklogTest& t) { t.key(KeyEvent::ESCAPE); }},
+                                           CloseCase{"ClickOutsideTheText",
+                                                     [](PlayBacklogTest& t) { t.clickAt(20, 20); }},
+                                           CloseCase{"WheelDownAtTheBottom", [](PlayBacklogTest& t) { t.wheel(1); }}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayBacklogTest, ScrollsByTheWheelTheArrowsAndDraggingAndKeepsTheLast200) {
     useStory("many.xml");

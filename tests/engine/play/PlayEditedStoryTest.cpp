@@ -24,7 +24,8 @@ std::string markup(const Version& version) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n";
     for (const Line& motion : version) {
         text += motion.key.empty() ? "    <motion>" : "    <motion key=\"" + motion.key + "\">";
-        text += "mark(\"" + motion.id + "\"); changeBg(\"assets/Background/room.png\"); talk(\"林夏\", \"" + motion.line + "\");</motion>\n";
+        text += "mark(\"" + motion.id + "\"); changeBg(\"assets/Background/room.png\"); talk(\"林夏\", \"" +
+                motion.line + "\");</motion>\n";
     }
     return text + "</data>\n";
 }
@@ -38,9 +39,9 @@ struct Update {
     int saved;
     Version after;
     int continuesAt;
-    std::string mark;        // the mark of the motion run again
-    std::string line;        // the line it types
-    std::string reported;    // a fragment of the report; "" for none
+    std::string mark;      // the mark of the motion run again
+    std::string line;      // the line it types
+    std::string reported;  // a fragment of the report; "" for none
 };
 
 class PlayEditedStoryTest : public PlayFixture {
@@ -79,12 +80,30 @@ TEST_F(PlayEditedStoryTest, ContinuesAtTheSavedLineInTheUpdatedStory) {
     const Line rewordedC{"C", "存档这里，换了说法。"};
     const std::vector<Update> updates = {
         {"unchanged", {A, B, C, D}, 2, {A, B, C, D}, 2, "C", C.line, ""},
-        {"motions inserted above", {A, B, C, D}, 2, {NEW_1, NEW_2, A, B, C, D}, 4, "C", C.line,
+        {"motions inserted above",
+         {A, B, C, D},
+         2,
+         {NEW_1, NEW_2, A, B, C, D},
+         4,
+         "C",
+         C.line,
          "the saved motion 2 is now motion 4, found by its text"},
         {"motions removed above", {A, B, C, D}, 2, {B, C, D}, 1, "C", C.line, "is now motion 1, found by its text"},
-        {"its own line reworded below an unchanged key", {A, keyedB, C, D}, 2, {NEW_1, A, keyedB, rewordedC, D}, 3,
-         "C", rewordedC.line, "is now motion 3, found below its key"},
-        {"removed altogether", {A, B, C, D}, 2, {A, B, D, E}, 2, "D", D.line,
+        {"its own line reworded below an unchanged key",
+         {A, keyedB, C, D},
+         2,
+         {NEW_1, A, keyedB, rewordedC, D},
+         3,
+         "C",
+         rewordedC.line,
+         "is now motion 3, found below its key"},
+        {"removed altogether",
+         {A, B, C, D},
+         2,
+         {A, B, D, E},
+         2,
+         "D",
+         D.line,
          "the saved motion 2 is no longer in the story; continuing at motion 2"},
     };
     for (const Update& update : updates) {

@@ -167,10 +167,10 @@ TEST_F(PlayFaultTest, EveryCommandRefusesMoreArgumentsThanItTakes) {
     useStory("lines.xml");
     PlayViewPtr play = makePlay();
     const std::vector<std::pair<std::string, int>> arities = {
-        {"talk", 3},     {"changeBg", 1},  {"showChar", 1},   {"hideChar", 0},      {"showOptions", 2},
-        {"hideTalk", 0}, {"showPic", 1},   {"hidePic", 0},    {"fadeIn", 1},        {"fadeOut", 1},
-        {"fadeOutIn", 1}, {"startShake", 3}, {"playMusic", 3}, {"playSound", 1},    {"stopMusic", 1},
-        {"stopAllSounds", 0}, {"getValue", 1}, {"setValue", 2}, {"gameOver", 0},
+        {"talk", 3},          {"changeBg", 1},   {"showChar", 1},  {"hideChar", 0},  {"showOptions", 2},
+        {"hideTalk", 0},      {"showPic", 1},    {"hidePic", 0},   {"fadeIn", 1},    {"fadeOut", 1},
+        {"fadeOutIn", 1},     {"startShake", 3}, {"playMusic", 3}, {"playSound", 1}, {"stopMusic", 1},
+        {"stopAllSounds", 0}, {"getValue", 1},   {"setValue", 2},  {"gameOver", 0},
     };
     for (const auto& [name, arity] : arities) {
         std::string call = name + "(";
@@ -300,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"the saved position is not a motion number:,-3"},
                     "0"},
         // With the motion's identity saved, the motion is found again whatever the number says.
-        DamagedSave{"CountPastTheEndWithIdentity", [](const MapPtr& store) { store->set("count", Value(99)); }, {}, "1"},
+        DamagedSave{
+            "CountPastTheEndWithIdentity", [](const MapPtr& store) { store->set("count", Value(99)); }, {}, "1"},
         DamagedSave{"CountIsNotANumberWithIdentity",
                     [](const MapPtr& store) { store->set("count", Value("一")); },
                     {"the saved position is not a motion number:,一"},

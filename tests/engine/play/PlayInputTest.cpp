@@ -81,12 +81,11 @@ TEST_P(NextInputTest, CompletesTheLineThenRunsTheNextMotionAndDoesNothingAtAChoi
     EXPECT_EQ(marks, (Marks{"0", "1", "2", "3"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, NextInputTest,
-    ::testing::Values(NextInput{"Enter", [](PlayInputTest& t) { t.key(KeyEvent::ENTER); }},
-                      NextInput{"PageDown", [](PlayInputTest& t) { t.key(PAGE_DOWN); }},
-                      NextInput{"WheelDown", [](PlayInputTest& t) { t.wheel(1); }}),
-    [](const ::testing::TestParamInfo<NextInput>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, NextInputTest,
+                         ::testing::Values(NextInput{"Enter", [](PlayInputTest& t) { t.key(KeyEvent::ENTER); }},
+                                           NextInput{"PageDown", [](PlayInputTest& t) { t.key(PAGE_DOWN); }},
+                                           NextInput{"WheelDown", [](PlayInputTest& t) { t.wheel(1); }}),
+                         [](const ::testing::TestParamInfo<NextInput>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayInputTest, AWheelTurnOfAWholeNotchOrMoreIsOneInput) {
     useStory("reading.xml");

@@ -23,8 +23,11 @@ std::string story(const std::vector<std::string>& motions) {
     return text + "</data>\n";
 }
 
-const std::string FIRST = "mark(\"A\"); changeBg(\"assets/Background/room.png\"); setValue(\"n\", 1); talk(\"林夏\", \"早。\");";
-const std::string SECOND = "mark(\"B\"); setValue(\"n\", getValue(\"n\") + 1); talk(\"林夏\", \"去哪里？\"); showOptions([\"海边\", \"山上\"]);";
+const std::string FIRST =
+    "mark(\"A\"); changeBg(\"assets/Background/room.png\"); setValue(\"n\", 1); talk(\"林夏\", \"早。\");";
+const std::string SECOND =
+    "mark(\"B\"); setValue(\"n\", getValue(\"n\") + 1); talk(\"林夏\", \"去哪里？\"); showOptions([\"海边\", "
+    "\"山上\"]);";
 const std::string THIRD = "mark(\"C\"); talk(\"林夏\", \"选了\" + lastSelect + \"。\");";
 const std::string FOURTH = "mark(\"D\"); talk(\"\", \"完。\");";
 
@@ -79,9 +82,15 @@ TEST_F(PlayReloadTest, AnEditBeforeOrOnTheCurrentLineGoesOnAtTheSameMotion) {
     };
     const std::string reworded = "mark(\"C\"); talk(\"林夏\", \"你选的是\" + lastSelect + \"。\");";
     const std::vector<Edit> edits = {
-        {"a line before it", {FIRST, "mark(\"new\"); talk(\"\", \"新的。\");", SECOND, THIRD, FOURTH}, 3, "选了海边。",
+        {"a line before it",
+         {FIRST, "mark(\"new\"); talk(\"\", \"新的。\");", SECOND, THIRD, FOURTH},
+         3,
+         "选了海边。",
          "assets/Main.xml: reloaded; motion 2 is now motion 3, found by its text"},
-        {"the current line", {FIRST, SECOND, reworded, FOURTH}, 2, "你选的是海边。",
+        {"the current line",
+         {FIRST, SECOND, reworded, FOURTH},
+         2,
+         "你选的是海边。",
          "assets/Main.xml: reloaded; motion 2 was edited or removed; going on at motion 2"},
         {"nothing", {FIRST, SECOND, THIRD, FOURTH}, 2, "选了海边。", "assets/Main.xml: reloaded; motion 2 goes on"},
     };

@@ -56,8 +56,10 @@ protected:
     void expectTip(const PlayView& play, const char* text) {
         EXPECT_EQ(play.saveTipLabel->text(), text);
         const double built = 0.16 * ui::ZuvelUI::stageHeight() + 10;
-        if (std::string(text) == PlayView::SAVE_TIP_SAVED) EXPECT_DOUBLE_EQ(play.saveTipLabel->width(), built);
-        else EXPECT_GT(play.saveTipLabel->width(), built) << "the longer text widens the tip";
+        if (std::string(text) == PlayView::SAVE_TIP_SAVED)
+            EXPECT_DOUBLE_EQ(play.saveTipLabel->width(), built);
+        else
+            EXPECT_GT(play.saveTipLabel->width(), built) << "the longer text widens the tip";
         stage->advance(750);
         EXPECT_DOUBLE_EQ(play.saveTipLabel->alpha(), 1);
         stage->advance(800);

@@ -30,11 +30,12 @@ protected:
         Singleton::shutdown();
         runner = Singleton::scriptManager();
         Singleton::scriptEngine()->registerFunction(
-            "record", ScriptEngine::makeCommand("record", {CommandParameter::optional("value", ParamType::Any, Value())},
-                                                [this](const ValueList& args) {
-                                                    records.push_back(args[0].toString());
-                                                    return Value();
-                                                }));
+            "record",
+            ScriptEngine::makeCommand("record", {CommandParameter::optional("value", ParamType::Any, Value())},
+                                      [this](const ValueList& args) {
+                                          records.push_back(args[0].toString());
+                                          return Value();
+                                      }));
     }
 
     void TearDown() override { Singleton::shutdown(); }

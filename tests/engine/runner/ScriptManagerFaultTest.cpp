@@ -22,11 +22,23 @@ TEST_F(RunnerFaultTest, AFailingMotionKeepsWhatRanBeforeItsFaultAndReportsWhereI
     };
     const Case cases[] = {
         {"a syntax error in the last statement has no effect at all", 0, ScriptError::Kind::Syntax, 0, 1, 3, {}, 0},
-        {"an unknown second command leaves the first call's effect only", 1, ScriptError::Kind::Runtime, 1, 1, 4,
-         {"first"}, 1},
+        {"an unknown second command leaves the first call's effect only",
+         1,
+         ScriptError::Kind::Runtime,
+         1,
+         1,
+         4,
+         {"first"},
+         1},
         {"a syntax error names the line within the motion", 2, ScriptError::Kind::Syntax, 2, 3, 7, {}, 2},
-        {"an error in a motion jumped to names that motion", 3, ScriptError::Kind::Runtime, 4, 3, 12,
-         {"jumping", "inner"}, 4},
+        {"an error in a motion jumped to names that motion",
+         3,
+         ScriptError::Kind::Runtime,
+         4,
+         3,
+         12,
+         {"jumping", "inner"},
+         4},
     };
     open("faults.xml");
     for (const Case& c : cases) {
@@ -115,8 +127,9 @@ TEST_F(RunnerFaultTest, RunningBeforeAnyDocumentIsSelectedIsAnError) {
 // goes on as after any failed motion.
 TEST_F(RunnerFaultTest, MotionsNestedTooDeeplyStop) {
     runner->scriptDic()->set(
-        "jumps.xml", Value(XmlDocument::make("<data><motion>record('first')</motion>"
-                                             "<motion key=\"again\">record('in')\nrunScript('again')\nrecord('after')</motion></data>")));
+        "jumps.xml", Value(XmlDocument::make(
+                         "<data><motion>record('first')</motion>"
+                         "<motion key=\"again\">record('in')\nrunScript('again')\nrecord('after')</motion></data>")));
     try {
         runner->runScript(1, Value("jumps.xml"));
         ADD_FAILURE() << "no error";
@@ -136,8 +149,9 @@ TEST_F(RunnerFaultTest, MotionsNestedTooDeeplyStop) {
 // else still holds them.
 TEST_F(RunnerFaultTest, AReplacedContextGivesUpItsCycles) {
     runner->scriptDic()->set(
-        "cycles.xml", Value(XmlDocument::make("<data><motion>var list = [1]; list.push(list)\n"
-                                              "var m = {}; m.self = m; var kept = {k: m}; kept.self = kept</motion></data>")));
+        "cycles.xml",
+        Value(XmlDocument::make("<data><motion>var list = [1]; list.push(list)\n"
+                                "var m = {}; m.self = m; var kept = {k: m}; kept.self = kept</motion></data>")));
     runner->runScript(0, Value("cycles.xml"));
     const Map& old = *runner->context().asMap();
     std::weak_ptr<Array> list = old.get("list").asArray();

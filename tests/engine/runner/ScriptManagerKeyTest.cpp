@@ -1,7 +1,7 @@
 #include "RunnerFixture.h"
 
-#include "platform/system/DiagnosticOutput.h"
 #include "engine/StoryDiagnostics.h"
+#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 
 namespace runner_test {

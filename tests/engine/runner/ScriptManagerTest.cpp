@@ -99,8 +99,9 @@ TEST_F(RunnerTest, KeysOfEarlierDocumentsStayInTheIndex) {
 
 TEST_F(RunnerTest, ReRegisteringTheCurrentDocumentReplacesItsMotionsButNotItsKeys) {
     open("positions.xml");
-    const std::string revised = "<data><motion>record(\"new 0\")</motion><motion key=\"third\">record(\"new 1\")</motion>"
-                                "<motion>record(\"new 2\")</motion></data>";
+    const std::string revised =
+        "<data><motion>record(\"new 0\")</motion><motion key=\"third\">record(\"new 1\")</motion>"
+        "<motion>record(\"new 2\")</motion></data>";
     runner->scriptDic()->set("positions.xml", Value(XmlDocument::make(revised)));
     runner->runScript("third");
     EXPECT_EQ(runner->count, 2);

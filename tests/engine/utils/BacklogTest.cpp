@@ -65,14 +65,15 @@ const Value LINE = Value(Map::make({{"name", Value("林夏")}, {"text", Value("�
 
 INSTANTIATE_TEST_SUITE_P(
     Saved, SavedBacklogTest,
-    testing::Values(
-        SavedCase{"OlderSaveWithout", Value(), 0, false}, SavedCase{"Null", Value::null(), 0, false},
-        SavedCase{"Text", Value("lines"), 0, true}, SavedCase{"Record", Value(Map::make({{"0", LINE}})), 0, true},
-        SavedCase{"Lines", Value(Array::make({LINE, Value(Map::make({{"choice", Value("回家")}}))})), 2, false},
-        SavedCase{"SomeBroken",
-                  Value(Array::make({LINE, Value(3), Value(Map::make({{"name", Value("x")}})),
-                                     Value(Map::make({{"choice", Value("a")}, {"text", Value("b")}}))})),
-                  1, true}),
+    testing::Values(SavedCase{"OlderSaveWithout", Value(), 0, false}, SavedCase{"Null", Value::null(), 0, false},
+                    SavedCase{"Text", Value("lines"), 0, true},
+                    SavedCase{"Record", Value(Map::make({{"0", LINE}})), 0, true},
+                    SavedCase{"Lines", Value(Array::make({LINE, Value(Map::make({{"choice", Value("回家")}}))})), 2,
+                              false},
+                    SavedCase{"SomeBroken",
+                              Value(Array::make({LINE, Value(3), Value(Map::make({{"name", Value("x")}})),
+                                                 Value(Map::make({{"choice", Value("a")}, {"text", Value("b")}}))})),
+                              1, true}),
     [](const testing::TestParamInfo<SavedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,8 +23,8 @@ TEST(MotionFingerprintTest, NearestKeyAtOrAboveAndDistance) {
         std::string key;
         int32_t distance;
     };
-    for (const Case& c : {Case{0, "", 0}, Case{1, "", 1}, Case{2, "intro", 0}, Case{4, "intro", 2},
-                          Case{5, "end", 0}}) {
+    for (const Case& c :
+         {Case{0, "", 0}, Case{1, "", 1}, Case{2, "intro", 0}, Case{4, "intro", 2}, Case{5, "end", 0}}) {
         const MotionFingerprint f = MotionFingerprint::of(motions, c.position);
         EXPECT_EQ(f.key, c.key) << c.position;
         EXPECT_EQ(f.distance, c.distance) << c.position;

@@ -43,7 +43,11 @@ TEST(MotionLocatorTest, FindsTheMarkedMotionInAnEditedStory) {
         {"edited elsewhere, same number", {"a", "b", "c", "d"}, 2, {"A", "b", "c", "D"}, 2, Found::Unchanged},
         {"a key added above", {"a", "b", "c"}, 2, {"a", "k:b", "c"}, 2, Found::ByText},
         {"reworded below its key", {"x", "sea:c", "d", "e"}, 2, {"new", "x", "sea:c", "d!", "e"}, 3, Found::ByKey},
-        {"reworded, the key section shrank", {"sea:c", "d", "e", "home:f"}, 2, {"sea:c", "e2", "home:f", "g"}, 2,
+        {"reworded, the key section shrank",
+         {"sea:c", "d", "e", "home:f"},
+         2,
+         {"sea:c", "e2", "home:f", "g"},
+         2,
          Found::NotFound},
         {"reworded, the key is gone", {"sea:c", "d", "e"}, 1, {"c", "d!", "e"}, 1, Found::NotFound},
         {"removed altogether", {"a", "b", "c", "d"}, 2, {"a", "b", "d"}, 2, Found::NotFound},
@@ -62,8 +66,8 @@ TEST(MotionLocatorTest, FindsTheMarkedMotionInAnEditedStory) {
 TEST(MotionLocatorTest, OfSeveralMotionsWithTheTextTheNeighboursDecideThenNearness) {
     // The same line twice: saved on the second, then 15 motions inserted at the top. The first
     // copy is now nearer the old number, but only the second has the old neighbours.
-    std::vector<std::string> before = {"a", "yes", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-                                       "n", "o", "p", "q", "r", "s", "x", "yes", "z"};
+    std::vector<std::string> before = {"a", "yes", "b", "c", "d", "e", "f", "g", "h", "i",   "j", "k",
+                                       "l", "m",   "n", "o", "p", "q", "r", "s", "x", "yes", "z"};
     std::vector<std::string> after(15, "intro");
     after.insert(after.end(), before.begin(), before.end());
     const MotionLocator::Mark second = MotionLocator::markOf(story(before), 21);
@@ -74,7 +78,8 @@ TEST(MotionLocatorTest, OfSeveralMotionsWithTheTextTheNeighboursDecideThenNearne
     // Surroundings alike: the copy nearer the old number, and of two as near the earlier one.
     const MotionList alike = story({"n", "w", "yes", "w", "n", "w", "yes", "w", "n"});
     const MotionLocator::Mark lone = MotionLocator::markOf(story({"w", "yes", "w"}), 1);
-    for (const auto& [old, expected] : std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {5, 6}, {8, 6}, {4, 2}, {0, 2}}) {
+    for (const auto& [old, expected] :
+         std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {5, 6}, {8, 6}, {4, 2}, {0, 2}}) {
         const MotionLocator::Result result = MotionLocator::locate(alike, lone, old);
         EXPECT_EQ(result.position, expected) << "from " << old;
         EXPECT_EQ(result.found, Found::ByText);

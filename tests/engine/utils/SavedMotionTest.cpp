@@ -1,7 +1,7 @@
 #include "engine/utils/SavedMotion.h"
 
-#include "platform/system/DiagnosticOutput.h"
 #include "platform/core/Value.h"
+#include "platform/system/DiagnosticOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/assets/BulkLoader.h"
 
-#include "platform/assets/ProgressEvent.h"
 #include "AssetFixture.h"
+#include "platform/assets/ProgressEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST_P(BulkLoaderConnectionsTest, LoadsEveryKindAndCompletesAfterTheLastFile) {
     writeText("assets/Main.xml", "<story><motion key=\"start\">talk('a')</motion></story>");
     writeText("assets/notes.txt", "plain bytes");
     for (int i = 0; i < 4; ++i) writePng("assets/Pic/p" + std::to_string(i) + ".png", 64, 64);
-    std::vector<std::string> keys{"assets/Face/a.png", "assets/Bg/b.jpg", "assets/Face/upper.PNG",
+    std::vector<std::string> keys{"assets/Face/a.png",    "assets/Bg/b.jpg", "assets/Face/upper.PNG",
                                   "assets/disguised.dat", "assets/Main.xml", "assets/notes.txt"};
     for (int i = 0; i < 4; ++i) keys.push_back("assets/Pic/p" + std::to_string(i) + ".png");
     for (const std::string& key : keys) loader->add(key);
@@ -250,7 +250,8 @@ TEST(ProgressEventTest, CloneKeepsTheCountsForARedispatch) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->loaded(), 3);
     EXPECT_EQ(copy->total(), 7);
-    EXPECT_EQ(copy->toString(), "[ProgressEvent type=\"progress\" bubbles=false cancelable=false eventPhase=0 loaded=3 total=7]");
+    EXPECT_EQ(copy->toString(),
+              "[ProgressEvent type=\"progress\" bubbles=false cancelable=false eventPhase=0 loaded=3 total=7]");
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ protected:
     void writeDistinct(const std::string& key, uint32_t seed, int side = 512) {
         auto pixels = PixelData::make(side, side);
         for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) pixels->setPixel(x, y, 0xFF000000 | ((x * 7 + y * 13 + seed * 101) & 0xFFFFFF));
+            for (int x = 0; x < side; ++x)
+                pixels->setPixel(x, y, 0xFF000000 | ((x * 7 + y * 13 + seed * 101) & 0xFFFFFF));
         write(key, PngCodec::encode(*pixels));
     }
 
@@ -201,7 +202,8 @@ TEST_F(PictureCacheTest, WhatAPictureClaimsIsRefusedBeforeAnythingIsDecoded) {
     write("assets/giant.png", claimingPng(30000));  // over the side limit
     load({"assets/huge.png", "assets/giant.png"});
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_NE(loader->errorOf("assets/huge.png").find("16384x16384 pixels takes 1024 MiB decoded, more than the picture budget of 256 MiB"),
+    EXPECT_NE(loader->errorOf("assets/huge.png")
+                  .find("16384x16384 pixels takes 1024 MiB decoded, more than the picture budget of 256 MiB"),
               std::string::npos)
         << loader->errorOf("assets/huge.png");
     EXPECT_EQ(loader->errorOf("assets/giant.png").rfind("assets/giant.png: PNG header unreadable", 0), 0u)

@@ -55,8 +55,9 @@ TEST(ImageCodec, UnknownContentAndMissingFilesNameTheFile) {
     EXPECT_EQ(messageOf([&] { ImageCodec::decodeFile(dir.file("missing.png")); }),
               dir.file("missing.png") + ": cannot open: No such file or directory");
     std::ofstream(dir.file("cut.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n";
-    EXPECT_EQ(messageOf([&] { ImageCodec::decodeFile(dir.file("cut.png")); })
-                  .rfind(dir.file("cut.png") + ": PNG decode failed: ", 0),
+    EXPECT_EQ(messageOf([&] {
+                  ImageCodec::decodeFile(dir.file("cut.png"));
+              }).rfind(dir.file("cut.png") + ": PNG decode failed: ", 0),
               0u);
 }
 

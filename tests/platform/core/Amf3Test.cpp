@@ -83,7 +83,9 @@ TEST_F(Amf3, WritesThePublishedByteLayout) {
         {"integer -1", Value(-1), {0x04, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"double 1.5", Value(1.5), {0x05, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0}},
         {"empty text", Value(""), {0x06, 0x01}},
-        {"a text read twice", Value(Array::make({Value("a"), Value("a")})), {0x09, 0x05, 0x01, 0x06, 0x03, 'a', 0x06, 0x00}},
+        {"a text read twice",
+         Value(Array::make({Value("a"), Value("a")})),
+         {0x09, 0x05, 0x01, 0x06, 0x03, 'a', 0x06, 0x00}},
         {"a map", Value(Map::make({{"a", Value(1)}})), {0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x01}},
         {"a function", Value(Function::make("f", [](const Value&, const ValueList&) { return Value(); })), {0x00}},
     };
@@ -119,8 +121,8 @@ TEST_F(Amf3, TextsDatesAndXml) {
     const std::string cjk = "\xE8\xAF\x9D\xE6\x9C\xAC\xE6\x95\x85\xE4\xBA\x8B";  // 话本故事
     const auto date = Date::make(1767323045000.0);
     const auto xml = XmlDocument::parse("<story><motion key=\"k\">talk(\"" + cjk + "\")</motion></story>");
-    const auto list = Array::make({Value(cjk), Value(cjk), Value(date), Value(date), Value(xml), Value(xml),
-                                   Value(Date::make(std::nan("")))});
+    const auto list = Array::make(
+        {Value(cjk), Value(cjk), Value(date), Value(date), Value(xml), Value(xml), Value(Date::make(std::nan("")))});
     const Bytes bytes = encodeAmf3(Value(list));
     // The text is written once as a text (its second use is a reference) and once inside the markup.
     const std::string raw(bytes.begin(), bytes.end());
@@ -346,8 +348,7 @@ TEST_F(Amf3, MutatedBytesNeverCrash) {
         for (int e = 0; e < edits; ++e) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
         try {
             coretest::breakCycles(decodeAmf3(bytes));
-        } catch (const Amf3Error&) {
-        }
+        } catch (const Amf3Error&) {}
     }
     coretest::breakCycles(Value(root));
 }

@@ -66,8 +66,8 @@ TEST(ObjectReflection, DynamicClassesKeepRunTimeMembers) {
     EXPECT_EQ(Value(deck).keys(), std::vector<std::string>{"colour"});
 
     deck->set("shout", Value(Function::make("shout", [](const Value& self, const ValueList& args) {
-        return Value(self.get("title").toString() + args.at(0).toString());
-    })));
+                  return Value(self.get("title").toString() + args.at(0).toString());
+              })));
     EXPECT_EQ(deck->call("shout", {Value("!")}).asString(), "deck:5!");
     EXPECT_THROW(deck->call("colour", {}), std::runtime_error);
 }

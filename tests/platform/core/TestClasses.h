@@ -107,7 +107,9 @@ inline void breakCycles(const Value& root) {
             pending.insert(pending.end(), v.asArray()->elements.begin(), v.asArray()->elements.end());
             for (const auto& entry : v.asArray()->members.entries()) pending.push_back(entry.second);
         }
-        const platform::Map* members = v.isMap() ? v.asMap().get() : v.isObject() ? &v.asObject()->dynamicMembers() : nullptr;
+        const platform::Map* members = v.isMap()      ? v.asMap().get()
+                                       : v.isObject() ? &v.asObject()->dynamicMembers()
+                                                      : nullptr;
         if (members) {
             for (const auto& entry : members->entries()) pending.push_back(entry.second);
         }

@@ -68,10 +68,14 @@ TEST(Utf16, InvalidBytesDecodeAsReplacement) {
         std::string bytes;
         std::u16string units;
     } cases[] = {
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xE4\xB8", u"\uFFFD"},             // a truncated three-byte sequence
-        {"\xC0\x80", u"\uFFFD\uFFFD"},       // an overlong form
-        {"\xE4" "a", u"\uFFFDa"},
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xE4\xB8", u"\uFFFD"},        // a truncated three-byte sequence
+        {"\xC0\x80", u"\uFFFD\uFFFD"},  // an overlong form
+        {"\xE4"
+         "a",
+         u"\uFFFDa"},
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
     };
     for (const auto& c : cases) {

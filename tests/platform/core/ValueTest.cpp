@@ -258,7 +258,11 @@ TEST(ValueEquality, LooseEqualityFollowsEcmaScript) {
         {"null != \"null\"", [] { return Value(nullptr); }, [] { return Value("null"); }, false},
         {"NaN != NaN", [] { return Value(NaN); }, [] { return Value(NaN); }, false},
         {"\" 12 \" == 12", [] { return Value(" 12 "); }, [] { return Value(12); }, true},
-        {"[1,2] == \"1,2\"", [] { return arrayOf({Value(1), Value(2)}); }, [] { return Value("1,2"); }, true},
+        {"[1,2] == \"1,2\"",
+         [] {
+             return arrayOf({Value(1), Value(2)});
+         },
+         [] { return Value("1,2"); }, true},
         {"true == 1", [] { return Value(true); }, [] { return Value(1); }, true},
         {"true != 2", [] { return Value(true); }, [] { return Value(2); }, false},
         {"\"0x10\" == 16", [] { return Value("0x10"); }, [] { return Value(16); }, true},

@@ -22,9 +22,9 @@ TEST(ColorMatrixFilter, GreyscaleAndClamping) {
     ColorMatrixFilter grey = ColorMatrixFilter::greyscale();
     EXPECT_EQ(grey.applyArgb(0xFFFF0000), 0xFF545454u);  // 0.33 × 255 = 84.15
     EXPECT_EQ(grey.applyArgb(0x80FFFFFF), 0x80FCFCFCu);  // alpha kept
-    ColorMatrixFilter brighten({2, 0, 0, 0, 10,  //
-                                0, 1, 0, 0, 0,   //
-                                0, 0, 1, 0, -20, //
+    ColorMatrixFilter brighten({2, 0, 0, 0, 10,          //
+                                0, 1, 0, 0, 0,           //
+                                0, 0, 1, 0, -20,         //
                                 0, 0, 0, 1, 0});
     EXPECT_EQ(brighten.applyArgb(0xFF900A0A), 0xFFFF0A00u);
     EXPECT_EQ(ColorMatrixFilter().applyArgb(0x12345678), 0x12345678u);

@@ -204,8 +204,8 @@ TEST(DisplayContainer, ARemovalListenerThatPutsTheNodeBackWins) {
     EXPECT_EQ(item->parent(), box.get());
     EXPECT_EQ(item->stage(), stage.get());
     EXPECT_EQ(childNames(*box), (std::vector<std::string>{"other", "item"}));
-    EXPECT_EQ(log, (std::vector<std::string>{"item:removed", "item:removedFromStage", "item:added",
-                                             "item:addedToStage"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"item:removed", "item:removedFromStage", "item:added", "item:addedToStage"}));
 }
 
 TEST(DisplayContainer, ChildrenOutlivingTheirContainerForgetIt) {

@@ -150,7 +150,11 @@ TEST(DisplayNode, ChangesMarkTheStage) {
         {"moving", [&] { shape->setX(3); }, true},
         {"the same position", [&] { shape->setX(3); }, false},
         {"drawing", [&] { shape->graphics().drawCircle(5, 5, 5); }, true},
-        {"a colour transform", [&] { shape->setColorTransform({0.5, 0.5, 0.5}); }, true},
+        {"a colour transform",
+         [&] {
+             shape->setColorTransform({0.5, 0.5, 0.5});
+         },
+         true},
         {"hiding", [&] { box->setVisible(false); }, true},
         {"the pointer setting", [&] { box->setMouseEnabled(false); }, false},
         {"reordering", [&] { box->addChildAt(std::make_shared<Shape>(), 0); }, true},

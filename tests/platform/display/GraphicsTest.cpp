@@ -17,18 +17,46 @@ TEST(Graphics, BoundsCoverFillsAndOutlines) {
         Rect expected;
     } cases[] = {
         {"nothing", [](Graphics&) {}, {}},
-        {"a filled rectangle", [](Graphics& g) { g.beginFill(0); g.drawRect(10, 20, 30, 40); }, {10, 20, 30, 40}},
-        {"a negative size is normalised", [](Graphics& g) { g.beginFill(0); g.drawRect(40, 60, -30, -40); },
+        {"a filled rectangle",
+         [](Graphics& g) {
+             g.beginFill(0);
+             g.drawRect(10, 20, 30, 40);
+         },
+         {10, 20, 30, 40}},
+        {"a negative size is normalised",
+         [](Graphics& g) {
+             g.beginFill(0);
+             g.drawRect(40, 60, -30, -40);
+         },
          {10, 20, 30, 40}},
         {"an outline grows by half its width",
-         [](Graphics& g) { g.lineStyle(4); g.drawRect(0, 0, 10, 10); }, {-2, -2, 14, 14}},
+         [](Graphics& g) {
+             g.lineStyle(4);
+             g.drawRect(0, 0, 10, 10);
+         },
+         {-2, -2, 14, 14}},
         {"no fill and no outline draws nothing", [](Graphics& g) { g.drawRect(0, 0, 10, 10); }, {}},
         {"an outline turned off with NaN",
-         [](Graphics& g) { g.lineStyle(2); g.lineStyle(std::nan("")); g.drawEllipse(0, 0, 10, 4); }, {}},
+         [](Graphics& g) {
+             g.lineStyle(2);
+             g.lineStyle(std::nan(""));
+             g.drawEllipse(0, 0, 10, 4);
+         },
+         {}},
         {"a filled polygon from lines",
-         [](Graphics& g) { g.beginFill(0); g.moveTo(5, 5); g.lineTo(25, 5); g.lineTo(5, 15); },
+         [](Graphics& g) {
+             g.beginFill(0);
+             g.moveTo(5, 5);
+             g.lineTo(25, 5);
+             g.lineTo(5, 15);
+         },
          {5, 5, 20, 10}},
-        {"a circle", [](Graphics& g) { g.beginFill(0); g.drawCircle(50, 50, 10); }, {40, 40, 20, 20}},
+        {"a circle",
+         [](Graphics& g) {
+             g.beginFill(0);
+             g.drawCircle(50, 50, 10);
+         },
+         {40, 40, 20, 20}},
         {"fill and outline together",
          [](Graphics& g) {
              g.beginFill(0);
@@ -68,10 +96,9 @@ TEST(Graphics, HitsInsideFilledPathsByTheEvenOddRule) {
         double x, y;
         bool hit;
     } cases[] = {
-        {10, 10, true},    {50, 50, false},  {80, 90, true},    {100, 50, false},
-        {250, 50, true},   {201, 1, false},  {205, 20, true},   {299, 99, false},
-        {50, 225, true},   {2, 202, false},  {390, 310, true},  {310, 390, false},
-        {350, 298, false},  // the outline takes no hit
+        {10, 10, true},   {50, 50, false},   {80, 90, true},    {100, 50, false}, {250, 50, true},
+        {201, 1, false},  {205, 20, true},   {299, 99, false},  {50, 225, true},  {2, 202, false},
+        {390, 310, true}, {310, 390, false}, {350, 298, false},  // the outline takes no hit
     };
     for (const auto& c : cases) EXPECT_EQ(g.hitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
 }

@@ -56,17 +56,16 @@ TEST_F(PointerInput, PressAndReleaseOnOneTargetClicks) {
     stage->pointerDown(50, 50);
     EXPECT_EQ(take(), (std::vector<std::string>{"screen:enter", "left:enter", "left:press", "screen:press<left"}));
     stage->pointerUp(52, 51);
-    EXPECT_EQ(take(), (std::vector<std::string>{"left:release", "screen:release<left", "left:click",
-                                                "screen:click<left"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"left:release", "screen:release<left", "left:click", "screen:click<left"}));
 }
 
 TEST_F(PointerInput, ReleaseOverAnotherTargetOrNothingIsReleaseOutside) {
     stage->pointerDown(50, 50);
     take();
     stage->pointerUp(250, 50);
-    EXPECT_EQ(take(), (std::vector<std::string>{"left:leave", "right:enter", "right:release",
-                                                "screen:release<right", "left:releaseOutside",
-                                                "screen:releaseOutside<left"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"left:leave", "right:enter", "right:release", "screen:release<right",
+                                                "left:releaseOutside", "screen:releaseOutside<left"}));
     stage->pointerDown(250, 50);
     take();
     stage->pointerUp(150, 250);  // over nothing
@@ -98,8 +97,7 @@ TEST_F(PointerInput, APressOverNothingForgetsTheEarlierPress) {
     stage->pointerDown(150, 250);
     take();
     stage->pointerUp(50, 50);  // no click: the last press was over nothing
-    EXPECT_EQ(take(), (std::vector<std::string>{"screen:enter", "left:enter", "left:release",
-                                                "screen:release<left"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"screen:enter", "left:enter", "left:release", "screen:release<left"}));
 }
 
 TEST_F(PointerInput, AClickListenerMayRemoveItsTarget) {

@@ -24,19 +24,22 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              s.addChild(panel("below", 0, 0, 100, 100));
              s.addChild(panel("above", 50, 50, 100, 100));
          },
-         {60, 60}, "above"},
+         {60, 60},
+         "above"},
         {"a point covered by the lower child only",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 100, 100));
              s.addChild(panel("above", 50, 50, 100, 100));
          },
-         {10, 10}, "below"},
+         {10, 10},
+         "below"},
         {"a shape makes its container the target",
          [](Stage& s) {
              auto c = s.addChild(named(std::make_shared<DisplayContainer>(), "holder", 10, 10));
              std::static_pointer_cast<DisplayContainer>(c)->addChild(block("skin", 0, 0, 50, 50));
          },
-         {20, 20}, "holder"},
+         {20, 20},
+         "holder"},
         {"a shape in a container whose own setting is off falls through to what lies beneath",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 200, 200));
@@ -45,7 +48,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              veil->setMouseEnabled(false);
              s.addChild(veil);
          },
-         {50, 50}, "below"},
+         {50, 50},
+         "below"},
         {"a transparent container still lets its interactive children take hits",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 200, 200));
@@ -55,7 +59,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              menu->setMouseEnabled(false);
              s.addChild(menu);
          },
-         {30, 30}, "button"},
+         {30, 30},
+         "button"},
         {"children setting off: the container takes hits on its children",
          [](Stage& s) {
              auto button = named(std::make_shared<DisplayContainer>(), "button", 10, 10);
@@ -64,7 +69,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              button->setMouseChildren(false);
              s.addChild(button);
          },
-         {15, 15}, "button"},
+         {15, 15},
+         "button"},
         {"children setting off and own setting off: the whole unit is transparent",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 200, 200));
@@ -74,7 +80,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              overlay->setMouseEnabled(false);
              s.addChild(overlay);
          },
-         {50, 50}, "below"},
+         {50, 50},
+         "below"},
         {"an interactive box takes its hits inside a container whose own setting is off",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 300, 300));
@@ -84,7 +91,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              label->setMouseEnabled(false);
              s.addChild(label);
          },
-         {20, 20}, "text"},
+         {20, 20},
+         "text"},
         {"the same label's skin beside the text falls through",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 300, 300));
@@ -94,7 +102,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              label->setMouseEnabled(false);
              s.addChild(label);
          },
-         {150, 50}, "below"},
+         {150, 50},
+         "below"},
         {"an interactive box whose own setting is off is content of its container",
          [](Stage& s) {
              auto holder = named(std::make_shared<DisplayContainer>(), "holder");
@@ -103,19 +112,22 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              holder->addChild(text);
              s.addChild(holder);
          },
-         {5, 5}, "holder"},
+         {5, 5},
+         "holder"},
         {"opacity 0 still hits",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 100, 100));
              s.addChild(panel("ghost", 0, 0, 100, 100))->setAlpha(0);
          },
-         {50, 50}, "ghost"},
+         {50, 50},
+         "ghost"},
         {"invisible never hits",
          [](Stage& s) {
              s.addChild(panel("below", 0, 0, 100, 100));
              s.addChild(panel("hidden", 0, 0, 100, 100))->setVisible(false);
          },
-         {50, 50}, "below"},
+         {50, 50},
+         "below"},
         {"nor does anything below an invisible container",
          [](Stage& s) {
              auto hidden = named(std::make_shared<DisplayContainer>(), "hidden");
@@ -123,14 +135,16 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              hidden->setVisible(false);
              s.addChild(hidden);
          },
-         {50, 50}, nullptr},
+         {50, 50},
+         nullptr},
         {"a bitmap's box makes its container the target",
          [](Stage& s) {
              auto picture = named(std::make_shared<DisplayContainer>(), "picture", 100, 0);
              picture->addChild(std::make_shared<Bitmap>(PixelData::make(40, 30)));
              s.addChild(picture);
          },
-         {139, 29}, "picture"},
+         {139, 29},
+         "picture"},
         {"a hit is tested in the child's own transformed space",
          [](Stage& s) {
              auto turned = panel("turned", 100, 100, 50, 10);  // rotated to point down
@@ -138,7 +152,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              turned->setScaleX(2);
              s.addChild(turned);
          },
-         {95, 180}, "turned"},
+         {95, 180},
+         "turned"},
         {"a point beside the rotated shape misses it",
          [](Stage& s) {
              auto turned = panel("turned", 100, 100, 50, 10);
@@ -146,13 +161,15 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              turned->setScaleX(2);
              s.addChild(turned);
          },
-         {120, 180}, nullptr},
+         {120, 180},
+         nullptr},
         {"the stage's own canvas never takes a hit",
          [](Stage& s) {
              s.graphics().beginFill(0);
              s.graphics().drawRect(0, 0, 400, 400);
          },
-         {10, 10}, nullptr},
+         {10, 10},
+         nullptr},
         {"a hole of an even-odd fill is not covered",
          [](Stage& s) {
              auto ring = named(std::make_shared<DisplayContainer>(), "ring");
@@ -162,7 +179,8 @@ TEST(PointerTargeting, FindsTheNodeThatTakesTheHit) {
              s.addChild(panel("below", 0, 0, 100, 100));
              s.addChild(ring);
          },
-         {50, 50}, "below"},
+         {50, 50},
+         "below"},
     };
     for (const auto& c : cases) {
         auto stage = Stage::make(400, 400);

@@ -50,8 +50,8 @@ TEST_F(StageEvents, FramesSendRenderOnlyWhenInvalidated) {
 }
 
 TEST_F(StageEvents, SizeAndStates) {
-    for (const char* type : {Event::RESIZE, Event::FULL_SCREEN, Event::ACTIVATE, Event::DEACTIVATE,
-                             Event::ORIENTATION_CHANGE}) {
+    for (const char* type :
+         {Event::RESIZE, Event::FULL_SCREEN, Event::ACTIVATE, Event::DEACTIVATE, Event::ORIENTATION_CHANGE}) {
         listen(*stage, type);
     }
     stage->resize(640, 480);  // unchanged: no event
@@ -61,8 +61,8 @@ TEST_F(StageEvents, SizeAndStates) {
     stage->setDisplayState(Stage::FULL_SCREEN_INTERACTIVE);
     stage->deactivate();
     stage->activate();
-    EXPECT_EQ(take(), (std::vector<std::string>{"stage:resize", "stage:fullScreen", "stage:deactivate",
-                                                "stage:activate"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"stage:resize", "stage:fullScreen", "stage:deactivate", "stage:activate"}));
 
     EXPECT_THROW(stage->resize(-1, 10), std::invalid_argument);
     EXPECT_THROW(Stage::make(10, -10), std::invalid_argument);
@@ -85,8 +85,8 @@ TEST_F(StageEvents, KeysGoToTheFocusAndBubble) {
     stage->addChild(form);
     for (DisplayNode* n : {static_cast<DisplayNode*>(stage.get()), static_cast<DisplayNode*>(form.get()),
                            static_cast<DisplayNode*>(field.get())}) {
-        for (const char* type : {KeyEvent::KEY_DOWN, KeyEvent::KEY_UP, TextInputEvent::TEXT_INPUT, Event::FOCUS_IN,
-                                 Event::FOCUS_OUT}) {
+        for (const char* type :
+             {KeyEvent::KEY_DOWN, KeyEvent::KEY_UP, TextInputEvent::TEXT_INPUT, Event::FOCUS_IN, Event::FOCUS_OUT}) {
             listen(*n, type);
         }
     }
@@ -99,9 +99,8 @@ TEST_F(StageEvents, KeysGoToTheFocusAndBubble) {
     stage->textInput("话");
     stage->keyUp(65);
     EXPECT_EQ(take(), (std::vector<std::string>{"field:keyDown(65)", "form:keyDown(65)", "stage:keyDown(65)",
-                                                "field:textInput(话)", "form:textInput(话)",
-                                                "stage:textInput(话)", "field:keyUp(65)", "form:keyUp(65)",
-                                                "stage:keyUp(65)"}));
+                                                "field:textInput(话)", "form:textInput(话)", "stage:textInput(话)",
+                                                "field:keyUp(65)", "form:keyUp(65)", "stage:keyUp(65)"}));
 
     // A focused node that leaves the stage loses the focus first, while it can still tell the stage.
     stage->removeChild(form);

@@ -35,9 +35,10 @@ struct TreeScene {
     std::vector<std::string> log;
 
     ListenerId record(Node& n, const std::string& label, bool capture = false, int priority = 0) {
-        return n.addEventListener("ping", [this, &n, label](Event& e) {
-            log.push_back(n.name + ":" + label + ":" + std::to_string(e.eventPhase()));
-        }, capture, priority);
+        return n.addEventListener(
+            "ping",
+            [this, &n, label](Event& e) { log.push_back(n.name + ":" + label + ":" + std::to_string(e.eventPhase())); },
+            capture, priority);
     }
 };
 
@@ -63,8 +64,8 @@ TEST_F(Tree, VisitsCaptureTargetAndBubbleInOrderByPriority) {
 
     log.clear();
     leaf->dispatchEvent(std::make_shared<Event>("ping", false));  // no bubbling phase
-    const std::vector<std::string> noBubble = {"root:capture:1", "mid:capture:1", "leaf:high:2", "leaf:first:2",
-                                               "leaf:second:2", "leaf:low:2"};
+    const std::vector<std::string> noBubble = {"root:capture:1", "mid:capture:1", "leaf:high:2",
+                                               "leaf:first:2",   "leaf:second:2", "leaf:low:2"};
     EXPECT_EQ(log, noBubble);
 }
 
@@ -96,10 +97,13 @@ TEST_F(Tree, StoppingPropagation) {
     for (const auto& c : cases) {
         TreeScene t;
         t.record(*t.root, "capture", true);
-        t.mid->addEventListener("ping", [&t, immediate = c.immediate](Event& e) {
-            t.log.push_back("mid:stopper:" + std::to_string(e.eventPhase()));
-            immediate ? e.stopImmediatePropagation() : e.stopPropagation();
-        }, true);
+        t.mid->addEventListener(
+            "ping",
+            [&t, immediate = c.immediate](Event& e) {
+                t.log.push_back("mid:stopper:" + std::to_string(e.eventPhase()));
+                immediate ? e.stopImmediatePropagation() : e.stopPropagation();
+            },
+            true);
         t.record(*t.mid, "after", true);
         t.record(*t.leaf, "target");
         t.record(*t.root, "bubble");
@@ -196,7 +200,8 @@ TEST_F(Tree, PreventDefaultOnlyForCancelableEvents) {
 TEST_F(Tree, ListenersTiedToAnOwnerStopWithIt) {
     auto owner = std::make_shared<int>(0);
     int calls = 0;
-    leaf->addEventListener("ping", [&calls](Event&) { ++calls; }, std::weak_ptr<void>(owner));
+    leaf->addEventListener(
+        "ping", [&calls](Event&) { ++calls; }, std::weak_ptr<void>(owner));
     EXPECT_TRUE(leaf->hasEventListener("ping"));
     EXPECT_FALSE(root->willTrigger("ping"));
     EXPECT_TRUE(leaf->willTrigger("ping"));

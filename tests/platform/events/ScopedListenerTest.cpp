@@ -17,7 +17,8 @@ namespace {
 class ScopedListenerTest : public ::testing::Test {
 protected:
     ScopedListener listen(int& calls, std::weak_ptr<void> owner = {}) {
-        return ScopedListener(dispatcher, "ping", [&calls](Event&) { ++calls; }, std::move(owner));
+        return ScopedListener(
+            dispatcher, "ping", [&calls](Event&) { ++calls; }, std::move(owner));
     }
     void ping() { dispatcher->dispatchEvent(std::make_shared<Event>("ping")); }
 

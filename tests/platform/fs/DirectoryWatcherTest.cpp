@@ -66,7 +66,8 @@ protected:
 };
 
 TEST_F(DirectoryWatcherTest, ChangesBelowTheDirectoryAreNoticed) {
-    DirectoryWatcher watcher(loop, root.string(), [this] { ++changes; }, [this] { ++gone; });
+    DirectoryWatcher watcher(
+        loop, root.string(), [this] { ++changes; }, [this] { ++gone; });
     write(root / "Background" / "Room.png", "x");
     EXPECT_TRUE(changedSince(0));
 
@@ -79,21 +80,25 @@ TEST_F(DirectoryWatcherTest, ChangesBelowTheDirectoryAreNoticed) {
 }
 
 TEST_F(DirectoryWatcherTest, ABurstBeforeTheLoopLooksIsOneNotice) {
-    DirectoryWatcher watcher(loop, root.string(), [this] { ++changes; }, [this] { ++gone; });
+    DirectoryWatcher watcher(
+        loop, root.string(), [this] { ++changes; }, [this] { ++gone; });
     for (int i = 0; i < 100; ++i) write(root / "Main.xml", "<data>" + std::to_string(i));
     ASSERT_TRUE(deliver());
     EXPECT_EQ(changes, 1);
 }
 
 TEST_F(DirectoryWatcherTest, TheDirectoryRemovedEndsTheWatch) {
-    DirectoryWatcher watcher(loop, root.string(), [this] { ++changes; }, [this] { ++gone; });
+    DirectoryWatcher watcher(
+        loop, root.string(), [this] { ++changes; }, [this] { ++gone; });
     fs::remove_all(root);
     for (int guard = 0; guard < 5 && gone == 0; ++guard) ASSERT_TRUE(deliver());
     EXPECT_EQ(gone, 1);
 }
 
 TEST_F(DirectoryWatcherTest, ADirectoryThatIsNotThereCannotBeWatched) {
-    EXPECT_THROW(DirectoryWatcher(loop, (root / "missing").string(), [] {}, [] {}), platform::FileError);
+    EXPECT_THROW(DirectoryWatcher(
+                     loop, (root / "missing").string(), [] {}, [] {}),
+                 platform::FileError);
 }
 
 }  // namespace

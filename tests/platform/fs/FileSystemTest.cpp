@@ -8,8 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,8 +36,10 @@ protected:
         FileSystem::setDesktopDirectory("");
         FileSystem::setStorageDirectory("");
         for (auto& [name, value] : _savedEnvironment) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
 
@@ -55,8 +57,10 @@ protected:
             const char* old = std::getenv(name.c_str());
             _savedEnvironment[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
     std::vector<std::string> namesIn(const std::string& directory) const {
         std::vector<std::string> names;
@@ -254,10 +258,10 @@ TEST_F(FileSystemTest, FailuresNameThePathTheStepAndTheReason) {
         const char* verb;
     };
     const Case cases[] = {
-        {"missing file", [&] { FileSystem::readFile(path("absent.txt")); }, path("absent.txt"),
-         FileError::Step::Open, "No such file or directory", "cannot read"},
-        {"directory read as a file", [&] { FileSystem::readFile(path("taken")); }, path("taken"),
-         FileError::Step::Read, "Is a directory", "cannot read"},
+        {"missing file", [&] { FileSystem::readFile(path("absent.txt")); }, path("absent.txt"), FileError::Step::Open,
+         "No such file or directory", "cannot read"},
+        {"directory read as a file", [&] { FileSystem::readFile(path("taken")); }, path("taken"), FileError::Step::Read,
+         "Is a directory", "cannot read"},
         {"missing directory", [&] { FileSystem::writeFileAtomic(path("missing/save.bin"), bytesOf("x")); },
          path("missing/save.bin"), FileError::Step::Create, "No such file or directory", "cannot write"},
         {"directory in the way", [&] { FileSystem::writeFileAtomic(path("taken"), bytesOf("x")); }, path("taken"),

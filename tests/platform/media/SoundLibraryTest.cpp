@@ -1,9 +1,9 @@
 #include "platform/media/SoundLibrary.h"
 
+#include "ToneMp3.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/time/EventLoop.h"
-#include "ToneMp3.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +202,8 @@ TEST_F(SoundLibraryTest, FilesThatDoNotDecodeAreReportedOnceAndNeverPlay) {
     write("assets/noise.mp3", noise);
     write("assets/empty.mp3", {});
     write("assets/text.mp3", {'n', 'o', 't', ' ', 'm', 'p', '3'});
-    const std::vector<std::string> keys{"assets/noise.mp3", "assets/empty.mp3", "assets/text.mp3", "assets/missing.mp3"};
+    const std::vector<std::string> keys{"assets/noise.mp3", "assets/empty.mp3", "assets/text.mp3",
+                                        "assets/missing.mp3"};
     for (const std::string& key : keys) library.registerExternal(key, key);
     // Played while still decoding: the channel waits, then goes when the decoding fails.
     EXPECT_GT(library.play("assets/noise.mp3"), 0);

@@ -61,7 +61,8 @@ TEST(SoundMixerTest, MixesFramesAcrossTheLoopSeamAtTheChannelsVolume) {
     float out[8];
     mixer.mix(out, 4);
     const float unit = 0.5f / 32768.0f;
-    const float expected[8] = {99 * unit, -99 * unit, 100 * unit, -100 * unit, 1 * unit, -1 * unit, 2 * unit, -2 * unit};
+    const float expected[8] = {99 * unit, -99 * unit, 100 * unit, -100 * unit,
+                               1 * unit,  -1 * unit,  2 * unit,   -2 * unit};
     for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << "sample " << i;
     EXPECT_EQ(mixer.positionFrames(7), 2u);
 }

@@ -3,13 +3,13 @@
 // its middle plays what it can and ends.
 #include "platform/media/SoundStream.h"
 
+#include "ToneMp3.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Mp3Decoder.h"
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/time/EventLoop.h"
 #include "platform/time/WorkerPool.h"
-#include "ToneMp3.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ TEST_F(SoundStreamTest, FromAnyStartTheSamplesAreThoseOfTheWholeDecoding) {
         stream->begin(start, 0);
         const std::vector<int16_t> streamed = pullAll(*stream, frames);
         ASSERT_EQ(streamed.size(), whole.size() - start * 2);
-        EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), whole.begin() + static_cast<std::ptrdiff_t>(start * 2)));
+        EXPECT_TRUE(
+            std::equal(streamed.begin(), streamed.end(), whole.begin() + static_cast<std::ptrdiff_t>(start * 2)));
         EXPECT_EQ(stream->pull(nullptr, 10), 0u) << "the last pass is over";
         EXPECT_EQ(stream->error(), "");
     }

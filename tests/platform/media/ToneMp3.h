@@ -33,11 +33,12 @@ inline std::vector<uint8_t> toneMp3(double seconds, int sampleRate = 44100, int 
                 static_cast<short>(12000 * std::sin(2 * M_PI * frequency * i / sampleRate));
 
     std::vector<uint8_t> out(pcm.size() * 2 + 16384);
-    int written = channels == 1
-                      ? lame_encode_buffer(lame, pcm.data(), nullptr, frames, out.data(), static_cast<int>(out.size()))
-                      : lame_encode_buffer_interleaved(lame, pcm.data(), frames, out.data(),
-                                                       static_cast<int>(out.size()));
-    int flushed = written < 0 ? -1 : lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
+    int written =
+        channels == 1
+            ? lame_encode_buffer(lame, pcm.data(), nullptr, frames, out.data(), static_cast<int>(out.size()))
+            : lame_encode_buffer_interleaved(lame, pcm.data(), frames, out.data(), static_cast<int>(out.size()));
+    int flushed =
+        written < 0 ? -1 : lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
     if (written < 0 || flushed < 0) {
         lame_close(lame);
         throw std::runtime_error("LAME failed to encode the tone");

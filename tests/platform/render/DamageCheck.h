@@ -15,7 +15,6 @@ namespace damagetest {
 
 using namespace platform;
 
-
 inline constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -24,7 +23,8 @@ inline std::shared_ptr<PixelData> gradient(int w, int h, uint32_t seed) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t a = (x + y) % 3 == 0 ? 0x80 : 0xFF;
-            pixels->setPixel(x, y, a << 24 | ((x * 37 + seed) & 0xFF) << 16 | ((y * 53 + seed) & 0xFF) << 8 | (seed & 0xFF));
+            pixels->setPixel(x, y,
+                             a << 24 | ((x * 37 + seed) & 0xFF) << 16 | ((y * 53 + seed) & 0xFF) << 8 | (seed & 0xFF));
         }
     return pixels;
 }

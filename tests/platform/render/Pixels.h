@@ -22,13 +22,13 @@ inline testing::AssertionResult colourNear(uint32_t actual, uint32_t expected, i
         int a = int(actual >> shift & 0xFF);
         int e = int(expected >> shift & 0xFF);
         if (std::abs(a - e) > tolerance)
-            return testing::AssertionFailure() << hex(actual) << " is not within " << tolerance << " of "
-                                               << hex(expected);
+            return testing::AssertionFailure()
+                   << hex(actual) << " is not within " << tolerance << " of " << hex(expected);
     }
     return testing::AssertionSuccess();
 }
 
 // The pixel at (x, y) of `pixels` is `expected` within `tolerance`.
-#define EXPECT_PIXEL(pixels, x, y, expected, ...) \
+#define EXPECT_PIXEL(pixels, x, y, expected, ...)                                              \
     EXPECT_TRUE(colourNear((pixels).getPixel((x), (y)), (expected)__VA_OPT__(, ) __VA_ARGS__)) \
         << "at (" << (x) << ", " << (y) << ")"

@@ -58,15 +58,20 @@ TEST(Renderer, PlacesPixelsThroughNestedTransforms) {
         std::vector<std::pair<int, int>> outside;
     };
     const Case cases[] = {
-        {"translated", [](Shape& s, DisplayContainer&) { s.setX(50), s.setY(30); }, {{50, 30}, {69, 39}},
+        {"translated",
+         [](Shape& s, DisplayContainer&) { s.setX(50), s.setY(30); },
+         {{50, 30}, {69, 39}},
          {{49, 35}, {70, 35}, {55, 29}, {55, 40}}},
         // Clockwise quarter turn about the origin: (x, y) → (-y, x), so [0,20]×[0,10] lands on
         // [40,50]×[50,70] once moved to (50, 50).
-        {"rotated 90", [](Shape& s, DisplayContainer&) { s.setRotation(90), s.setX(50), s.setY(50); },
-         {{41, 51}, {49, 69}}, {{51, 60}, {39, 60}, {45, 71}}},
+        {"rotated 90",
+         [](Shape& s, DisplayContainer&) { s.setRotation(90), s.setX(50), s.setY(50); },
+         {{41, 51}, {49, 69}},
+         {{51, 60}, {39, 60}, {45, 71}}},
         {"parent scaled and moved",
          [](Shape& s, DisplayContainer& c) { s.setX(5), s.setY(5), c.setScaleX(2), c.setScaleY(2), c.setX(10); },
-         {{20, 10}, {59, 29}}, {{19, 15}, {60, 15}, {30, 9}, {30, 30}}},
+         {{20, 10}, {59, 29}},
+         {{19, 15}, {60, 15}, {30, 9}, {30, 30}}},
     };
     for (const Case& c : cases) {
         auto container = std::make_shared<DisplayContainer>();

@@ -36,7 +36,12 @@ TEST(ScaledPictureCache, ScalesAgainOnlyWhenTheDrawingChanges) {
         {"a move by whole pixels", [&] { picture->setX(7); }, 1},
         {"a move by a fraction", [&] { picture->setX(7.5); }, 2},
         {"a new scale", [&] { picture->setScaleX(0.5); }, 3},
-        {"pixels changed in place", [&] { picture->pixelData()->markChanged(); picture->markDirty(); }, 4},
+        {"pixels changed in place",
+         [&] {
+             picture->pixelData()->markChanged();
+             picture->markDirty();
+         },
+         4},
         {"other pixels", [&] { picture->setPixelData(gradient(120, 80, 10)); }, 5},
         {"unscaled", [&] { picture->setScaleX(1), picture->setScaleY(1); }, 5},
         {"rotated", [&] { picture->setScaleX(2), picture->setRotation(30); }, 5},
@@ -95,8 +100,8 @@ TEST(ScaledPictureCache, DrawsWhatDirectScalingDraws) {
     auto direct = PixelData::make(160, 120, 0xFF000000);
     cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(direct->data()),
                                                                   CAIRO_FORMAT_ARGB32, 160, 120, direct->stride());
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, 90, 70, pixels->stride());
+    cairo_surface_t* source = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels->data()),
+                                                                  CAIRO_FORMAT_ARGB32, 90, 70, pixels->stride());
     cairo_t* cr = cairo_create(target);
     cairo_translate(cr, 10.25, 5.5);
     cairo_scale(cr, 1.5, 0.6);

@@ -87,15 +87,15 @@ struct Fixture {
         reg("shadow", [](const Value&, const ValueList&) { return Value("global"); });
         reg("echo", [](const Value&, const ValueList&) { return Value("global"); });
         engine.registerFunction(
-            "cmd",
-            ScriptEngine::makeCommand(
-                "cmd",
-                {CommandParameter::required("text", ParamType::Text), CommandParameter::optional("num", ParamType::Number, Value(7)),
-                 CommandParameter::optional("flag", ParamType::Flag, Value(true)), CommandParameter::required("any", ParamType::Any)},
-                [this](const ValueList& args) {
-                    for (const Value& a : args) records.push_back(describe(a));
-                    return Value();
-                }));
+            "cmd", ScriptEngine::makeCommand("cmd",
+                                             {CommandParameter::required("text", ParamType::Text),
+                                              CommandParameter::optional("num", ParamType::Number, Value(7)),
+                                              CommandParameter::optional("flag", ParamType::Flag, Value(true)),
+                                              CommandParameter::required("any", ParamType::Any)},
+                                             [this](const ValueList& args) {
+                                                 for (const Value& a : args) records.push_back(describe(a));
+                                                 return Value();
+                                             }));
     }
 };
 
@@ -111,9 +111,7 @@ struct Case {
     std::optional<int> countAfter = {};
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Case> cases() {
     return {

@@ -23,11 +23,12 @@ struct Fixture {
                                     for (const Value& a : args) records.push_back(a.toString());
                                     return Value();
                                 }));
-        engine.registerFunction("say", ScriptEngine::makeCommand("say", {CommandParameter::required("line", ParamType::Text)},
-                                                                 [this](const ValueList& args) {
-                                                                     records.push_back(std::to_string(args[0].asString().size()));
-                                                                     return Value();
-                                                                 }));
+        engine.registerFunction(
+            "say", ScriptEngine::makeCommand("say", {CommandParameter::required("line", ParamType::Text)},
+                                             [this](const ValueList& args) {
+                                                 records.push_back(std::to_string(args[0].asString().size()));
+                                                 return Value();
+                                             }));
     }
 
     // "ok" or the error's what().
@@ -61,7 +62,8 @@ TEST_P(StepLimitShape, StopsAfterTheLimitOfControlSteps) {
     const LoopShape& shape = GetParam();
     Fixture f;
     f.context->set("n", Value(0));
-    EXPECT_EQ(f.run(shape.program), "limit story.xml motion 3, line 2: step limit exceeded: more than 100000 control steps");
+    EXPECT_EQ(f.run(shape.program),
+              "limit story.xml motion 3, line 2: step limit exceeded: more than 100000 control steps");
     const double passes = f.context->get("n").toNumber();
     const double expected = static_cast<double>(ScriptEngine::DEFAULT_STEP_LIMIT) / shape.stepsPerPass;
     EXPECT_LT(std::abs(passes - expected), expected * 0.01) << passes << " passes";
@@ -70,21 +72,26 @@ TEST_P(StepLimitShape, StopsAfterTheLimitOfControlSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Evaluator, StepLimitShape,
-    testing::Values(LoopShape{"empty while", "x = 0\nwhile (true) { n++ }", 1},
-                    LoopShape{"long straight-line body",
-                              "(function () { var a, b, c, d, e, g, h, k = 0\nfor (;;) { n = ++k; a = k * 2; b = a + 1; c = [a, b, a + b]; "
-                              "d = c.length; e = String(d) + 'x'; g = e.length + d; h = Math.max(a, b, g) } })()",
-                              1},
-                    LoopShape{"do-while with continue", "x = 0\ndo { n++; if (n > 0) continue } while (true)", 2},
-                    LoopShape{"for with a test and an update", "(function () { var i\nfor (i = 0; i >= 0; i++) { n = i + 1 } })()", 1},
-                    LoopShape{"if and else in the body", "x = 0\nfor (var i = 0;; i++) { n++; if (i % 2) x = 1; else x = 2 }", 2},
-                    LoopShape{"a function call per pass", "function f() { n++ }\nwhile (true) f()", 2},
-                    LoopShape{"a switch per pass", "x = 0\nwhile (true) { n++; switch (n % 3) { case 0: x = 1; break; default: x = 2 } }", 2}),
+    testing::Values(
+        LoopShape{"empty while", "x = 0\nwhile (true) { n++ }", 1},
+        LoopShape{"long straight-line body",
+                  "(function () { var a, b, c, d, e, g, h, k = 0\nfor (;;) { n = ++k; a = k * 2; b = a + 1; c = [a, b, "
+                  "a + b]; "
+                  "d = c.length; e = String(d) + 'x'; g = e.length + d; h = Math.max(a, b, g) } })()",
+                  1},
+        LoopShape{"do-while with continue", "x = 0\ndo { n++; if (n > 0) continue } while (true)", 2},
+        LoopShape{"for with a test and an update", "(function () { var i\nfor (i = 0; i >= 0; i++) { n = i + 1 } })()",
+                  1},
+        LoopShape{"if and else in the body", "x = 0\nfor (var i = 0;; i++) { n++; if (i % 2) x = 1; else x = 2 }", 2},
+        LoopShape{"a function call per pass", "function f() { n++ }\nwhile (true) f()", 2},
+        LoopShape{"a switch per pass",
+                  "x = 0\nwhile (true) { n++; switch (n % 3) { case 0: x = 1; break; default: x = 2 } }", 2}),
     [](const testing::TestParamInfo<LoopShape>& info) { return testName(info.param.name); });
 
 TEST(StepLimit, LoopsJustBelowTheLimitComplete) {
     Fixture f;
-    EXPECT_EQ(f.run("record((function () { var n = 0, m, k\nfor (var i = 0; i < 99000; i++) { n += i; m = n * 2; k = [m, n] } return n })())"),
+    EXPECT_EQ(f.run("record((function () { var n = 0, m, k\nfor (var i = 0; i < 99000; i++) { n += i; m = n * 2; k = "
+                    "[m, n] } return n })())"),
               "ok");
     EXPECT_EQ(f.records, std::vector<std::string>{"4900450500"});
     // Nested evaluations share the outermost one's count; a fresh evaluation starts from zero.
@@ -104,8 +111,8 @@ TEST(StepLimit, IsASetting) {
 
 struct Attack {
     std::string name;
-    std::string program;  // its second line attacks
-    std::string message;  // the outcome after "story.xml motion 3, line 2: "
+    std::string program;         // its second line attacks
+    std::string message;         // the outcome after "story.xml motion 3, line 2: "
     std::string kind = "limit";  // a text too long is the command's own error
 };
 
@@ -127,7 +134,8 @@ TEST_P(ScriptAttack, StopsWithTheBoundItCrossed) {
 INSTANTIATE_TEST_SUITE_P(
     Evaluator, ScriptAttack,
     testing::Values(
-        Attack{"backtracking regular expression", "record('before');\n/(a+)+b/.test('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa')",
+        Attack{"backtracking regular expression",
+               "record('before');\n/(a+)+b/.test('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa')",
                "backtracking limit exceeded: more than 10000000 steps of recursion inside built-in functions (a "
                "regular expression that backtracks?)"},
         Attack{"joining a huge sparse array", "record('before')\nnew Array(1 << 30).join('x')",
@@ -136,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                "record('before')\nvar a = []; for (var i = 0; i < 16; i++) a.push('y'.repeat(1 << 28))",
                "memory limit exceeded: the script heap holds at most 64 MiB"},
         Attack{"a text too long for a command", "record('before')\nsay('x'.repeat(65537))",
-               "say: text limit exceeded: the text for line is 65537 characters long, at most 65536 are taken", "other"}),
+               "say: text limit exceeded: the text for line is 65537 characters long, at most 65536 are taken",
+               "other"}),
     [](const testing::TestParamInfo<Attack>& info) { return testName(info.param.name); });
 
 // A motion whose text alone is larger than the heap fails as it is compiled, before anything runs.

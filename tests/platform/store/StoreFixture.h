@@ -36,9 +36,9 @@ protected:
         tzset();
         Clock::setCurrent(std::make_shared<VirtualClock>());
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _directory = (fs::path(HUABEN_TEST_OUTPUT) / "store" /
-                      (std::string(info->test_suite_name()) + "." + info->name()))
-                         .string();
+        _directory =
+            (fs::path(HUABEN_TEST_OUTPUT) / "store" / (std::string(info->test_suite_name()) + "." + info->name()))
+                .string();
         fs::remove_all(_directory);
         fs::create_directories(_directory);
     }

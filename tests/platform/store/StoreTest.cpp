@@ -70,8 +70,10 @@ void expectSame(const Value& expected, const Value& actual, const std::string& w
     ASSERT_EQ(expected.type(), actual.type()) << where;
     switch (expected.type()) {
         case ValueType::Double:
-            if (std::isnan(expected.asNumber())) EXPECT_TRUE(std::isnan(actual.asNumber())) << where;
-            else EXPECT_EQ(expected.asNumber(), actual.asNumber()) << where;
+            if (std::isnan(expected.asNumber()))
+                EXPECT_TRUE(std::isnan(actual.asNumber())) << where;
+            else
+                EXPECT_EQ(expected.asNumber(), actual.asNumber()) << where;
             break;
         case ValueType::Array: {
             const auto& a = *expected.asArray();
@@ -88,14 +90,9 @@ void expectSame(const Value& expected, const Value& actual, const std::string& w
             for (const auto& key : expected.asMap()->keys())
                 expectSame(expected.asMap()->get(key), actual.asMap()->get(key), where + "." + key);
             break;
-        case ValueType::Date:
-            EXPECT_EQ(expected.asDate()->time, actual.asDate()->time) << where;
-            break;
-        case ValueType::Xml:
-            EXPECT_EQ(expected.asXml()->markup, actual.asXml()->markup) << where;
-            break;
-        default:
-            EXPECT_TRUE(expected.strictEquals(actual) || (expected.isNullish() && actual.isNullish())) << where;
+        case ValueType::Date: EXPECT_EQ(expected.asDate()->time, actual.asDate()->time) << where; break;
+        case ValueType::Xml: EXPECT_EQ(expected.asXml()->markup, actual.asXml()->markup) << where; break;
+        default: EXPECT_TRUE(expected.strictEquals(actual) || (expected.isNullish() && actual.isNullish())) << where;
     }
 }
 
@@ -269,10 +266,8 @@ TEST_F(StoreTest, AnUnwritableStoreReadsWhatTheFileHoldsAndRefusesEveryWrite) {
     EXPECT_EQ(record->get("count").asInt(), 5);
 
     const std::function<void()> writes[] = {
-        [&] { record->set("count", 6); },
-        [&] { record->update([](Map& next) { next.set("count", Value(6)); }); },
-        [&] { record->remove("count"); },
-        [&] { record->flush(); },
+        [&] { record->set("count", 6); }, [&] { record->update([](Map& next) { next.set("count", Value(6)); }); },
+        [&] { record->remove("count"); }, [&] { record->flush(); },
         [&] { record->clear(); },
     };
     for (const auto& write : writes) {

@@ -33,7 +33,10 @@ public:
     std::string change() {
         DisplayNodePtr node = pick();
         switch (below(17)) {
-            case 0: node->setX(number(-40, 200)); node->setY(number(-40, 160)); return "move";
+            case 0:
+                node->setX(number(-40, 200));
+                node->setY(number(-40, 160));
+                return "move";
             case 1: node->setX(pickOf<double>({NaN, INF, -INF, 1e300})); return "move to a non-finite place";
             case 2: {
                 double s = pickOf<double>({0, 1e6, -1, 0.5, 2, 1, 1e-3, number(-3, 3)});
@@ -45,11 +48,14 @@ public:
             case 4: node->setVisible(!node->visible()); return "visibility";
             case 5: node->setAlpha(pickOf<double>({0, 0.3, 0.7, 1})); return "alpha";
             case 6:
-                node->setColorTransform(below(2) ? ColorTransform{} : ColorTransform{number(0, 1), 1, number(0, 1), 1, 20, 0, -10, 0});
+                node->setColorTransform(below(2) ? ColorTransform{}
+                                                 : ColorTransform{number(0, 1), 1, number(0, 1), 1, 20, 0, -10, 0});
                 return "colour transform";
             case 7:
-                if (below(2)) node->setFilters({});
-                else node->setFilters({std::make_shared<ColorMatrixFilter>(ColorMatrixFilter::greyscale())});
+                if (below(2))
+                    node->setFilters({});
+                else
+                    node->setFilters({std::make_shared<ColorMatrixFilter>(ColorMatrixFilter::greyscale())});
                 return "filters";
             case 8:
                 if (auto* g = graphicsOf(*node)) {
@@ -137,7 +143,9 @@ private:
                 node = s;
                 break;
             }
-            case 2: node = std::make_shared<Bitmap>(gradient(below(50) + 1, below(40) + 1, below(256)), below(2)); break;
+            case 2:
+                node = std::make_shared<Bitmap>(gradient(below(50) + 1, below(40) + 1, below(256)), below(2));
+                break;
             default: {
                 auto t = std::make_shared<TextField>();
                 t->setText("字 text");
@@ -205,4 +213,3 @@ TEST(Damage, RandomChangesDrawTheSameFrameAsAWholeRedraw) {
         }
     }
 }
-

@@ -246,12 +246,9 @@ TEST_F(Editing, RestrictFiltersTypedText) {
         const char* kept;
     };
     const Case cases[] = {
-        {"^0-9", "a1b2c3", "abc"},
-        {"a-z", "aZ9b-", "ab"},
-        {"z-a", "aZ9b-", "ab"},
-        {"\\u4E00-\\u9FA5", "中a文。字", "中文字"},
-        {"0-9\\-", "12-34x", "12-34"},
-        {"", "abc", ""},
+        {"^0-9", "a1b2c3", "abc"},     {"a-z", "aZ9b-", "ab"},
+        {"z-a", "aZ9b-", "ab"},        {"\\u4E00-\\u9FA5", "中a文。字", "中文字"},
+        {"0-9\\-", "12-34x", "12-34"}, {"", "abc", ""},
     };
     for (const Case& c : cases) {
         field->setText("");
@@ -275,14 +272,10 @@ TEST_F(Editing, MaxCharsCutsWhatIsTyped) {
         const char* after;
     };
     const Case cases[] = {
-        {0, "", 0, 0, "abcdef", "abcdef"},
-        {3, "", 0, 0, "abcdef", "abc"},
-        {3, "ab", 2, 2, "cd", "abc"},
-        {3, "abc", 3, 3, "d", "abc"},
-        {3, "abc", 1, 2, "XY", "aXc"},    // the selection's room counts
-        {3, "a", 1, 1, "b😀", "ab"},      // half a pair is never kept
-        {3, "a", 1, 1, "😀b", "a😀"},
-        {2, "abcd", 4, 4, "e", "abcd"},   // the program's longer text stays
+        {0, "", 0, 0, "abcdef", "abcdef"}, {3, "", 0, 0, "abcdef", "abc"}, {3, "ab", 2, 2, "cd", "abc"},
+        {3, "abc", 3, 3, "d", "abc"},      {3, "abc", 1, 2, "XY", "aXc"},   // the selection's room counts
+        {3, "a", 1, 1, "b😀", "ab"},                                         // half a pair is never kept
+        {3, "a", 1, 1, "😀b", "a😀"},        {2, "abcd", 4, 4, "e", "abcd"},  // the program's longer text stays
     };
     focus();
     for (const Case& c : cases) {

@@ -18,8 +18,8 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t PAPER = 0xFFFFFFFF;   // behind the field
-constexpr uint32_t FILL = 0xFFFFF0C8;    // the field's background
+constexpr uint32_t PAPER = 0xFFFFFFFF;  // behind the field
+constexpr uint32_t FILL = 0xFFFFF0C8;   // the field's background
 
 // The family fontconfig picks for `family`, after the configuration's substitutions.
 std::string resolvedFamily(const char* family) {
@@ -46,9 +46,7 @@ int countPixels(const PixelData& pixels, const Rect& area, const std::function<b
     return n;
 }
 
-bool dark(uint32_t argb) {
-    return ((argb >> 16) & 0xFF) < 100 && ((argb >> 8) & 0xFF) < 100 && (argb & 0xFF) < 100;
-}
+bool dark(uint32_t argb) { return ((argb >> 16) & 0xFF) < 100 && ((argb >> 8) & 0xFF) < 100 && (argb & 0xFF) < 100; }
 
 // root > field at (10, 10), 300 × 60, black 24-pixel "微软雅黑" over FILL.
 struct Painting : ::testing::Test {

@@ -30,15 +30,15 @@ TEST(TextRestriction, PatternsAllowAndRefuse) {
         {"^0-9", "aZ中 -", "059"},
         {"\\u4E00-\\u9FA5", "中文字", "a1。\xE3\x80\x81"},  // CJK ideographs, not CJK punctuation
         {"\\u9FA5-\\u4E00", "中文字", "a1"},
-        {"a-z^m-o", "alpz", "mnoA"},        // a later exclusion wins
-        {"^a-z^q", "qQ1", "abz"},           // a second caret includes again
+        {"a-z^m-o", "alpz", "mnoA"},  // a later exclusion wins
+        {"^a-z^q", "qQ1", "abz"},     // a second caret includes again
         {"0-9.", "0.9", "a,"},
-        {"\\-\\^\\\\", "-^\\", "a"},         // escaped hyphen, caret and backslash
-        {"-a", "-a", "b"},                  // a hyphen without a left side is literal
-        {"a-", "a-", "b"},                  // ... or without a right side
-        {"\\u00", "u0", "a\\"},             // "\u" without four hex digits is "u"
-        {"ab\\", "ab\\", "c"},              // a trailing backslash is literal
-        {"", "", "a0中 "},                   // the empty pattern allows nothing
+        {"\\-\\^\\\\", "-^\\", "a"},  // escaped hyphen, caret and backslash
+        {"-a", "-a", "b"},            // a hyphen without a left side is literal
+        {"a-", "a-", "b"},            // ... or without a right side
+        {"\\u00", "u0", "a\\"},       // "\u" without four hex digits is "u"
+        {"ab\\", "ab\\", "c"},        // a trailing backslash is literal
+        {"", "", "a0中 "},            // the empty pattern allows nothing
     };
     for (const Case& c : cases) {
         TextRestriction r(c.pattern);

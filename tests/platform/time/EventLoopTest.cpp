@@ -99,10 +99,12 @@ TEST_F(EventLoopTest, FrameHandlerMayRemoveItself) {
 TEST_F(EventLoopTest, SetTimeoutAndClearTimeout) {
     EventLoop::TimerId cleared = loop.setTimeout([this] { note("cleared"); }, 30);
     EventLoop::TimerId clearedByEarlier = loop.setTimeout([this] { note("clearedByEarlier"); }, 20);
-    loop.setTimeout([&] {
-        note("first");
-        loop.clearTimeout(clearedByEarlier);
-    }, 10);
+    loop.setTimeout(
+        [&] {
+            note("first");
+            loop.clearTimeout(clearedByEarlier);
+        },
+        10);
     loop.setTimeout([this] { note("a"); }, 25);
     loop.setTimeout([this] { note("b"); }, 25);  // same time: the order they were set
     loop.clearTimeout(cleared);
@@ -117,10 +119,12 @@ TEST_F(EventLoopTest, SetTimeoutAndClearTimeout) {
 TEST_F(EventLoopTest, DelaysBelowTheMinimumWaitOneMillisecond) {
     for (double delay : {0.0, -5.0, std::nan("")}) {
         log.clear();
-        loop.setTimeout([&] {
-            note("outer");
-            loop.setTimeout([this] { note("inner"); }, 0);
-        }, delay);
+        loop.setTimeout(
+            [&] {
+                note("outer");
+                loop.setTimeout([this] { note("inner"); }, 0);
+            },
+            delay);
         double start = loop.now();
         loop.advance(5);
         Log expected{{start + 1, "outer"}, {start + 2, "inner"}};
@@ -295,13 +299,15 @@ TEST_F(EventLoopTest, WaitForBackgroundWorkDeliversChainedTasks) {
 TEST_F(EventLoopTest, FinishBeforeClockMovesDeliversBackgroundWorkAtTheOldTime) {
     loop.setBackgroundPolicy(BackgroundPolicy::FinishBeforeClockMoves);
     std::thread worker;
-    loop.setTimeout([&] {
-        loop.beginBackgroundTask();
-        worker = std::thread([this] {
-            loop.post([this] { note("decoded"); });
-            loop.endBackgroundTask();
-        });
-    }, 10);
+    loop.setTimeout(
+        [&] {
+            loop.beginBackgroundTask();
+            worker = std::thread([this] {
+                loop.post([this] { note("decoded"); });
+                loop.endBackgroundTask();
+            });
+        },
+        10);
 
     loop.advance(20);
     worker.join();

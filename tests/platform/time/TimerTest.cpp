@@ -61,9 +61,8 @@ TEST_F(TimerTest, RepeatCountEndsWithOneCompletion) {
     timer.start();
     loop.advance(1000);
 
-    Log expected{{100, "tick callback"}, {100, "t timer 1"},        {200, "tick callback"},
-                 {200, "t timer 2"},     {300, "tick callback"},    {300, "t timer 3"},
-                 {300, "complete callback"}, {300, "t complete"}};
+    Log expected{{100, "tick callback"}, {100, "t timer 1"}, {200, "tick callback"},     {200, "t timer 2"},
+                 {300, "tick callback"}, {300, "t timer 3"}, {300, "complete callback"}, {300, "t complete"}};
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(timer.running());
     EXPECT_EQ(timer.currentCount(), 3);
@@ -85,9 +84,21 @@ TEST_F(TimerTest, StopOrResetInsideATick) {
         int expectedCount;
     };
     const std::vector<Case> cases{
-        {"stop on tick 2", 0, [](Timer& t) { if (t.currentCount() == 2) t.stop(); }, 2},
-        {"reset on tick 2", 0, [](Timer& t) { if (t.currentCount() == 2) t.reset(); }, 0},
-        {"stop on the last tick", 2, [](Timer& t) { if (t.currentCount() == 2) t.stop(); }, 2},
+        {"stop on tick 2", 0,
+         [](Timer& t) {
+             if (t.currentCount() == 2) t.stop();
+         },
+         2},
+        {"reset on tick 2", 0,
+         [](Timer& t) {
+             if (t.currentCount() == 2) t.reset();
+         },
+         0},
+        {"stop on the last tick", 2,
+         [](Timer& t) {
+             if (t.currentCount() == 2) t.stop();
+         },
+         2},
     };
     for (const Case& c : cases) {
         log.clear();

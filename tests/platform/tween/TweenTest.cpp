@@ -44,15 +44,22 @@ struct ValueCase {
 // Every checkpoint lies on a frame (multiples of 50 ms are), so the values are exact.
 TEST_F(TweenTest, ValuesAtChosenInstants) {
     const std::vector<ValueCase> cases{
-        {"to, default quadratic ease-out", Tween::Kind::To, 0, nullptr,
-         {{0, 0}, {500, 75}, {1000, 100}, {2000, 100}}},
-        {"from, default ease", Tween::Kind::From, 0, nullptr,
-         {{0, 100}, {500, 25}, {1000, 0}, {2000, 0}}},
-        {"to, linear, delay 0.5 s", Tween::Kind::To, 0.5, Easing::linear,
+        {"to, default quadratic ease-out", Tween::Kind::To, 0, nullptr, {{0, 0}, {500, 75}, {1000, 100}, {2000, 100}}},
+        {"from, default ease", Tween::Kind::From, 0, nullptr, {{0, 100}, {500, 25}, {1000, 0}, {2000, 0}}},
+        {"to, linear, delay 0.5 s",
+         Tween::Kind::To,
+         0.5,
+         Easing::linear,
          {{0, 0}, {250, 0}, {500, 0}, {1000, 50}, {1500, 100}}},
-        {"from, linear, delay 0.5 s: held through the delay", Tween::Kind::From, 0.5, Easing::linear,
+        {"from, linear, delay 0.5 s: held through the delay",
+         Tween::Kind::From,
+         0.5,
+         Easing::linear,
          {{0, 100}, {250, 100}, {500, 100}, {1000, 50}, {1500, 0}}},
-        {"to, cubic ease-in-out", Tween::Kind::To, 0, Easing::cubicInOut,
+        {"to, cubic ease-in-out",
+         Tween::Kind::To,
+         0,
+         Easing::cubicInOut,
          {{250, 6.25}, {500, 50}, {750, 93.75}, {1000, 100}}},
     };
     for (const ValueCase& c : cases) {
@@ -102,9 +109,8 @@ TEST_F(TweenTest, CompletionRunsOnTheFrameOnWhichTheTweenEndsAfterItsFinalValues
         caseLoop.makeCurrent();
         auto target = std::make_shared<DisplayNode>();
         std::vector<std::pair<double, double>> completions;  // (time, x seen)
-        Tween::to(target, c.durationSec, {.x = 30, .onComplete = [&] {
-                                              completions.emplace_back(caseLoop.now(), target->x());
-                                          }});
+        Tween::to(target, c.durationSec,
+                  {.x = 30, .onComplete = [&] { completions.emplace_back(caseLoop.now(), target->x()); }});
         caseLoop.advance(500);
         ASSERT_EQ(completions.size(), 1u) << c.durationSec;
         EXPECT_DOUBLE_EQ(completions[0].first, c.expectedMs) << c.durationSec;
@@ -116,9 +122,11 @@ TEST_F(TweenTest, CompletionRunsOnTheFrameOnWhichTheTweenEndsAfterItsFinalValues
 TEST_F(TweenTest, TwoTweensOfOnePropertyHandOverAtTheDelay) {
     node->setAlpha(0);
     std::vector<std::string> done;
-    Tween::to(node, 0.5, {.alpha = 1, .onComplete = [&] { done.push_back("in at " + std::to_string(int(loop.now()))); }});
-    Tween::to(node, 0.5, {.alpha = 0, .delay = 0.5,
-                          .onComplete = [&] { done.push_back("out at " + std::to_string(int(loop.now()))); }});
+    Tween::to(node, 0.5,
+              {.alpha = 1, .onComplete = [&] { done.push_back("in at " + std::to_string(int(loop.now()))); }});
+    Tween::to(node, 0.5, {.alpha = 0, .delay = 0.5, .onComplete = [&] {
+                              done.push_back("out at " + std::to_string(int(loop.now())));
+                          }});
     at(500);
     EXPECT_EQ(node->alpha(), 1);
     at(750);
@@ -219,22 +227,17 @@ struct EaseCase {
 
 TEST(EasingTest, Values) {
     const std::vector<EaseCase> cases{
-        {"linear", Easing::linear, 0.3, 0.3},
-        {"quadIn", Easing::quadIn, 0.5, 0.25},
-        {"quadOut", Easing::quadOut, 0.5, 0.75},
-        {"quadInOut", Easing::quadInOut, 0.25, 0.125},
-        {"quadInOut", Easing::quadInOut, 0.75, 0.875},
-        {"cubicIn", Easing::cubicIn, 0.5, 0.125},
-        {"cubicOut", Easing::cubicOut, 0.5, 0.875},
-        {"cubicInOut", Easing::cubicInOut, 0.25, 0.0625},
-        {"cubicInOut", Easing::cubicInOut, 0.5, 0.5},
-        {"cubicInOut", Easing::cubicInOut, 0.75, 0.9375},
+        {"linear", Easing::linear, 0.3, 0.3},           {"quadIn", Easing::quadIn, 0.5, 0.25},
+        {"quadOut", Easing::quadOut, 0.5, 0.75},        {"quadInOut", Easing::quadInOut, 0.25, 0.125},
+        {"quadInOut", Easing::quadInOut, 0.75, 0.875},  {"cubicIn", Easing::cubicIn, 0.5, 0.125},
+        {"cubicOut", Easing::cubicOut, 0.5, 0.875},     {"cubicInOut", Easing::cubicInOut, 0.25, 0.0625},
+        {"cubicInOut", Easing::cubicInOut, 0.5, 0.5},   {"cubicInOut", Easing::cubicInOut, 0.75, 0.9375},
         {"cubicInOut", Easing::cubicInOut, 0.9, 0.996},
     };
     for (const EaseCase& c : cases) EXPECT_NEAR(c.ease(c.t), c.expected, 1e-12) << c.name << "(" << c.t << ")";
 
-    for (Easing::Function ease : {Easing::linear, Easing::quadIn, Easing::quadOut, Easing::quadInOut,
-                                  Easing::cubicIn, Easing::cubicOut, Easing::cubicInOut}) {
+    for (Easing::Function ease : {Easing::linear, Easing::quadIn, Easing::quadOut, Easing::quadInOut, Easing::cubicIn,
+                                  Easing::cubicOut, Easing::cubicInOut}) {
         EXPECT_EQ(ease(0), 0);
         EXPECT_EQ(ease(1), 1);
     }

@@ -118,59 +118,59 @@ TEST(AnimationCoreEffects, EveryEffectAndDirection) {
     };
     // Off the stage, the slides take the size of the toolkit's stage, the display area.
     for (const bool onStage : {true, false})
-    for (const EffectCase& c : cases) {
-        SCOPED_TRACE(std::string(c.effect) + " " + (c.direction ? c.direction : "(none)") +
-                     (onStage ? " on the stage" : " off the stage"));
-        testsupport::StageFixture stage;
-        auto oldView = Component::create<Page>();
-        auto newView = Component::create<Page>();
-        const auto parent = onStage ? std::static_pointer_cast<platform::DisplayContainer>(stage.stage)
-                                    : std::make_shared<platform::DisplayContainer>();
-        parent->addChild(oldView);
-        stage.flush();
-        const double start = stage.loop->now();
-        auto at = [&](double seconds) { stage.advance(start + seconds * 1000 - stage.loop->now()); };
-        auto params = c.direction ? Map::make({{"direction", c.direction}}) : nullptr;
+        for (const EffectCase& c : cases) {
+            SCOPED_TRACE(std::string(c.effect) + " " + (c.direction ? c.direction : "(none)") +
+                         (onStage ? " on the stage" : " off the stage"));
+            testsupport::StageFixture stage;
+            auto oldView = Component::create<Page>();
+            auto newView = Component::create<Page>();
+            const auto parent = onStage ? std::static_pointer_cast<platform::DisplayContainer>(stage.stage)
+                                        : std::make_shared<platform::DisplayContainer>();
+            parent->addChild(oldView);
+            stage.flush();
+            const double start = stage.loop->now();
+            auto at = [&](double seconds) { stage.advance(start + seconds * 1000 - stage.loop->now()); };
+            auto params = c.direction ? Map::make({{"direction", c.direction}}) : nullptr;
 
-        AnimationCore::switchView(oldView, newView, c.effect, params);
-        EXPECT_EQ(newView->x(), c.newX);
-        EXPECT_EQ(newView->y(), c.newY);
-        EXPECT_EQ(newView->alpha(), c.newAlpha);
-        EXPECT_FALSE(oldView->mouseEnabled());
-        if (c.removedAt == 0) {
+            AnimationCore::switchView(oldView, newView, c.effect, params);
+            EXPECT_EQ(newView->x(), c.newX);
+            EXPECT_EQ(newView->y(), c.newY);
+            EXPECT_EQ(newView->alpha(), c.newAlpha);
+            EXPECT_FALSE(oldView->mouseEnabled());
+            if (c.removedAt == 0) {
+                EXPECT_EQ(oldView->parent(), nullptr);
+                EXPECT_EQ(parent->getChildIndex(newView.get()), 0);
+                continue;
+            }
+            const int newIndex = parent->getChildIndex(newView.get());
+            const int oldIndex = parent->getChildIndex(oldView.get());
+            EXPECT_EQ(newIndex > oldIndex, c.newAbove);
+
+            // One frame before its removal the old view is still there.
+            const double lastAttached = c.removedAt - FRAME / 1000;
+            auto checkStillAttached = [&] {
+                at(lastAttached);
+                EXPECT_NE(oldView->parent(), nullptr);
+            };
+            if (c.removedAt > 0 && lastAttached < 0.5) checkStillAttached();
+            at(0.5);
+            EXPECT_EQ(oldView->x(), c.oldX);
+            EXPECT_EQ(oldView->y(), c.oldY);
+            EXPECT_EQ(oldView->alpha(), c.oldAlpha);
+            EXPECT_EQ(newView->x(), 0);
+            EXPECT_EQ(newView->y(), 0);
+            if (c.removedAt < 0) {
+                at(5);
+                EXPECT_EQ(oldView->parent(), parent.get());
+                EXPECT_LT(parent->getChildIndex(newView.get()), parent->getChildIndex(oldView.get()));
+                continue;
+            }
+            if (lastAttached >= 0.5) checkStillAttached();
+            at(c.removedAt);
             EXPECT_EQ(oldView->parent(), nullptr);
-            EXPECT_EQ(parent->getChildIndex(newView.get()), 0);
-            continue;
+            EXPECT_EQ(newView->alpha(), 1);
+            EXPECT_EQ(newView->parent(), parent.get());
         }
-        const int newIndex = parent->getChildIndex(newView.get());
-        const int oldIndex = parent->getChildIndex(oldView.get());
-        EXPECT_EQ(newIndex > oldIndex, c.newAbove);
-
-        // One frame before its removal the old view is still there.
-        const double lastAttached = c.removedAt - FRAME / 1000;
-        auto checkStillAttached = [&] {
-            at(lastAttached);
-            EXPECT_NE(oldView->parent(), nullptr);
-        };
-        if (c.removedAt > 0 && lastAttached < 0.5) checkStillAttached();
-        at(0.5);
-        EXPECT_EQ(oldView->x(), c.oldX);
-        EXPECT_EQ(oldView->y(), c.oldY);
-        EXPECT_EQ(oldView->alpha(), c.oldAlpha);
-        EXPECT_EQ(newView->x(), 0);
-        EXPECT_EQ(newView->y(), 0);
-        if (c.removedAt < 0) {
-            at(5);
-            EXPECT_EQ(oldView->parent(), parent.get());
-            EXPECT_LT(parent->getChildIndex(newView.get()), parent->getChildIndex(oldView.get()));
-            continue;
-        }
-        if (lastAttached >= 0.5) checkStillAttached();
-        at(c.removedAt);
-        EXPECT_EQ(oldView->parent(), nullptr);
-        EXPECT_EQ(newView->alpha(), 1);
-        EXPECT_EQ(newView->parent(), parent.get());
-    }
 }
 
 TEST_F(AnimationCoreTest, ParametersAreTakenByTheirRules) {
@@ -178,9 +178,9 @@ TEST_F(AnimationCoreTest, ParametersAreTakenByTheirRules) {
     AnimationCore::switchView(oldView, newView, "move",
                               Map::make({{"duration", 0}, {"delay", 0}, {"x", 0}, {"y", 24}, {"direction", ""}}));
     at(0.25);
-    EXPECT_EQ(newView->x(), 40);              // an "x" of 0 is not applied
-    EXPECT_EQ(newView->y(), (H + 24) / 2);    // "up" by default, ending at the given "y"
-    at(0.5);                                  // a "duration" of 0 is the default half second
+    EXPECT_EQ(newView->x(), 40);            // an "x" of 0 is not applied
+    EXPECT_EQ(newView->y(), (H + 24) / 2);  // "up" by default, ending at the given "y"
+    at(0.5);                                // a "duration" of 0 is the default half second
     EXPECT_EQ(newView->y(), 24);
     EXPECT_EQ(oldView->parent(), nullptr);
 }

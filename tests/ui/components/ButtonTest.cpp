@@ -354,11 +354,11 @@ TEST_P(CaptionFitTest, CaptionIsDrawnWithinItsButton) {
     EXPECT_EQ(caption.width(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Captions, CaptionFitTest,
-                         testing::Values(CaptionCase{"Fits", "开始游戏", false, false},
-                                         CaptionCase{"Smaller", "继续上一次的游戏", true, false},
-                                         CaptionCase{"TwoLines", "你要转学了，为什么不告诉我？你要转学了，为什么不告诉我？",
-                                                     true, true}),
-                         [](const testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Captions, CaptionFitTest,
+    testing::Values(CaptionCase{"Fits", "开始游戏", false, false},
+                    CaptionCase{"Smaller", "继续上一次的游戏", true, false},
+                    CaptionCase{"TwoLines", "你要转学了，为什么不告诉我？你要转学了，为什么不告诉我？", true, true}),
+    [](const testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -92,10 +92,9 @@ TEST_F(LabelTest, AlignCodesPlaceTheFieldAndSetTheParagraphAlignment) {
         const char* paragraph;
     };
     const std::vector<Case> cases{
-        {"L", "middle", "left"},  {"TL", "top", "left"},      {"BL", "bottom", "left"},
-        {"T", "top", "center"},   {"C", "middle", "center"},  {"B", "bottom", "center"},
-        {"R", "middle", "right"}, {"TR", "top", "right"},     {"BR", "bottom", "right"},
-        {"X", "kept", "center"},
+        {"L", "middle", "left"},   {"TL", "top", "left"},     {"BL", "bottom", "left"}, {"T", "top", "center"},
+        {"C", "middle", "center"}, {"B", "bottom", "center"}, {"R", "middle", "right"}, {"TR", "top", "right"},
+        {"BR", "bottom", "right"}, {"X", "kept", "center"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -228,8 +227,13 @@ TEST_F(LabelTest, MarginsKeepTheFieldInsideTheBox) {
 }
 
 TEST_F(LabelTest, DataSourceAssignsPropertiesByName) {
-    auto record = platform::Map::make({{"align", "BR"}, {"color", 0xFF0000}, {"size", 20}, {"bold", true},
-                                       {"wordWrap", true}, {"margin", "1,2,3,4"}, {"underline", "yes"},
+    auto record = platform::Map::make({{"align", "BR"},
+                                       {"color", 0xFF0000},
+                                       {"size", 20},
+                                       {"bold", true},
+                                       {"wordWrap", true},
+                                       {"margin", "1,2,3,4"},
+                                       {"underline", "yes"},
                                        {"noSuchProperty", 1}});
     auto label = show(Component::create<Label>("data", record));
     EXPECT_EQ(label->align(), "BR");
@@ -241,8 +245,8 @@ TEST_F(LabelTest, DataSourceAssignsPropertiesByName) {
     EXPECT_FALSE(label->underline());  // a value of the wrong kind is ignored
     EXPECT_EQ(label->textField->getTextFormat().align, "right");
 
-    auto input = Component::create<TextInput>("", platform::Map::make({{"restrict", "0-9"}, {"maxChars", 4},
-                                                                        {"editable", false}}));
+    auto input = Component::create<TextInput>(
+        "", platform::Map::make({{"restrict", "0-9"}, {"maxChars", 4}, {"editable", false}}));
     EXPECT_EQ(input->restrict(), "0-9");
     EXPECT_EQ(input->maxChars(), 4);
     EXPECT_EQ(input->type(), "dynamic");

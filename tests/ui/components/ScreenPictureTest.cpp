@@ -53,9 +53,10 @@ TEST(ScreenPicture, LoadingLabelChineseTextAreaAndButtonRow) {
     title->setTop(40);
     page->addChild(title);
 
-    auto area = Component::create<ui::TextArea>("夜色渐深，街灯一盏盏亮起。\n"
-                                                "她停下脚步，回头望向远处的钟楼。\n"
-                                                "风里传来一段熟悉的旋律。");
+    auto area = Component::create<ui::TextArea>(
+        "夜色渐深，街灯一盏盏亮起。\n"
+        "她停下脚步，回头望向远处的钟楼。\n"
+        "风里传来一段熟悉的旋律。");
     area->setLeft(140);
     area->setRight(140);
     area->setTop(140);

@@ -18,8 +18,10 @@ namespace {
 class ZoneTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (_saved) setenv("TZ", _saved->c_str(), 1);
-        else unsetenv("TZ");
+        if (_saved)
+            setenv("TZ", _saved->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -65,7 +67,7 @@ TEST_F(ZoneTest, FormatsTokensInLocalTime) {
         {SH_0907, "%D %D2 %M %M2 %Mn %Y %Y2", "5 05 3 03 March 2014 14"},
         {SH_0907, "%d %%D %x", "%d %5 %x"},  // not tokens; "%d" is nothing
         {SH_0907, "%Y%M2%D2%h2%m2%s2", "20140305090702"},
-        {1391133600000, "%M|%M2|%Mn|%md", "1|01|January|31"},  // 31 January 2014
+        {1391133600000, "%M|%M2|%Mn|%md", "1|01|January|31"},     // 31 January 2014
         {-500, "%Y-%M2-%D2 %h2:%m2:%s2", "1970-01-01 07:59:59"},  // before the epoch rounds down
     };
     for (const Case& c : cases) EXPECT_EQ(DateCore::format(at(c.time), c.pattern), c.expected) << c.pattern;
@@ -102,18 +104,26 @@ TEST_F(ZoneTest, ReadsW3cdtfInUtcWhateverTheLocalZone) {
         double expected;
     };
     const Case carried[] = {
-        {"2014-13-01T00:00:00Z", 1420070400000},   // month 13 is January of the next year
-        {"2014-00-10T00:00:00Z", 1386633600000},   // month 0 is December of the year before
-        {"2014-02-30T25:61:61Z", 1393812121000},   // 2014-03-03T02:02:01Z
+        {"2014-13-01T00:00:00Z", 1420070400000},    // month 13 is January of the next year
+        {"2014-00-10T00:00:00Z", 1386633600000},    // month 0 is December of the year before
+        {"2014-02-30T25:61:61Z", 1393812121000},    // 2014-03-03T02:02:01Z
         {"0000-01-01T00:00:00Z", -62167219200000},  // year 0, not 1900
     };
     for (const Case& c : carried) EXPECT_EQ(DateCore::praseW3CDTF(c.text)->time, c.expected) << c.text;
 
     const char* invalid[] = {
-        "2014-03-05T09:07:02",         "2014-03-05T09:07:02+08:00", "2014-03-05T09:07:02-00:00",
-        "2014-03-05T09:07:02.005Z",    "2014-03-05",                " 2014-03-05T09:07:02Z",
-        "2014-03-05T09:07:02Z ",       "2014-3-05T09:07:02Z",       "2014-03-05t09:07:02Z",
-        "2014-03-05T09:07:02z",        "",                          "２０14-03-05T09:07:02Z",
+        "2014-03-05T09:07:02",
+        "2014-03-05T09:07:02+08:00",
+        "2014-03-05T09:07:02-00:00",
+        "2014-03-05T09:07:02.005Z",
+        "2014-03-05",
+        " 2014-03-05T09:07:02Z",
+        "2014-03-05T09:07:02Z ",
+        "2014-3-05T09:07:02Z",
+        "2014-03-05t09:07:02Z",
+        "2014-03-05T09:07:02z",
+        "",
+        "２０14-03-05T09:07:02Z",
     };
     for (const char* text : invalid) EXPECT_TRUE(std::isnan(DateCore::praseW3CDTF(text)->time)) << '"' << text << '"';
 }
@@ -126,11 +136,9 @@ TEST_F(ZoneTest, WritesW3cdtfInUtc) {
         const char* expected;
     };
     const Case cases[] = {
-        {1394010422005, true, "2014-03-05T09:07:02.005-00:00"},
-        {1394010422005, false, "2014-03-05T09:07:02-00:00"},
+        {1394010422005, true, "2014-03-05T09:07:02.005-00:00"}, {1394010422005, false, "2014-03-05T09:07:02-00:00"},
         {1394010422000, true, "2014-03-05T09:07:02-00:00"},  // no milliseconds to show
-        {1394010422120, true, "2014-03-05T09:07:02.120-00:00"},
-        {-1, true, "1969-12-31T23:59:59.999-00:00"},
+        {1394010422120, true, "2014-03-05T09:07:02.120-00:00"}, {-1, true, "1969-12-31T23:59:59.999-00:00"},
         {-30641760000000, false, "999-01-01T00:00:00-00:00"},  // no leading zeros on the year
         {-62167219200000, false, "0-01-01T00:00:00-00:00"},
     };

@@ -97,7 +97,7 @@ TEST_F(FileCoreTest, EncodesTextInTheCharacterSet) {
         {"gb2312", "中文", {0xD6, 0xD0, 0xCE, 0xC4}},
         {"utf-16", "中a", {0x4E, 0x2D, 0x00, 0x61}},  // big-endian, no byte-order mark
         {"utf-16le", "中", {0x2D, 0x4E}},
-        {"iso-8859-1", "a中b", {'a', '?', 'b'}},  // a character the set lacks
+        {"iso-8859-1", "a中b", {'a', '?', 'b'}},                                  // a character the set lacks
         {"iso-2022-jp", "中", {0x1B, 0x24, 0x42, 0x43, 0x66, 0x1B, 0x28, 0x42}},  // ends in its initial state
         {"iso-2022-jp", "中\xF0\x9F\x98\x80", {0x1B, 0x24, 0x42, 0x43, 0x66, 0x1B, 0x28, 0x42, '?'}},
         {"gb2312", "", {}},

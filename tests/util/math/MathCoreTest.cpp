@@ -50,13 +50,10 @@ TEST(MathCoreRanges, ClampsWithSwappedAndOpenBounds) {
         double number, min, max, expected;
     };
     const Case cases[] = {
-        {5, 10, 0, 5},      // bounds swapped to 0..10
-        {50, NaN, 10, 10},  // NaN min is open
-        {-50, NaN, 10, -50},
-        {50, 0, NaN, 50},  // NaN max is open
-        {-3, 0, 10, 0},
-        {13, 0, 10, 10},
-        {1e300, 0, INF, 1e300},
+        {5, 10, 0, 5},                          // bounds swapped to 0..10
+        {50, NaN, 10, 10},                      // NaN min is open
+        {-50, NaN, 10, -50}, {50, 0, NaN, 50},  // NaN max is open
+        {-3, 0, 10, 0},      {13, 0, 10, 10},  {1e300, 0, INF, 1e300},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MathCore::getRangedNumber(c.number, c.min, c.max), c.expected)
@@ -72,8 +69,14 @@ TEST(MathCoreRanges, CyclesIntoTheRange) {
         double number, a, b, expected;
     };
     const Case cases[] = {
-        {370, 0, 360, 10}, {-10, 0, 360, 350}, {360, 0, 360, 0},   {720, 360, 0, 0},
-        {5, 10, 20, 15},   {25, 10, 20, 15},   {-725, 0, 360, 355}, {0.25, -1, 1, 0.25},
+        {370, 0, 360, 10},
+        {-10, 0, 360, 350},
+        {360, 0, 360, 0},
+        {720, 360, 0, 0},
+        {5, 10, 20, 15},
+        {25, 10, 20, 15},
+        {-725, 0, 360, 355},
+        {0.25, -1, 1, 0.25},
         // A range far from zero is reached in whole cycles, not one cycle at a time.
         {5, 1e9, 1e9 + 10, 1e9 + 5},
         {-5, -1e9 - 10, -1e9, -1e9 - 5},
@@ -94,7 +97,7 @@ TEST(MathCoreSteps, StepsAnglesTheShortWay) {
     EXPECT_EQ(MathCore::stepDegree(350, 10), 9);  // through 0
     EXPECT_EQ(MathCore::stepDegree(10, 350), 351);
     EXPECT_EQ(MathCore::stepDegree(20, 10), 11);
-    EXPECT_EQ(MathCore::stepDegree(10.5, 10), 10.5);         // a short way is reached at once
+    EXPECT_EQ(MathCore::stepDegree(10.5, 10), 10.5);          // a short way is reached at once
     EXPECT_EQ(MathCore::stepDegree(100, 0, 0.5, false), 50);  // a fraction of the way
     EXPECT_EQ(MathCore::stepDegree(0, 180, 1000), 360);       // -180 becomes +180
     EXPECT_EQ(MathCore::stepDegree(725, 0, 1000), 5);         // whole turns drop out
@@ -112,12 +115,11 @@ TEST(MathCoreSteps, StepsNumbersAndSnapsOntoTheTarget) {
     };
     const Case cases[] = {
         {10, 9.5, 1, 0, 1, 10},  // snaps
-        {10, 0, 1, 0, 1, 1},
-        {0, 10, 1, 0, 1, 9},
-        {10, 10, 1, 0, 1, 10},     // no distance: the negative step lands within minDis
-        {10, 0, 0, 0.5, 1, 5},     // half the way
-        {10, 0, 20, 0, 1, 20},     // a big step passes the target
-        {10, 0, 10.5, 0, 1, 10},   // overshooting by less than minDis snaps
+        {10, 0, 1, 0, 1, 1},     {0, 10, 1, 0, 1, 9},
+        {10, 10, 1, 0, 1, 10},    // no distance: the negative step lands within minDis
+        {10, 0, 0, 0.5, 1, 5},    // half the way
+        {10, 0, 20, 0, 1, 20},    // a big step passes the target
+        {10, 0, 10.5, 0, 1, 10},  // overshooting by less than minDis snaps
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MathCore::stepNumber(c.target, c.current, c.stepValue, c.stepPercent, c.minDis), c.expected)
@@ -185,8 +187,9 @@ TEST(MathCoreIntegers, ParityUnitsAndPowersOfTwo) {
     struct Case {
         uint32_t v, expected;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {1024, 1024}, {1025, 2048},
-                          {0x80000000u, 0x80000000u}, {0x80000001u, 0}, {0xFFFFFFFFu, 0}};
+    const Case cases[] = {{0, 0},           {1, 1},          {2, 2},       {3, 4},
+                          {5, 8},           {1024, 1024},    {1025, 2048}, {0x80000000u, 0x80000000u},
+                          {0x80000001u, 0}, {0xFFFFFFFFu, 0}};
     for (const Case& c : cases) EXPECT_EQ(MathCore::nextPowerOfTwo(c.v), c.expected) << c.v;
 }
 
