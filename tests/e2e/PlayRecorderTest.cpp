@@ -27,20 +27,23 @@ TEST(PlayRecorder, WritesStepsWithWaitsCountedFromTheStartOfTheClock) {
         recorder.pointer(Pointer::Release, 640, 600.5, 400.9);
         // Inputs 0.6 ms apart: each wait follows the rounded times (2, 3, 3), so they add up to
         // the time that passed instead of dropping or gaining a millisecond at every step.
-        recorder.key(65, 402.0);
-        recorder.key(66, 402.6);
-        recorder.key(67, 403.2);
+        recorder.keyDown(65, false, 402.0);
+        recorder.keyDown(65, true, 402.6);
+        recorder.keyUp(65, 403.2);
+        recorder.wheel(-1.5, 403.2);
         recorder.text("你好", 1400);
         recorder.text("  ", 1400);
         recorder.text(" a b ", 1400);
         recorder.finish(2000);
     }
     const std::string written = e2e::readText(file);
-    EXPECT_EQ(written, "# huaben " + std::string(PlayRecorder::programVersion()) +
-                           " recording of \"分岔路 第二行\", Main.xml fingerprint 00112233aabbccdd\n"
-                           "resize 800 600\nmove 10 20\npress 640 600.5\nwait 1\nrelease 640 600.5\nwait 1\nkey 65\n"
-                           "wait 1\nkey 66\nkey 67\nwait 997\ntype 你好\n# white space typed here is not replayed\n"
-                           "# white space typed around the next text is not replayed\ntype a b\nwait 600\nquit\n");
+    EXPECT_EQ(written,
+              "# huaben " + std::string(PlayRecorder::programVersion()) +
+                  " recording of \"分岔路 第二行\", Main.xml fingerprint 00112233aabbccdd\n"
+                  "resize 800 600\nmove 10 20\npress 640 600.5\nwait 1\nrelease 640 600.5\nwait 1\nkeydown 65\n"
+                  "wait 1\nkeydown 65 repeat\nkeyup 65\nwheel -1.5\nwait 997\ntype 你好\n# white space typed here is "
+                  "not replayed\n"
+                  "# white space typed around the next text is not replayed\ntype a b\nwait 600\nquit\n");
     EXPECT_TRUE(err.str().empty());
     // What it wrote is a step file the headless host reads.
     EXPECT_NO_THROW(host::StepScript::load(file));

@@ -284,6 +284,7 @@ private:
                 if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turned = -turned;
                 if (turned == 0) return;
                 // Positive away from the player in the window, positive towards on the stage.
+                record([&](PlayRecorder& r, double now) { r.wheel(-turned, now); });
                 input([&] { stage.wheel(event.wheel.mouseX, event.wheel.mouseY, -turned); });
                 return;
             }
@@ -304,8 +305,12 @@ private:
                     return;
                 }
                 const uint32_t charCode = SdlKeyMap::charCode(event.key.keysym.sym, event.key.keysym.mod);
-                // A step "key" presses and releases; a held key's repeats are presses of their own.
-                if (event.type == SDL_KEYDOWN) record([&](PlayRecorder& r, double now) { r.key(code, now); });
+                record([&](PlayRecorder& r, double now) {
+                    if (event.type == SDL_KEYDOWN)
+                        r.keyDown(code, event.key.repeat != 0, now);
+                    else
+                        r.keyUp(code, now);
+                });
                 input([&] {
                     if (event.type == SDL_KEYDOWN)
                         stage.keyDown(code, event.key.repeat != 0, charCode);

@@ -66,7 +66,7 @@ bool DesktopScript::perform(const Step& step) {
                          .what());
                 return false;
             }
-            if (step.kind != Step::Kind::KeyUp) pushKey(SDL_KEYDOWN, key);
+            if (step.kind != Step::Kind::KeyUp) pushKey(SDL_KEYDOWN, key, step.repeat);
             if (step.kind != Step::Kind::KeyDown) pushKey(SDL_KEYUP, key);
             break;
         }
@@ -122,9 +122,10 @@ void DesktopScript::pushMouse(Uint32 type, double x, double y) {
     SDL_PushEvent(&event);
 }
 
-void DesktopScript::pushKey(Uint32 type, SDL_Keycode key) {
+void DesktopScript::pushKey(Uint32 type, SDL_Keycode key, bool repeat) {
     SDL_Event event{};
     event.type = type;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.windowID = _window.windowId;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;

@@ -58,7 +58,7 @@ private:
     bool perform(const Step& step);
     void pushContinue();
     void pushMouse(Uint32 type, double x, double y);
-    void pushKey(Uint32 type, SDL_Keycode key);
+    void pushKey(Uint32 type, SDL_Keycode key, bool repeat = false);
     void pushWheel(double deltaY);
     void pushText(const std::string& text);
     void fail(const std::string& message);

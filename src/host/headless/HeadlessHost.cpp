@@ -116,7 +116,7 @@ private:
                 break;
             }
             case Step::Kind::KeyDown:
-                input([&] { stage.keyDown(step.keyCode, false, KeyCodes::charCodeOf(step.keyCode)); });
+                input([&] { stage.keyDown(step.keyCode, step.repeat, KeyCodes::charCodeOf(step.keyCode)); });
                 break;
             case Step::Kind::KeyUp:
                 input([&] { stage.keyUp(step.keyCode, KeyCodes::charCodeOf(step.keyCode)); });

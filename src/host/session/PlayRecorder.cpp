@@ -61,9 +61,19 @@ void PlayRecorder::pointer(Pointer kind, double x, double y, double now) {
     write(std::string(name) + " " + number(x) + " " + number(y));
 }
 
-void PlayRecorder::key(uint32_t keyCode, double now) {
+void PlayRecorder::keyDown(uint32_t keyCode, bool repeat, double now) {
     waitUntil(now);
-    write("key " + std::to_string(keyCode));
+    write("keydown " + std::to_string(keyCode) + (repeat ? " repeat" : ""));
+}
+
+void PlayRecorder::keyUp(uint32_t keyCode, double now) {
+    waitUntil(now);
+    write("keyup " + std::to_string(keyCode));
+}
+
+void PlayRecorder::wheel(double notches, double now) {
+    waitUntil(now);
+    write("wheel " + number(notches));
 }
 
 void PlayRecorder::text(const std::string& text, double now) {

@@ -43,7 +43,12 @@ public:
     bool clockStarted() const { return _started; }
 
     void pointer(Pointer kind, double x, double y, double now);
-    void key(uint32_t keyCode, double now);
+    // A key pressed (or a press repeated while it is held) and released: the steps "keydown" and
+    // "keyup", so a key held over other input replays held.
+    void keyDown(uint32_t keyCode, bool repeat, double now);
+    void keyUp(uint32_t keyCode, double now);
+    // The wheel turned `notches` at the pointer's place (positive towards the player).
+    void wheel(double notches, double now);
     void text(const std::string& text, double now);
     void resize(int width, int height, double now);
     // The author's reload key: the step "reload".

@@ -70,7 +70,7 @@ constexpr Grammar GRAMMAR[] = {
 
 // Fills `step` from the words after the command; returns the problem, or "" when it is well formed.
 std::string readArguments(Step& step, std::string_view command, std::string_view rest) {
-    const std::vector<std::string_view> args = words(rest);
+    std::vector<std::string_view> args = words(rest);
     const std::string name(command);
     auto count = [&](size_t n, const char* form) -> std::string {
         if (args.size() == n) return "";
@@ -104,7 +104,15 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
         case Step::Kind::Key:
         case Step::Kind::KeyDown:
         case Step::Kind::KeyUp: {
-            if (std::string problem = count(1, "a key code"); !problem.empty()) return problem;
+            // A recording marks the presses that a held key repeats.
+            if (step.kind == Step::Kind::KeyDown && args.size() == 2 && args[1] == "repeat") {
+                step.repeat = true;
+                args.pop_back();
+            }
+            if (std::string problem =
+                    count(1, step.kind == Step::Kind::KeyDown ? "a key code and maybe 'repeat'" : "a key code");
+                !problem.empty())
+                return problem;
             const std::optional<long long> code = wholeNumber(args[0]);
             if (!code || *code < 0 || *code > std::numeric_limits<uint32_t>::max())
                 return "'" + name + "' takes a key code from 0 to 4294967295, got '" + std::string(args[0]) + "'";

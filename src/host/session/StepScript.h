@@ -61,6 +61,7 @@ struct Step {
     double deltaY = 0;          // Wheel
     double x = 0, y = 0;        // Click, Press, Release, Move
     uint32_t keyCode = 0;       // Key, KeyDown, KeyUp
+    bool repeat = false;        // KeyDown: a press that a held key repeats
     int width = 0, height = 0;  // Resize
     std::string text;           // Tap, Type: the text; Shot: the file
 };
