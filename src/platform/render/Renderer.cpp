@@ -225,12 +225,7 @@ private:
             cairo_set_source_surface(_cr, scaled->surface, scaled->x, scaled->y);
             cairo_rectangle(_cr, scaled->x, scaled->y, cairo_image_surface_get_width(scaled->surface),
                             cairo_image_surface_get_height(scaled->surface));
-            if (alpha >= 1) {
-                cairo_fill(_cr);
-            } else {
-                cairo_clip(_cr);
-                cairo_paint_with_alpha(_cr, alpha);
-            }
+            fillWithAlpha(alpha);
             cairo_restore(_cr);
             return;
         }
@@ -245,13 +240,18 @@ private:
         cairo_set_matrix(_cr, &m);
         cairo_set_source(_cr, pattern.get());
         cairo_rectangle(_cr, 0, 0, pixels->width(), pixels->height());
+        fillWithAlpha(alpha);
+        cairo_restore(_cr);
+    }
+
+    // Fills the current path with the source, at `alpha` through the path as a clip.
+    void fillWithAlpha(double alpha) {
         if (alpha >= 1) {
             cairo_fill(_cr);
         } else {
             cairo_clip(_cr);
             cairo_paint_with_alpha(_cr, alpha);
         }
-        cairo_restore(_cr);
     }
 
     // Draws the node at full opacity into a group limited to its device bounds, runs the colour

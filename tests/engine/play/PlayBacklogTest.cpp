@@ -18,16 +18,10 @@ constexpr uint32_t PAGE_UP = 33;
 
 class PlayBacklogTest : public PlayFixture {
 public:
+    // For the cases' own functions, which reach the fixture from outside.
     void clickAt(double x, double y) { click(x, y); }
-    void key(uint32_t code) {
-        stage->loop->runGuarded([&] {
-            stage->stage->keyDown(code);
-            stage->stage->keyUp(code);
-        });
-    }
-    void wheel(double deltaY) {
-        stage->loop->runGuarded([&] { stage->stage->wheel(640, 300, deltaY); });
-    }
+    using PlayFixture::key;
+    using PlayFixture::wheel;
 
 protected:
     // Plays reading.xml through the choice "去海边" to motion 4.

@@ -143,6 +143,20 @@ protected:
     }
     // A click on the middle of the background, above the dialogue box and beside the pictures.
     void clickScene() { click(1150, 300); }
+    // Keys and the wheel as the stage hands them on; the wheel turns over the dialogue box.
+    void keyDown(uint32_t code) {
+        stage->loop->runGuarded([&] { stage->stage->keyDown(code); });
+    }
+    void keyUp(uint32_t code) {
+        stage->loop->runGuarded([&] { stage->stage->keyUp(code); });
+    }
+    void key(uint32_t code) {
+        keyDown(code);
+        keyUp(code);
+    }
+    void wheel(double deltaY) {
+        stage->loop->runGuarded([&] { stage->stage->wheel(640, 300, deltaY); });
+    }
 
     // Reads and clicks on until the runner stands on `motion`.
     void clickOnTo(int motion) {

@@ -22,19 +22,9 @@ constexpr uint32_t KEY_A = 65;
 
 class PlayInputTest : public PlayFixture {
 public:
-    void keyDown(uint32_t code) {
-        stage->loop->runGuarded([&] { stage->stage->keyDown(code); });
-    }
-    void keyUp(uint32_t code) {
-        stage->loop->runGuarded([&] { stage->stage->keyUp(code); });
-    }
-    void key(uint32_t code) {
-        keyDown(code);
-        keyUp(code);
-    }
-    void wheel(double deltaY) {
-        stage->loop->runGuarded([&] { stage->stage->wheel(640, 300, deltaY); });
-    }
+    // For the cases' own functions, which reach the fixture from outside.
+    using PlayFixture::key;
+    using PlayFixture::wheel;
 
 protected:
     // Plays reading.xml once, through the choice, to its last motion, so every line is read.
