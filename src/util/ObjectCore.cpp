@@ -96,14 +96,18 @@ std::string ObjectCore::getClassName(const platform::Value& target) {
 }
 
 // GCC 12 warns falsely (-Wrestrict) about the replacement below in optimised builds.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string ObjectCore::getClassPath(const platform::Value& target) {
     std::string name = qualifiedClassName(target);
     for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
     return name;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 std::string ObjectCore::getPackage(const platform::Value& target) {
     const std::string name = qualifiedClassName(target);

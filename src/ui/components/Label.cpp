@@ -115,8 +115,10 @@ void Label::preinitialize() {
 }
 
 // GCC 12 warns falsely (-Wrestrict) about the assignment of a literal below in optimised builds.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void Label::createChildren() {
     if (!textField) {
         textField = platform::TextField::make();
@@ -132,7 +134,9 @@ void Label::createChildren() {
     _content = textField;
     DisplayResizer::createChildren();
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 void Label::initialize() {
     DisplayResizer::initialize();

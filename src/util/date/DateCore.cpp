@@ -85,10 +85,14 @@ void replaceAll(std::string& text, std::string_view token, const std::string& va
 std::string twoDigits(int64_t n) { return NumberCore::digit(static_cast<double>(n), 2); }
 
 // GCC 12 warns falsely (-Wrestrict) about the string copies below in optimised builds.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string padded(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
@@ -148,8 +152,10 @@ platform::DatePtr DateCore::praseW3CDTF(std::string_view time) {
 }
 
 // GCC 12 warns falsely (-Wrestrict) about the string copies below in optimised builds.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string DateCore::toW3CDTF(const platform::Date& d, bool includeMilliseconds) {
     Fields f = utcFields(d, "toW3CDTF");
     std::string text = std::to_string(f.year) + "-" + padded(f.month + 1) + "-" + padded(f.day) + "T" +
@@ -160,6 +166,8 @@ std::string DateCore::toW3CDTF(const platform::Date& d, bool includeMilliseconds
     }
     return text + "-00:00";
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 }  // namespace util
