@@ -42,7 +42,9 @@ TEST(EventRecords, CloneKeepsClassFieldsAndTheSameData) {
     for (const Maker& m : MAKERS) {
         auto original = m.make(data);
         auto copy = original->clone();
-        EXPECT_EQ(typeid(*copy), typeid(*original)) << m.name;
+        const auto& copied = *copy;
+        const auto& made = *original;
+        EXPECT_EQ(typeid(copied), typeid(made)) << m.name;
         EXPECT_EQ(copy->type(), "t") << m.name;
         EXPECT_TRUE(copy->bubbles()) << m.name;
         EXPECT_TRUE(copy->cancelable()) << m.name;
