@@ -61,7 +61,10 @@ platform::XmlDocumentPtr StoryReloader::readStory(const std::string& path, const
     const StoryReading reading = StoryReading::read(shownPath, text, evaluator);
     const std::vector<StoryFinding> errors = StoryCheck::compileErrors(reading);
     if (!errors.empty()) {
-        for (const StoryFinding& finding : errors) problem += (problem.empty() ? "" : "\n") + finding.format();
+        for (const StoryFinding& finding : errors) {
+            if (!problem.empty()) problem += '\n';
+            problem += finding.format();
+        }
         return nullptr;
     }
     return platform::XmlDocument::parse(std::move(text));
