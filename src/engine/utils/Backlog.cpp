@@ -1,6 +1,6 @@
 #include "engine/utils/Backlog.h"
 
-#include "app/utils/powerTrace.h"
+#include "app/utils/superTrace.h"
 
 #include <utility>
 
@@ -34,7 +34,7 @@ Backlog Backlog::fromValue(const Value& saved) {
     Backlog backlog;
     if (saved.isNullish()) return backlog;
     if (!saved.isArray()) {
-        app::powerTrace("the saved backlog is not a list:", Value::typeName(saved.type()));
+        app::superTrace("the saved backlog is not a list:", Value::typeName(saved.type()));
         return backlog;
     }
     size_t broken = 0;
@@ -51,7 +51,7 @@ Backlog Backlog::fromValue(const Value& saved) {
             ++broken;
     }
     if (broken > 0)
-        app::powerTrace("the saved backlog holds entries that are not lines or choices:",
+        app::superTrace("the saved backlog holds entries that are not lines or choices:",
                         Value(static_cast<double>(broken)));
     return backlog;
 }

@@ -6,6 +6,7 @@
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
+#include "app/utils/superTrace.h"
 #include "engine/StoryCommands.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
@@ -924,7 +925,7 @@ void PlayView::save() {
             SavedMotion::write(saved, motions.get(), story->count);
         });
     } catch (const std::exception& error) {
-        app::powerTrace("the game was not saved:", error.what());
+        app::superTrace("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);
         return;
     }

@@ -25,7 +25,10 @@ std::string shown(const std::optional<Value>& argument) {
     if (argument->isString()) return "'" + argument->asString() + "'";
     if (argument->isArray()) {
         std::string text = "[";
-        for (const Value& v : argument->asArray()->elements) text += (text.size() > 1 ? "," : "") + shown(v);
+        for (const Value& v : argument->asArray()->elements) {
+            if (text.size() > 1) text += ',';
+            text += shown(v);
+        }
         return text + "]";
     }
     if (argument->isNull()) return "null";
