@@ -44,7 +44,8 @@ TEST_F(PlayDamageTest, TypingShakingFadingAndAChoice) {
     // The line types out while the screen shakes, then goes on typing when the shake is over.
     for (int i = 0; i < 150; ++i) {
         ASSERT_EQ(frameMatches(), "") << "typing, frame " << i;
-        if (typing(*play) && play->x() == 0 && area > 0) {
+        // A shake may jump to the origin on one axis; only frames after it count as typing alone.
+        if (typing(*play) && !play->shakeManager->shaking() && play->x() == 0 && play->y() == 0 && area > 0) {
             ++typingFrames;
             if (area <= 0.15 * full) ++smallFrames;
         }
