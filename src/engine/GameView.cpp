@@ -15,16 +15,6 @@
 
 namespace engine {
 
-namespace {
-
-// The text after the last "." of a file name; "" when there is none.
-std::string extensionOf(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-}  // namespace
-
 const platform::ClassInfo& GameView::staticClassInfo() {
     static const platform::ClassInfo& info = []() -> const platform::ClassInfo& {
         static platform::ClassInfo i("engine::GameView", &ui::Page::staticClassInfo());
@@ -63,6 +53,11 @@ void GameView::initialize() {
     _lookahead = std::make_unique<PictureLookahead>(Singleton::scriptManager(), loader);
 }
 
+bool GameView::isSoundKey(std::string_view key) {
+    const size_t dot = key.rfind('.');
+    return dot != std::string_view::npos && key.substr(dot + 1) == SOUND_EXTENSION;
+}
+
 void GameView::registerAssets() {
     const std::string assets = platform::FileSystem::applicationDirectory() + "/" + ASSETS_DIR;
     const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
@@ -70,7 +65,7 @@ void GameView::registerAssets() {
     for (const platform::DirectoryEntry& entry : util::FileCore::getAllFiles(assets)) {
         if (entry.isDirectory) continue;
         const std::string key = platform::FileSystem::relativeToApplication(entry.path);
-        if (extensionOf(entry.name) == SOUND_EXTENSION) {
+        if (isSoundKey(key)) {
             sounds.registerExternal(key, key);
         } else {
             loader->add(key);

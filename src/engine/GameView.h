@@ -19,6 +19,7 @@
 #include "ui/components/Page.h"
 
 #include <memory>
+#include <string_view>
 
 namespace engine {
 
@@ -28,6 +29,9 @@ public:
     static constexpr const char* ASSETS_DIR = "assets";
     // The extension, compared exactly, of the files that are sounds.
     static constexpr const char* SOUND_EXTENSION = "mp3";
+    // Whether the asset `key` goes to the sound manager rather than the bulk loader: the one rule
+    // for the boot, a reload and the story check.
+    static bool isSoundKey(std::string_view key);
     static constexpr int LOADER_CONNECTIONS = 1;
 
     // Use Component::create.

@@ -3,6 +3,7 @@
 #include "app/utils/powerTrace.h"
 #include "engine/StoryDiagnostics.h"
 #include "platform/core/CycleCollector.h"
+#include "platform/core/LineIndex.h"
 
 #include <pugixml.hpp>
 
@@ -49,38 +50,6 @@ private:
 };
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
-// Lines and columns of byte offsets into a text.
-class LineIndex {
-public:
-    explicit LineIndex(std::string_view text) : _text(text) {
-        _starts.push_back(0);
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') _starts.push_back(i + 1);
-        }
-    }
-    int lineOf(size_t offset) const {
-        return static_cast<int>(std::upper_bound(_starts.begin(), _starts.end(), offset) - _starts.begin());
-    }
-    // In characters, 1-based. Offsets asked in ascending order are counted on from the last one.
-    int columnOf(size_t offset) {
-        const size_t start = _starts[lineOf(offset) - 1];
-        if (_lastOffset < start || _lastOffset > offset) {
-            _lastOffset = start;
-            _lastColumn = 1;
-        }
-        for (; _lastOffset < offset && _lastOffset < _text.size(); ++_lastOffset) {
-            if ((static_cast<unsigned char>(_text[_lastOffset]) & 0xC0) != 0x80) ++_lastColumn;
-        }
-        return _lastColumn;
-    }
-
-private:
-    std::string_view _text;
-    std::vector<size_t> _starts;
-    size_t _lastOffset = 0;
-    int _lastColumn = 1;
-};
 
 // Pops the running motion when its evaluation ends, however it ends.
 class RunningMotion {
@@ -283,7 +252,7 @@ std::shared_ptr<const ScriptManager::MotionList> ScriptManager::readMotions(cons
                                  ">, not <data>");
     }
     auto motions = std::make_shared<MotionList>();
-    LineIndex lines(document.markup);
+    platform::LineIndex lines(document.markup);
     for (pugi::xml_node motion = root.child("motion"); motion; motion = motion.next_sibling("motion")) {
         const pugi::xml_node first = motion.first_child();
         const ptrdiff_t offset = first ? first.offset_debug() : motion.offset_debug();

@@ -50,4 +50,14 @@ const StoryCommands::Signature* StoryCommands::find(std::string_view name) {
     return nullptr;
 }
 
+std::optional<std::string> StoryCommands::literalAsset(std::string_view name,
+                                                       const std::vector<std::optional<platform::Value>>& arguments,
+                                                       Asset kind) {
+    const Signature* command = find(name);
+    if (!command || command->asset != kind || arguments.empty() || !arguments.front()) return std::nullopt;
+    const platform::Value& path = *arguments.front();
+    if (!path.isString() || path.asString().empty()) return std::nullopt;
+    return path.asString();
+}
+
 }  // namespace engine

@@ -3,8 +3,10 @@
 // from this table and the story check reads the same table, so the two cannot disagree.
 #pragma once
 
+#include "platform/core/Value.h"
 #include "platform/script/CommandParameter.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,11 @@ public:
     static const std::vector<Signature>& all();
     // The command of that name; null when there is none.
     static const Signature* find(std::string_view name);
+    // The asset path of kind `kind` that a call of `name` names by a literal first argument (a
+    // non-empty text); none for any other call. Literal arguments carry their value, others none.
+    static std::optional<std::string> literalAsset(std::string_view name,
+                                                   const std::vector<std::optional<platform::Value>>& arguments,
+                                                   Asset kind);
 };
 
 }  // namespace engine

@@ -21,10 +21,6 @@ namespace engine {
 
 namespace {
 
-bool isSound(const std::string& key) {
-    return key.size() > 4 && key.compare(key.size() - 4, 4, std::string(".") + GameView::SOUND_EXTENSION) == 0;
-}
-
 std::string assetsDirectory() { return platform::FileSystem::applicationDirectory() + "/" + GameView::ASSETS_DIR; }
 
 }  // namespace
@@ -58,7 +54,7 @@ platform::XmlDocumentPtr StoryReloader::readStory(const std::string& path, const
     // Read as the story check reads it, so a story that the check refuses is never played and
     // each problem is reported in the check's words at its line.
     platform::ScriptEngine evaluator;
-    const StoryReading reading = StoryReading::read(shownPath, text, evaluator);
+    const StoryReading reading = StoryReading::read(shownPath, std::move(text), evaluator);
     const std::vector<StoryFinding> errors = StoryCheck::compileErrors(reading);
     if (!errors.empty()) {
         for (const StoryFinding& finding : errors) {
@@ -67,7 +63,7 @@ platform::XmlDocumentPtr StoryReloader::readStory(const std::string& path, const
         }
         return nullptr;
     }
-    return platform::XmlDocument::parse(std::move(text));
+    return reading.document();
 }
 
 bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen) {
@@ -87,7 +83,7 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
         const auto seen = _seen.find(key);
         if (key == PlayView::MAIN_XML || (seen != _seen.end() && seen->second == stamp)) continue;
         ++files;
-        if (isSound(key)) {
+        if (GameView::isSoundKey(key)) {
             if (sounds.has(key))
                 sounds.decodeAgain(key);
             else

@@ -299,7 +299,7 @@ private:
                 message += " (asset paths begin with \"assets/\")";
             return add(call.line, call.column, Severity::Error, message);
         }
-        const bool sound = key.ends_with(std::string(".") + GameView::SOUND_EXTENSION);
+        const bool sound = GameView::isSoundKey(key);
         if (kind == StoryCommands::Asset::Sound) {
             if (!sound) {
                 return add(

@@ -1,5 +1,7 @@
 #include "engine/check/StoryReading.h"
 
+#include "platform/core/LineIndex.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -10,11 +12,6 @@
 namespace engine {
 
 namespace {
-
-int lineOfOffset(std::string_view text, ptrdiff_t offset) {
-    const auto end = static_cast<size_t>(std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size())));
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
-}
 
 // A position inside a motion's text as a position in the document.
 struct Placement {
@@ -42,17 +39,22 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
         return unreadable(error.line(), error.column(), "the story is not well-formed XML: " + error.description());
     }
     const pugi::xml_node root = tree->document_element();
+    const platform::LineIndex lines(document->markup);
+    const auto lineOf = [&lines](ptrdiff_t offset) {
+        return lines.lineOf(static_cast<size_t>(std::max<ptrdiff_t>(offset, 0)));
+    };
     if (std::string_view(root.name()) != "data") {
-        return unreadable(lineOfOffset(document->markup, root.offset_debug()), 0,
+        return unreadable(lineOf(root.offset_debug()), 0,
                           std::string("the root element is <") + root.name() + ">; a story's root element is <data>");
     }
+    reading._document = document;
     reading._title = root.attribute("title").value();
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::string_view(child.name()) == "motion") continue;
-        reading._ignored.push_back(StoryFinding{
-            reading._path, lineOfOffset(document->markup, child.offset_debug()), 0, StoryFinding::Severity::Warning,
-            std::string("<") + child.name() +
-                "> is not a motion: the runner reads only the <motion> elements of <data>"});
+        reading._ignored.push_back(
+            StoryFinding{reading._path, lineOf(child.offset_debug()), 0, StoryFinding::Severity::Warning,
+                         std::string("<") + child.name() +
+                             "> is not a motion: the runner reads only the <motion> elements of <data>"});
     }
 
     const std::shared_ptr<const ScriptManager::MotionList> motions =
@@ -93,11 +95,8 @@ std::vector<std::string> StoryReading::literalAssets(size_t from, size_t count, 
     const size_t end = std::min(_motions.size(), from + std::min(count, _motions.size()));
     for (size_t index = from; index < end; ++index) {
         for (const Call& call : _motions[index].calls) {
-            const StoryCommands::Signature* command = StoryCommands::find(call.name);
-            if (!command || command->asset != kind || call.arguments.empty() || !call.arguments[0]) continue;
-            const platform::Value& path = *call.arguments[0];
-            if (path.isString() && !path.asString().empty() && seen.insert(path.asString()).second)
-                paths.push_back(path.asString());
+            std::optional<std::string> path = StoryCommands::literalAsset(call.name, call.arguments, kind);
+            if (path && seen.insert(*path).second) paths.push_back(std::move(*path));
         }
     }
     return paths;

@@ -63,6 +63,8 @@ public:
     // Elements under the root that the runner skips, such as a misspelt <Motion>.
     const std::vector<StoryFinding>& ignoredElements() const { return _ignored; }
     const std::vector<MotionReading>& motions() const { return _motions; }
+    // The parsed document, for a caller that goes on to play what it read; null when unreadable.
+    const platform::XmlDocumentPtr& document() const { return _document; }
     // The `title` attribute of the root; "" without one.
     const std::string& title() const { return _title; }
 
@@ -75,6 +77,7 @@ private:
     std::optional<StoryFinding> _unreadable;
     std::vector<StoryFinding> _ignored;
     std::vector<MotionReading> _motions;
+    platform::XmlDocumentPtr _document;
     std::string _title;
 };
 

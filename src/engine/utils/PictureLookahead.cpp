@@ -52,10 +52,9 @@ std::vector<std::string> PictureLookahead::picturePaths(std::string_view program
         return paths;  // a motion that does not compile shows nothing; its run reports it
     }
     for (const platform::ScriptPrepass::CallSite& call : reading.calls) {
-        const StoryCommands::Signature* command = StoryCommands::find(call.name);
-        if (!command || command->asset != StoryCommands::Asset::Picture || call.arguments.empty()) continue;
-        const std::optional<platform::Value>& path = call.arguments.front();
-        if (path && path->isString()) paths.push_back(path->asString());
+        if (std::optional<std::string> path =
+                StoryCommands::literalAsset(call.name, call.arguments, StoryCommands::Asset::Picture))
+            paths.push_back(std::move(*path));
     }
     return paths;
 }

@@ -1,5 +1,7 @@
 #include "platform/core/XmlDocument.h"
 
+#include "platform/core/LineIndex.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -21,16 +23,9 @@ const pugi::xml_document& XmlDocument::document() const {
         const pugi::xml_parse_result result =
             parsed->load_buffer(markup.data(), markup.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!result) {
-            int line = 1;
-            size_t lineStart = 0;
-            const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), markup.size());
-            for (size_t i = 0; i < end; ++i) {
-                if (markup[i] == '\n') {
-                    ++line;
-                    lineStart = i + 1;
-                }
-            }
-            throw XmlParseError(line, static_cast<int>(end - lineStart + 1), result.description());
+            const LineIndex lines(markup);
+            const auto offset = static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0));
+            throw XmlParseError(lines.lineOf(offset), lines.byteColumnOf(offset), result.description());
         }
         _document = std::move(parsed);
         _parsedMarkup = markup;

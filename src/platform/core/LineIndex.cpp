@@ -1,0 +1,34 @@
+#include "platform/core/LineIndex.h"
+
+#include <algorithm>
+
+namespace platform {
+
+LineIndex::LineIndex(std::string_view text) : _text(text) {
+    _starts.push_back(0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') _starts.push_back(i + 1);
+    }
+}
+
+int LineIndex::lineOf(size_t offset) const {
+    return static_cast<int>(std::upper_bound(_starts.begin(), _starts.end(), offset) - _starts.begin());
+}
+
+int LineIndex::byteColumnOf(size_t offset) const {
+    return static_cast<int>(std::min(offset, _text.size()) - _starts[static_cast<size_t>(lineOf(offset) - 1)] + 1);
+}
+
+int LineIndex::columnOf(size_t offset) {
+    const size_t start = _starts[static_cast<size_t>(lineOf(offset) - 1)];
+    if (_lastOffset < start || _lastOffset > offset) {
+        _lastOffset = start;
+        _lastColumn = 1;
+    }
+    for (; _lastOffset < offset && _lastOffset < _text.size(); ++_lastOffset) {
+        if ((static_cast<unsigned char>(_text[_lastOffset]) & 0xC0) != 0x80) ++_lastColumn;
+    }
+    return _lastColumn;
+}
+
+}  // namespace platform
