@@ -14,6 +14,10 @@ std::string StoryFinding::format() const {
     return text + message;
 }
 
+platform::Diagnostic StoryFinding::toDiagnostic() const {
+    return {isError() ? platform::Severity::Error : platform::Severity::Warning, format(), {path, line, column}};
+}
+
 std::string StoryFinding::summary(const std::vector<StoryFinding>& findings) {
     const auto errors =
         std::count_if(findings.begin(), findings.end(), [](const StoryFinding& f) { return f.isError(); });
