@@ -57,7 +57,7 @@ std::string dataDirectory() {
     return dir.string();
 }
 
-host::ProgramSession::Options options() { return {std::string(HUABEN_SOURCE_DIR), dataDirectory()}; }
+host::ProgramSession::Options options() { return {std::string(HUABEN_SOURCE_DIR), dataDirectory(), ""}; }
 
 void startToHome(benchmark::State& state) {
     platform::SystemInfo::setScreenResolution(WIDTH, HEIGHT);

@@ -111,8 +111,9 @@ public:
         if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
         _stage->addEventListener(platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplayState(); });
 
-        _session.emplace(*_loop, _stage, openAudio(),
-                         ProgramSession::Options{assets.applicationDirectory(), line.data, line.pictureBudget});
+        _session.emplace(
+            *_loop, _stage, openAudio(),
+            ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
         _driver->setWholeRedraw(line.fullRedraw);
         SDL_StartTextInput();

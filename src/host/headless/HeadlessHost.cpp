@@ -65,8 +65,9 @@ public:
         // The stage is the whole display, as a window's area is.
         platform::SystemInfo::setScreenResolution(line.width, line.height);
         _stage = platform::Stage::make(line.width, line.height);
-        _session.emplace(*_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
-                         ProgramSession::Options{assets.applicationDirectory(), line.data, line.pictureBudget});
+        _session.emplace(
+            *_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
+            ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};
