@@ -74,8 +74,8 @@ void CharacterStage::show(const std::string& name, platform::DisplayNodePtr pict
         if (place) character->place = *place;
         // To the front, among the children and in the list.
         setChildIndex(character->box.get(), numChildren() - 1);
-        const auto at = std::find_if(_characters.begin(), _characters.end(),
-                                     [&](const auto& c) { return c.get() == character; });
+        const auto at =
+            std::find_if(_characters.begin(), _characters.end(), [&](const auto& c) { return c.get() == character; });
         std::rotate(at, at + 1, _characters.end());
     }
     this->place(*character);

@@ -10,8 +10,7 @@ PictureDissolve::~PictureDissolve() {
     if (_fadeOut) _fadeOut->kill();
 }
 
-void PictureDissolve::change(platform::DisplayNodePtr picture, double seconds, Mode mode,
-                             std::function<void()> onEnd) {
+void PictureDissolve::change(platform::DisplayNodePtr picture, double seconds, Mode mode, std::function<void()> onEnd) {
     complete();
     platform::DisplayNodePtr old = _target.content();
     // A hidden resizer shows nothing to dissolve from: the new picture fades in from nothing.

@@ -10,6 +10,7 @@
 #include "engine/StoryIdentity.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
+#include "engine/utils/CharacterRecord.h"
 #include "engine/utils/MotionLocator.h"
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
@@ -155,6 +156,7 @@ PlayView::PlayView(platform::MapPtr dataSource)
       bg(ui::Component::create<ui::DisplayResizer>()),
       dialogText(ui::Component::create<ui::TextArea>()),
       charView(ui::Component::create<ui::DisplayResizer>()),
+      characters(ui::Component::create<CharacterStage>()),
       nameLable(ui::Component::create<ui::Label>()),
       fadeView(ui::Component::create<FadeView>()),
       picView(ui::Component::create<ui::DisplayResizer>()),
@@ -165,7 +167,9 @@ PlayView::PlayView(platform::MapPtr dataSource)
       backlogView(ui::Component::create<BacklogView>()),
       autoMark(ui::Component::create<ui::Label>()),
       skipMark(ui::Component::create<ui::Label>()),
-      shakeManager(std::make_shared<ShakeManager>()) {}
+      shakeManager(std::make_shared<ShakeManager>()),
+      _bgDissolve(std::make_unique<PictureDissolve>(*bg)),
+      _picDissolve(std::make_unique<PictureDissolve>(*picView)) {}
 
 PlayView::~PlayView() {
     cancelLoadScene();
@@ -182,7 +186,7 @@ void PlayView::createChildren() {
     const double S = ui::ZuvelUI::stageHeight();
 
     for (const platform::DisplayNodePtr& child : std::vector<platform::DisplayNodePtr>{
-             bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
+             bg, dialogText, charView, characters, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
              pauseMenuView, backlogView, autoMark, skipMark})
         addChild(child);
 
@@ -354,7 +358,11 @@ void PlayView::registerCommands() {
              v.talk(a[0], a[1], a[2].asBool());
              return Value();
          }},
-        {"changeBg", oneText(&PlayView::changeBg)},
+        {"changeBg",
+         [](PlayView& v, const ValueList& a) {
+             v.changeBg(a[0], a[1]);
+             return Value();
+         }},
         {"showChar", oneText(&PlayView::showChar)},
         {"hideChar", none(&PlayView::hideChar)},
         {"showOptions",
@@ -363,7 +371,11 @@ void PlayView::registerCommands() {
              return Value();
          }},
         {"hideTalk", none(&PlayView::hideTalk)},
-        {"showPic", oneText(&PlayView::showPic)},
+        {"showPic",
+         [](PlayView& v, const ValueList& a) {
+             v.showPic(a[0], a[1]);
+             return Value();
+         }},
         {"hidePic", none(&PlayView::hidePic)},
         {"fadeIn", oneNumber(&PlayView::fadeIn)},
         {"fadeOut", oneNumber(&PlayView::fadeOut)},
@@ -388,6 +400,17 @@ void PlayView::registerCommands() {
              return Value();
          }},
         {"gameOver", none(&PlayView::gameOver)},
+        {"show",
+         [](PlayView& v, const ValueList& a) {
+             v.show(a[0], a[1], a[2], a[3]);
+             return Value();
+         }},
+        {"hide",
+         [](PlayView& v, const ValueList& a) {
+             v.hide(a[0], a[1]);
+             return Value();
+         }},
+        {"voice", oneText(&PlayView::voice)},
     };
 
     const std::shared_ptr<platform::ScriptEngine> engine = Singleton::scriptEngine();
@@ -433,8 +456,27 @@ void PlayView::hideTalk() {
     nameLable->setVisible(false);
 }
 
-void PlayView::changeBg(const Value& name) {
+namespace {
+
+// The seconds of `options.dissolve` for `command`: 0 without options or without the entry.
+double dissolveOf(const char* command, const Value& options) {
+    if (options.isNullish()) return 0;
+    const Value seconds = options.isMap() ? options.asMap()->get("dissolve") : Value();
+    if (!options.isMap() || !(seconds.isUndefined() || seconds.isNumber()))
+        throw std::invalid_argument(std::string(command) + ": options must be a record like {dissolve: 0.5}");
+    if (seconds.isUndefined()) return 0;
+    if (!std::isfinite(seconds.asNumber()) || seconds.asNumber() < 0)
+        throw std::invalid_argument(std::string(command) + ": options.dissolve must be seconds, 0 or more");
+    return seconds.asNumber();
+}
+
+}  // namespace
+
+void PlayView::changeBg(const Value& name, const Value& options) {
+    const double dissolve = dissolveOf("changeBg", options);
+    _bgDissolve->complete();
     _statusData->set("bgUrl", name);
+    if (dissolve > 0) return _bgDissolve->change(pictureOf(name), dissolve, PictureDissolve::Mode::Cover);
     bg->setContent(pictureOf(name));
     bg->redraw();
 }
@@ -454,17 +496,77 @@ void PlayView::hideChar() {
     charView->setVisible(false);
 }
 
-void PlayView::showPic(const Value& name) {
+void PlayView::showPic(const Value& name, const Value& options) {
+    const double dissolve = dissolveOf("showPic", options);
+    _picDissolve->complete();
     _statusData->set("picUrl", name);
     _statusData->set("picVisible", true);
-    picView->setContent(pictureOf(name));
-    picView->redraw();
+    if (dissolve > 0) {
+        _picDissolve->change(pictureOf(name), dissolve, PictureDissolve::Mode::Cover);
+    } else {
+        picView->setContent(pictureOf(name));
+        picView->redraw();
+    }
     picView->setVisible(true);
 }
 
 void PlayView::hidePic() {
+    _picDissolve->complete();
     _statusData->set("picVisible", false);
     picView->setVisible(false);
+}
+
+void PlayView::show(const Value& name, const Value& picture, const Value& place, const Value& options) {
+    if (!name.isString() || name.asString().empty()) throw std::invalid_argument("show: the character needs a name");
+    const std::optional<double> fraction = place.isUndefined() ? std::nullopt : CharacterStage::fractionOf(place);
+    if (!place.isUndefined() && !fraction)
+        throw std::invalid_argument(
+            "show: the place is \"left\", \"center\", \"right\" or a fraction from 0 to 1, not " + place.toString());
+    const double dissolve = dissolveOf("show", options);
+    const std::string& who = name.asString();
+    const bool keepsPicture = picture.isString() && picture.asString().empty();
+    const std::optional<CharacterRecord::Entry> shown = CharacterRecord::find(*_statusData, who);
+    if (keepsPicture && !shown)
+        throw std::invalid_argument("show: \"" + who + "\" is not shown, so it needs a picture");
+    const Value shownPicture = keepsPicture ? shown->picture : picture;
+    CharacterRecord::show(*_statusData, who, picture, place);
+    characters->show(who, pictureOf(shownPicture), fraction, dissolve);
+}
+
+void PlayView::hide(const Value& name, const Value& options) {
+    const double dissolve = dissolveOf("hide", options);
+    if (!name.isString()) throw std::invalid_argument("hide: the character needs a name");
+    CharacterRecord::hide(*_statusData, name.asString());
+    characters->hide(name.asString(), dissolve);
+}
+
+void PlayView::voice(const Value& url) {
+    stopVoice();
+    if (url.isString() && url.asString().empty()) return;
+    _statusData->set("voice", url);
+    playNamed(url, 1, 0, SOUND_PASSES);
+}
+
+void PlayView::stopVoice() {
+    const Value playing = _statusData->get("voice");
+    if (playing.isString()) platform::SoundLibrary::instance().stop(playing.asString());
+    if (!playing.isUndefined()) _statusData->set("voice", Value::null());
+}
+
+Value PlayView::playingVoice() {
+    const Value playing = _statusData->get("voice");
+    return playing.isString() && platform::SoundLibrary::instance().isPlaying(playing.asString()) ? playing
+                                                                                                  : Value::null();
+}
+
+bool PlayView::dissolving() const {
+    return _bgDissolve->running() || _picDissolve->running() || characters->dissolving();
+}
+
+void PlayView::completeDissolves() {
+    _bgDissolve->complete();
+    _picDissolve->complete();
+    characters->completeDissolves();
 }
 
 void PlayView::showOptions(const Value& opts, bool clickNext) {
@@ -583,13 +685,19 @@ void PlayView::hideOptions() {
 void PlayView::onNext() {
     if (_isFading || _gameOver) return;
     const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
-    if (!typewriter->isFinished()) {
+    if (!typewriter->isFinished() || dissolving()) {
         typewriter->finish();
+        completeDissolves();
         // Auto's pause starts when the line is whole.
         armAuto();
         return;
     }
     if (!_clickNext) return;
+    moveOn();
+}
+
+void PlayView::moveOn() {
+    stopVoice();
     markRead();
     runner()->runScript();
 }
@@ -597,6 +705,7 @@ void PlayView::onNext() {
 void PlayView::onSelect(const Value& text) {
     if (_gameOver) return;
     hideOptions();
+    stopVoice();
     markRead();
     _backlog.addChoice(text.toString());
     _lastSelect = text;
@@ -814,7 +923,7 @@ void PlayView::setAuto(bool on) {
 
 bool PlayView::waitsForNext() const {
     return !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() && !choiceShown() &&
-           _clickNext && TextFieldCore::getAnimation(dialogText)->isFinished();
+           _clickNext && TextFieldCore::getAnimation(dialogText)->isFinished() && !dissolving();
 }
 
 bool PlayView::choiceShown() const {
@@ -834,23 +943,28 @@ void PlayView::armAuto() {
     // A line still being typed is whole after its remaining characters.
     const double typing =
         std::max(0.0, units - static_cast<double>(platform::Utf16::length(dialogText->text()))) * TALK_INTERVAL;
+    // A voice is heard to its end before auto moves on.
+    double voiceLeft = 0;
+    if (const Value playing = playingVoice(); playing.isString()) {
+        platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+        voiceLeft = std::max(0.0, sounds.durationMs(playing.asString()) - sounds.positionMs(playing.asString()));
+    }
     const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
     _autoTimer = startTimer(
         [self] {
             if (const std::shared_ptr<PlayView> view = self.lock()) view->onAutoTimer();
         },
-        typing + AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units);
+        std::max(typing + AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units, voiceLeft));
 }
 
 void PlayView::onAutoTimer() {
     _autoTimer = 0;
     // Whatever holds the story now (a fade, a menu, a choice) arms auto again when it lets go.
     if (!_auto || !waitsForNext()) {
-        if (_auto && !_gameOver && !TextFieldCore::getAnimation(dialogText)->isFinished()) armAuto();
+        if (_auto && !_gameOver && (!TextFieldCore::getAnimation(dialogText)->isFinished() || dissolving())) armAuto();
         return;
     }
-    markRead();
-    runner()->runScript();
+    moveOn();
 }
 
 void PlayView::updateSkip() {
@@ -889,9 +1003,9 @@ void PlayView::onSkipTick() {
     }
     const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
     if (!typewriter->isFinished()) typewriter->finish();
+    completeDissolves();
     if (!_clickNext) return;
-    markRead();
-    runner()->runScript();
+    moveOn();
 }
 
 platform::EventLoop::TimerId PlayView::startTimer(platform::EventLoop::Callback fn, double delayMs) {
@@ -1007,6 +1121,8 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     hidePic();
     hideTalk();
     hideChar();
+    completeDissolves();
+    characters->clear();
     stopAllSounds();
     dropStoryValues(_statusData);
     _statusData = std::move(status);
@@ -1025,12 +1141,22 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     const bool musicPlay = scene.flag("musicPlay", false);
     const Value musicUrl = scene.text("musicUrl", musicPlay);
     const double musicTime = scene.number("musicTime");
+    const std::vector<CharacterRecord::Entry> shown = CharacterRecord::read(*_statusData, here);
+    // The voice belonged to the moment saved; the motion run again plays it anew.
+    if (_statusData->has("voice")) _statusData->set("voice", Value::null());
 
     if (picVisible) showPic(picUrl);
     if (!bgUrl.asString().empty()) changeBg(bgUrl);
     if (charVisible) showChar(charUrl);
     if (talkVisible) talk(talkName, talkContent, talkClickNext);
     if (musicPlay) playMusic(musicUrl, 1, musicTime);
+    // Back to front, so the front one is shown last.
+    CharacterRecord::clear(*_statusData);
+    for (auto c = shown.rbegin(); c != shown.rend(); ++c) {
+        const std::optional<double> place = CharacterStage::fractionOf(c->place);
+        CharacterRecord::show(*_statusData, c->name, c->picture, c->place);
+        characters->show(c->name, pictureOf(c->picture), place);
+    }
 }
 
 void PlayView::loadScene() {
@@ -1132,6 +1258,11 @@ void PlayView::calcSize() {
     nameLable->setY(dialogText->y() - nameLable->height());
     charView->calcSize();
     charView->setY(dialogText->y() - charView->height());
+    // The character view's height, across the whole page.
+    characters->setX(0);
+    characters->setWidth(width());
+    characters->setHeight(height() * 0.5);
+    characters->setY(dialogText->y() - characters->height());
 }
 
 }  // namespace engine

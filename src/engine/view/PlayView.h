@@ -34,9 +34,11 @@
 #include "engine/utils/ReadRecord.h"
 #include "engine/utils/ShakeManager.h"
 #include "engine/view/BacklogView.h"
+#include "engine/view/CharacterStage.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
+#include "engine/view/PictureDissolve.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/time/EventLoop.h"
@@ -93,6 +95,8 @@ public:
     const ui::DisplayResizerPtr bg;
     const ui::TextAreaPtr dialogText;
     const ui::DisplayResizerPtr charView;
+    // The characters shown by name, on the same edge as the character view.
+    const CharacterStagePtr characters;
     const ui::LabelPtr nameLable;
     const FadeViewPtr fadeView;
     const ui::DisplayResizerPtr picView;
@@ -116,11 +120,12 @@ public:
     void hideTalk();
     // Shows the picture of `name` as the background; nothing, but still taking clicks, when the
     // loader has none.
-    void changeBg(const platform::Value& name = "");
+    // With `options.dissolve` (seconds) the old background dissolves into the new one.
+    void changeBg(const platform::Value& name = "", const platform::Value& options = platform::Value());
     // A non-empty name replaces the character's picture; any name shows the character view.
     void showChar(const platform::Value& name = "");
     void hideChar();
-    void showPic(const platform::Value& name = "");
+    void showPic(const platform::Value& name = "", const platform::Value& options = platform::Value());
     void hidePic();
     // Shows and enables the choice panel, gives it the list (which must be an array: otherwise
     // the panel's std::invalid_argument comes through, with the panel shown and its old buttons
@@ -143,6 +148,22 @@ public:
     void setValue(const platform::Value& key, const platform::Value& value);
     // Stops every sound and switches to a new home screen.
     void gameOver();
+
+    // Shows the character `name` with `picture` at `place` (CharacterStage::fractionOf; undefined
+    // keeps a shown character's place, a new one stands at the centre); "" keeps a shown
+    // character's picture. `options.dissolve` dissolves the change. Throws std::invalid_argument,
+    // changing nothing, for an empty name, a place that is none, bad options, or "" for a
+    // character not shown.
+    void show(const platform::Value& name, const platform::Value& picture = "",
+              const platform::Value& place = platform::Value(), const platform::Value& options = platform::Value());
+    void hide(const platform::Value& name, const platform::Value& options = platform::Value());
+    // Plays `url` once as the line's voice, in place of the voice before; it stops when the story
+    // moves on, and auto waits for it to end. "" stops the voice.
+    void voice(const platform::Value& url = "");
+    // The voice playing; null when none is.
+    platform::Value playingVoice();
+    // Whether a dissolve runs (a click completes it).
+    bool dissolving() const;
 
     // ---- the story ----
 
@@ -271,6 +292,10 @@ private:
     bool choiceShown() const;
     // Remembers that the player passed the current motion.
     void markRead();
+    // The story moves on to its next motion: the voice stops, the motion is marked read and runs.
+    void moveOn();
+    void stopVoice();
+    void completeDissolves();
     void armAuto();
     void onAutoTimer();
     void updateSkip();
@@ -282,6 +307,8 @@ private:
     // entries are reported as the diagnostic lines of `here`.
     void rebuildScene(platform::MapPtr status, std::source_location here);
 
+    std::unique_ptr<PictureDissolve> _bgDissolve;
+    std::unique_ptr<PictureDissolve> _picDissolve;
     platform::MapPtr _statusData = platform::Map::make();
     platform::MapPtr _userValues = platform::Map::make();
     platform::Value _lastSelect = platform::Value::null();

@@ -26,10 +26,11 @@ class PlayScreenTest : public PlayFixture {};
 TEST_F(PlayScreenTest, ChildrenStackInTheirBuildingOrder) {
     useStory("lines.xml");
     PlayViewPtr play = makePlay();
-    const std::vector<platform::DisplayNodePtr> order = {
-        play->bgSkin(),      play->bg,          play->dialogText, play->charView,     play->nameLable,
-        play->fadeView,      play->picView,     play->pauseBtn,   play->saveTipLabel, play->optionsPanel,
-        play->pauseMenuView, play->backlogView, play->autoMark,   play->skipMark};
+    const std::vector<platform::DisplayNodePtr> order = {play->bgSkin(),     play->bg,           play->dialogText,
+                                                         play->charView,     play->characters,   play->nameLable,
+                                                         play->fadeView,     play->picView,      play->pauseBtn,
+                                                         play->saveTipLabel, play->optionsPanel, play->pauseMenuView,
+                                                         play->backlogView,  play->autoMark,     play->skipMark};
     ASSERT_EQ(play->numChildren(), static_cast<int>(order.size()));
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(play->getChildAt(static_cast<int>(i)), order[i]) << i;
     EXPECT_EQ(play->shakeManager->target(), play);
