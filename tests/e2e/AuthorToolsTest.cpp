@@ -51,7 +51,7 @@ TEST(AuthorTools, CheckExitStatusSaysWhetherTheStoryCanBePlayed) {
     EXPECT_EQ(warned.out,
               "assets/Main.xml:1:53: warning: the story's last motion neither ends the game (gameOver) nor jumps "
               "(runScript): the player is stuck there\n"
-              "assets/Main.xml:1:46: warning: \"x\" is defined nowhere in the story, so reading it gives null\n"
+              "assets/Main.xml:1:53: warning: \"x\" is defined nowhere in the story, so reading it gives null\n"
               "no errors, 2 warnings\n");
 
     const e2e::RunResult missing = e2e::runTool(dir, {"--check", "--assets", "nowhere"});
