@@ -115,7 +115,7 @@ public:
         if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
 
         _session.emplace(*_loop, _stage, openAudio(),
-                         ProgramSession::Options{assets.applicationDirectory(), line.data,
+                         ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(),
                                                  [this](const std::string& problem) {
                                                      if (_trace)
                                                          _trace->add(problem);
