@@ -1,14 +1,15 @@
 #include "engine/GameView.h"
 
 #include "app/manager/SingletonManager.h"
+#include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
 #include "engine/view/HomeView.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FileTree.h"
 #include "platform/media/SoundLibrary.h"
 #include "ui/components/Component.h"
 #include "ui/tween/AnimationCore.h"
-#include "util/filesystem/FileCore.h"
 
 #include <string>
 #include <utility>
@@ -62,9 +63,11 @@ void GameView::registerAssets() {
     const std::string assets = platform::FileSystem::applicationDirectory() + "/" + ASSETS_DIR;
     const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
-    for (const platform::DirectoryEntry& entry : util::FileCore::getAllFiles(assets)) {
-        if (entry.isDirectory) continue;
-        const std::string key = platform::FileSystem::relativeToApplication(entry.path);
+    const auto skipped = [](const std::string& path, const std::string& reason) {
+        StoryDiagnostics::report(path + ": " + reason + "; not read");
+    };
+    for (const platform::FileTree::File& file : platform::FileTree::regularFiles(assets, skipped)) {
+        const std::string key = std::string(ASSETS_DIR) + "/" + file.relative;
         if (isSoundKey(key)) {
             sounds.registerExternal(key, key);
         } else {
