@@ -8,9 +8,11 @@
 #include "app/utils/powerTrace.h"
 #include "app/utils/superTrace.h"
 #include "engine/StoryCommands.h"
+#include "engine/StoryIdentity.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/MotionLocator.h"
+#include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/core/CycleCollector.h"
@@ -97,6 +99,15 @@ private:
 };
 
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
+
+// The id of the story being played, when it has one of the required form; "" otherwise, and so a
+// story whose id is malformed keeps its saves as a story without one does.
+std::string storyId() {
+    const Value document = runner()->scriptDic()->get(PlayView::MAIN_XML);
+    if (!document.isXml()) return "";
+    const StoryIdentity identity = StoryIdentity::of(*document.asXml());
+    return identity.hasValidId() ? identity.id : "";
+}
 
 // Marks a scene that is being built again from a record, whose lines the backlog holds already.
 struct Replaying {
@@ -923,6 +934,7 @@ void PlayView::save() {
             saved.set("userValues", util::ObjectCore::clone(Value(_userValues)));
             saved.set("backlog", Value(_backlog.toValue()));
             SavedMotion::write(saved, motions.get(), story->count);
+            SavedGameOwner::write(saved, storyId());
         });
     } catch (const std::exception& error) {
         app::superTrace("the game was not saved:", error.what());
@@ -951,7 +963,8 @@ void PlayView::showSaveTip(const char* text) {
 }
 
 void PlayView::load() {
-    if (app::SingletonManager::sharedObject()->data()->get("count").isNullish()) {
+    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
+    if (saved->get("count").isNullish() || isOtherGamesSave(*saved)) {
         start();
         return;
     }
@@ -969,6 +982,19 @@ void PlayView::load() {
             }
         },
         LOAD_SCENE_DELAY_MS);
+}
+
+bool PlayView::isOtherGamesSave(const platform::Map& saved) const {
+    std::shared_ptr<const ScriptManager::MotionList> motions;
+    try {
+        motions = runner()->motionsOf(MAIN_XML);
+    } catch (const std::runtime_error&) {
+        return false;  // a story that cannot be read has nothing to tell the save apart by
+    }
+    const std::optional<std::string> other = SavedGameOwner::otherGame(saved, storyId(), *motions);
+    // Reported in every build: a player who expected the game to continue learns why it did not.
+    if (other) platform::traceLine("the saved game belongs to " + *other + "; it is not restored, and stays as it is");
+    return other.has_value();
 }
 
 void PlayView::cancelLoadScene() {
