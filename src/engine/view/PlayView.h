@@ -253,11 +253,9 @@ private:
     void startFade(void (FadeView::*fade)(double), double duration);
     void showSaveTip(const char* text);
     // The picture the loader holds under `name`; a transparent one (reported) when it holds none.
-    platform::BitmapPtr pictureOf(const platform::Value& name,
-                                  std::source_location where = std::source_location::current()) const;
+    platform::BitmapPtr pictureOf(const platform::Value& name) const;
     // Shows `url` on the sound library, reporting a sound that will not play.
-    void playNamed(const platform::Value& url, double volume, double startMs, int passes,
-                   std::source_location where = std::source_location::current());
+    void playNamed(const platform::Value& url, double volume, double startMs, int passes);
     void cancelLoadScene();
     // Whether `saved` is another game's save (SavedGameOwner), which is then reported.
     bool isOtherGamesSave(const platform::Map& saved) const;
