@@ -1,13 +1,13 @@
 #include "engine/GameView.h"
 
 #include "app/manager/SingletonManager.h"
-#include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
 #include "engine/view/HomeView.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FileTree.h"
 #include "platform/media/SoundLibrary.h"
+#include "platform/system/Diagnostics.h"
 #include "ui/components/Component.h"
 #include "ui/tween/AnimationCore.h"
 
@@ -66,7 +66,8 @@ void GameView::registerAssets() {
     const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
     const auto skipped = [](const std::string& path, const std::string& reason) {
-        StoryDiagnostics::report(path + ": " + reason + "; not read");
+        const platform::SourcePosition where{path};
+        platform::Diagnostics::warning(platform::Diagnostics::placed(where, reason + "; not read"), where);
     };
     for (const platform::FileTree::File& file : platform::FileTree::regularFiles(assets, skipped)) {
         const std::string key = std::string(ASSETS_DIR) + "/" + file.relative;
