@@ -131,6 +131,36 @@ TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
     EXPECT_EQ(findings[1].column, 5);
 }
 
+// A finding's range ends just after the mistake: the name of a call, the syntax the statement
+// language lacks. Without a known end it covers the rest of its line.
+TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
+    addFiles();
+    writeText(assets / "Main.xml",
+              "<data>\n"
+              "  <motion>talk(\"\", \"前\"); 说话(\"\", \"x\");</motion>\n"
+              "  <motion>\n"
+              "    let n = 1;</motion>\n"
+              "  <motion>talk(\"\", \"没有结束\";</motion>\n"
+              "  <motion>gameOver();</motion>\n"
+              "</data>\n");
+    const std::vector<StoryFinding> findings = check();
+    ASSERT_EQ(findings.size(), 3u) << listed(findings);
+    struct Range {
+        int line, column, endLine, endColumn;
+    };
+    const std::vector<Range> expected = {{2, 26, 2, 28}, {4, 5, 4, 8}, {5, 0, 0, 0}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(findings[i].format());
+        EXPECT_EQ(findings[i].line, expected[i].line);
+        if (expected[i].column) {
+            EXPECT_EQ(findings[i].column, expected[i].column);
+        }
+        EXPECT_EQ(findings[i].endLine, expected[i].endLine);
+        EXPECT_EQ(findings[i].endColumn, expected[i].endColumn);
+        EXPECT_EQ(findings[i].hasEnd(), expected[i].endLine > 0);
+    }
+}
+
 TEST_F(StoryCheckTest, TheShippedStoryChecksClean) {
     const std::vector<StoryFinding> findings = StoryCheck::checkDirectory(SHIPPED.string(), "assets");
     EXPECT_TRUE(findings.empty()) << listed(findings);
