@@ -180,6 +180,7 @@ public:
             return std::move(_findings);
         }
         for (const StoryFinding& ignored : _reading.ignoredElements()) _findings.push_back(ignored);
+        checkIdentity();
         indexStory();
         for (const StoryReading::MotionReading& motion : _reading.motions()) checkMotion(motion);
         checkLastMotion();
@@ -199,6 +200,38 @@ private:
     // A finding on the name of a call.
     void add(const StoryReading::Call& call, Severity severity, std::string message) {
         add(call.line, call.column, severity, std::move(message), characters(call.name));
+    }
+
+    // The root element's id and icon: what keeps the game's saves its own, and what shows it.
+    void checkIdentity() {
+        const StoryIdentity& identity = _reading.identity();
+        if (identity.id.empty()) {
+            add(identity.line, 0, Severity::Warning,
+                "the story has no id, so its saved game is kept with those of every other story without one; give "
+                "<data> an id such as id=\"com.example.my-story\" (huaben --new writes one)");
+        } else if (!identity.hasValidId()) {
+            add(identity.line, 0, Severity::Warning,
+                "the id " + quoted(identity.id) +
+                    " is not an id: use letters, digits, \".\", \"-\" and \"_\", beginning with a letter or digit, at "
+                    "most " +
+                    std::to_string(StoryIdentity::MAX_ID_LENGTH) +
+                    " characters; until then the story's saved game is kept as if it had none");
+        }
+        const std::string& icon = identity.icon;
+        if (icon.empty()) return;
+        const std::string what = quoted(icon);
+        if (!_files.has(icon)) {
+            std::string message = "the icon " + what + " is not among the story's files";
+            if (const std::string other = _files.sameButForCase(icon); !other.empty())
+                message += "; " + quoted(other) + " is, with other upper and lower case";
+            else if (!icon.starts_with(ASSETS_KEY_PREFIX))
+                message += " (asset paths begin with \"assets/\")";
+            return add(identity.line, 0, Severity::Error, message);
+        }
+        if (!lowerCase(icon).ends_with(".png"))
+            return add(identity.line, 0, Severity::Error, "the icon " + what + " is not a PNG picture (\".png\")");
+        if (const std::string& problem = _files.pictureProblem(icon); !problem.empty())
+            add(identity.line, 0, Severity::Error, "the icon " + what + " cannot be shown: " + problem);
     }
 
     // Keys, declared functions and the texts choices offer, across the whole story.

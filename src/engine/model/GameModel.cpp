@@ -1,6 +1,7 @@
 #include "engine/model/GameModel.h"
 
 #include "app/utils/powerTrace.h"
+#include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "platform/core/CycleCollector.h"
 #include "util/ObjectCore.h"
@@ -43,13 +44,15 @@ void GameModel::recordLine(const std::string& name, const std::string& text) {
 
 void GameModel::recordChoice(const std::string& text) { _backlog.addChoice(text); }
 
-void GameModel::write(Map& saved, const Position& at, const ScriptManager::MotionList* motions) const {
+void GameModel::write(Map& saved, const Position& at, const ScriptManager::MotionList* motions,
+                      const std::string& gameId) const {
     saved.set("count", Value(at.count));
     saved.set("xmlName", Value(at.xmlName));
     saved.set("statusData", util::ObjectCore::clone(Value(_scene.record())));
     saved.set("userValues", util::ObjectCore::clone(Value(_userValues)));
     saved.set("backlog", Value(_backlog.toValue()));
     SavedMotion::write(saved, motions, at.count);
+    SavedGameOwner::write(saved, gameId);
 }
 
 GameModel::Restored GameModel::read(const Map& saved, std::source_location where) {

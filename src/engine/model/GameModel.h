@@ -9,6 +9,7 @@
 //   userValues       a copy of the user values
 //   backlog          the backlog (Backlog::toValue)
 //   motion...        what identifies the motion apart from its number (SavedMotion)
+//   gameId           the id of the game that saved it (SavedGameOwner)
 // write() and read() are the only places that know it. Neither touches a widget, the runner or
 // the store, so a model can be tested on its own.
 #pragma once
@@ -85,10 +86,11 @@ public:
     void stopSkip() { _skipHeld = _skipToggled = false; }
 
     // Writes the game at `at` into `saved`: the position, copies of the scene record and the user
-    // values, the backlog, and what identifies motion `at.count` of `motions` (none: the number
-    // alone). Throws what a copy throws (a value that cannot be copied), leaving `saved` part
-    // written: write onto a copy of the record.
-    void write(platform::Map& saved, const Position& at, const ScriptManager::MotionList* motions) const;
+    // values, the backlog, what identifies motion `at.count` of `motions` (none: the number
+    // alone) and the id of the game (empty: none). Throws what a copy throws (a value that cannot
+    // be copied), leaving `saved` part written: write onto a copy of the record.
+    void write(platform::Map& saved, const Position& at, const ScriptManager::MotionList* motions,
+               const std::string& gameId) const;
 
     // What read() gives back for the screen to build again.
     struct Restored {

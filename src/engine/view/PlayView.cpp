@@ -7,9 +7,11 @@
 #include "app/utils/powerTrace.h"
 #include "app/utils/superTrace.h"
 #include "engine/StoryCommands.h"
+#include "engine/StoryIdentity.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/MotionLocator.h"
+#include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/core/Utf16.h"
@@ -49,6 +51,15 @@ const char* const SKIN = "darkBlueRoundFlatSkin";
 constexpr double TEXT_PADDING = 8;
 
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
+
+// The id of the story being played, when it has one of the required form; "" otherwise, and so a
+// story whose id is malformed keeps its saves as a story without one does.
+std::string storyId() {
+    const Value document = runner()->scriptDic()->get(PlayView::MAIN_XML);
+    if (!document.isXml()) return "";
+    const StoryIdentity identity = StoryIdentity::of(*document.asXml());
+    return identity.hasValidId() ? identity.id : "";
+}
 
 // An asset path as a story problem names it: quoted when it is a text.
 std::string quotedPath(const Value& path) { return path.isString() ? "\"" + path.asString() + "\"" : path.toString(); }
@@ -808,7 +819,7 @@ void PlayView::save() {
         // The new saved game is made whole on a copy of the record, which replaces the record
         // only once it is on disk.
         app::SingletonManager::sharedObject()->update(
-            [&](platform::Map& saved) { _model.write(saved, position(), motions.get()); });
+            [&](platform::Map& saved) { _model.write(saved, position(), motions.get(), storyId()); });
     } catch (const std::exception& error) {
         app::superTrace("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);
@@ -836,7 +847,8 @@ void PlayView::showSaveTip(const char* text) {
 }
 
 void PlayView::load() {
-    if (!GameModel::holdsGame(*app::SingletonManager::sharedObject()->data())) {
+    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
+    if (!GameModel::holdsGame(*saved) || isOtherGamesSave(*saved)) {
         start();
         return;
     }
@@ -854,6 +866,19 @@ void PlayView::load() {
             }
         },
         LOAD_SCENE_DELAY_MS);
+}
+
+bool PlayView::isOtherGamesSave(const platform::Map& saved) const {
+    std::shared_ptr<const ScriptManager::MotionList> motions;
+    try {
+        motions = runner()->motionsOf(MAIN_XML);
+    } catch (const std::runtime_error&) {
+        return false;  // a story that cannot be read has nothing to tell the save apart by
+    }
+    const std::optional<std::string> other = SavedGameOwner::otherGame(saved, storyId(), *motions);
+    // Reported in every build: a player who expected the game to continue learns why it did not.
+    if (other) platform::traceLine("the saved game belongs to " + *other + "; it is not restored, and stays as it is");
+    return other.has_value();
 }
 
 void PlayView::cancelLoadScene() {

@@ -222,12 +222,13 @@ public:
     // write fails, the record in memory and on disk keeps the previous save, the failure is
     // reported and the tip says so.
     void save();
-    // Without a saved game: start(). Otherwise fades out and in over 1 s and rebuilds the scene
-    // at the black moment. A second load() before that moment takes the place of the first.
+    // Without a saved game, or with another game's (which stays as it is): start(). Otherwise
+    // fades out and in over 1 s and rebuilds the scene at the black moment. A second load()
+    // before that moment takes the place of the first.
     void load();
     // Clears the scene, reads the model back from the saved game (GameModel::read), rebuilds the
-    // scene from it, runs the saved motion again (where the edited story now has it, reported when it
-    // moved) and dispatches "load".
+    // scene from it, runs the saved motion again (where the edited story now has it, reported
+    // when it moved) and dispatches "load".
     void loadScene();
 
     // Puts the edited story `document` in place of the one playing and continues at the same
@@ -272,6 +273,8 @@ private:
     // The runner's position.
     static GameModel::Position position();
     void cancelLoadScene();
+    // Whether `saved` is another game's save (SavedGameOwner), which is then reported.
+    bool isOtherGamesSave(const platform::Map& saved) const;
     void listenToStage();
     // The next input from a key or the wheel: what a click on the dialogue box does, when one
     // would reach it.

@@ -116,7 +116,7 @@ public:
         _stage->addEventListener(platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplayState(); });
 
         _session.emplace(*_loop, _stage, openAudio(),
-                         ProgramSession::Options{assets.applicationDirectory(), line.data,
+                         ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(),
                                                  [this](const std::string& problem) {
                                                      if (_trace)
                                                          _trace->add(problem);

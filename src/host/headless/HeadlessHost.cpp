@@ -66,7 +66,7 @@ public:
         _stage = platform::Stage::make(line.width, line.height);
         _session.emplace(
             *_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
-            ProgramSession::Options{assets.applicationDirectory(), line.data,
+            ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(),
                                     [this](const std::string& problem) { _trace.add(problem); }, line.pictureBudget});
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);

@@ -25,6 +25,12 @@
 
 namespace host {
 
+std::string ProgramSession::gameDataDirectory(const std::string& dataOption, const std::string& gameId) {
+    if (!dataOption.empty()) return dataOption;
+    const std::string shared = platform::FileSystem::storageDirectory();
+    return gameId.empty() ? shared : (std::filesystem::path(shared) / gameId).string();
+}
+
 void ProgramSession::requireWritableDirectory(const std::string& directory) {
     try {
         platform::FileSystem::createDirectories(directory);
@@ -44,6 +50,14 @@ ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platfo
     if (!options.dataDirectory.empty()) {
         requireWritableDirectory(options.dataDirectory);
         app::SingletonManager::setStoreDirectory(options.dataDirectory);
+    } else if (!options.gameId.empty()) {
+        // Made by the store when it first opens; one that cannot be is reported there and the game
+        // plays without saving, as in the shared directory.
+        try {
+            app::SingletonManager::setStoreDirectory(gameDataDirectory("", options.gameId));
+        } catch (const platform::FileError&) {
+            // No user data directory at all: the store reports it when it opens.
+        }
     }
     platform::FileSystem::setApplicationDirectory(options.applicationDirectory);
 

@@ -34,7 +34,8 @@ public:
 
     struct Options {
         std::string applicationDirectory;  // the directory that holds assets/
-        std::string dataDirectory;         // empty: the user's data directory
+        std::string dataDirectory;         // the --data option: the store itself goes there; empty: none
+        std::string gameId;                // the story's id when it has a valid one, else ""
         Reporter report;                   // files that could not be read or decoded
         // Decoded pictures kept at most, and the largest picture accepted; 0: the loader's default.
         uint64_t pictureBudget = 0;
@@ -50,6 +51,11 @@ public:
 
     const std::shared_ptr<huaben::Main>& main() const { return _main; }
     platform::Stage& stage() const { return *_stage; }
+
+    // Where a game keeps its saved game and everything else it writes: `dataOption` when given
+    // (the store itself goes there), else $XDG_DATA_HOME/huaben/<gameId>, else, for a story
+    // without an id, $XDG_DATA_HOME/huaben itself. Makes nothing.
+    static std::string gameDataDirectory(const std::string& dataOption, const std::string& gameId);
 
     // Throws HostError unless `directory` exists (it is made when missing) and a file can be
     // written in it.

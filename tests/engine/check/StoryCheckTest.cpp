@@ -1,5 +1,6 @@
 // The story check against a fixture story with one planted mistake per line, the shipped story,
 // and stories the runner cannot read at all.
+#include "engine/StoryIdentity.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryFinding.h"
 
@@ -117,7 +118,7 @@ TEST_F(StoryCheckTest, FindsEachPlantedMistakeOnItsLineAndNothingOnTheValidMotio
 TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
     addFiles();
     writeText(assets / "Main.xml",
-              "<data>\n"
+              "<data id=\"t\">\n"
               "  <motion>talk(\"林夏\", \"你好\"); tlak(\"\", \"x\");</motion>\n"
               "  <motion>\n"
               "      gameOver();\n"
@@ -136,7 +137,7 @@ TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
 TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
     addFiles();
     writeText(assets / "Main.xml",
-              "<data>\n"
+              "<data id=\"t\">\n"
               "  <motion>talk(\"\", \"前\"); 说话(\"\", \"x\");</motion>\n"
               "  <motion>\n"
               "    let n = 1;</motion>\n"
@@ -161,9 +162,57 @@ TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
     }
 }
 
-TEST_F(StoryCheckTest, TheShippedStoryChecksClean) {
+// The shipped story has no id, so that its players' saved games stay where they always were:
+// that warning is all the check has to say of it.
+TEST_F(StoryCheckTest, TheShippedStoryChecksCleanButForItsId) {
     const std::vector<StoryFinding> findings = StoryCheck::checkDirectory(SHIPPED.string(), "assets");
-    EXPECT_TRUE(findings.empty()) << listed(findings);
+    ASSERT_EQ(findings.size(), 1u) << listed(findings);
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_FALSE(findings[0].isError());
+    EXPECT_NE(findings[0].message.find("the story has no id"), std::string::npos) << listed(findings);
+}
+
+// The root element's id and icon, each finding at the root's line.
+TEST_F(StoryCheckTest, TheIdAndTheIconAreCheckedAtTheRootElement) {
+    addFiles();
+    writeText(assets / "Pic" / "icon.png", readText(SHIPPED / "Face" / "LinXia_Calm.png"));
+    struct Case {
+        const char* root;
+        const char* finding;  // "" for none
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {R"(<data id="com.example.last-tram" version="1.2 beta">)", "", false},
+        {R"(<data id="A_b-9.x" icon="assets/Pic/icon.png">)", "", false},
+        {R"(<data title="no id">)", "the story has no id", false},
+        {R"(<data id="">)", "the story has no id", false},
+        {R"(<data id="my game">)", "the id \"my game\" is not an id", false},
+        {R"(<data id=".hidden">)", "the id \".hidden\" is not an id", false},
+        {R"(<data id="../up">)", "is not an id", false},
+        {R"(<data id="游戏">)", "is not an id", false},
+        {R"(<data id="a" icon="assets/Pic/Icon.png">)", "\"assets/Pic/icon.png\" is, with other upper and lower case",
+         true},
+        {R"(<data id="a" icon="Pic/icon.png">)", "(asset paths begin with \"assets/\")", true},
+        {R"(<data id="a" icon="assets/Background/Classroom.jpg">)", "is not a PNG picture", true},
+        {R"(<data id="a" icon="assets/Pic/Broken.png">)", "the icon \"assets/Pic/Broken.png\" cannot be shown", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        writeText(assets / "Main.xml",
+                  std::string("<?xml version=\"1.0\"?>\n") + c.root + "\n<motion>gameOver();</motion>\n</data>\n");
+        const std::vector<StoryFinding> findings = check();
+        if (!*c.finding) {
+            EXPECT_TRUE(findings.empty()) << listed(findings);
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << listed(findings);
+        EXPECT_EQ(findings[0].line, 2);
+        EXPECT_EQ(findings[0].isError(), c.error);
+        EXPECT_NE(findings[0].message.find(c.finding), std::string::npos) << listed(findings);
+    }
+    const std::string longest(engine::StoryIdentity::MAX_ID_LENGTH, 'a');
+    EXPECT_TRUE(engine::StoryIdentity::isValidId(longest));
+    EXPECT_FALSE(engine::StoryIdentity::isValidId(longest + "a"));
 }
 
 TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
@@ -197,7 +246,7 @@ TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
 }
 
 TEST_F(StoryCheckTest, TheHomeScreensFilesMustBeThereAndWhole) {
-    writeText(assets / "Main.xml", "<data><motion>gameOver();</motion></data>");
+    writeText(assets / "Main.xml", "<data id=\"t\"><motion>gameOver();</motion></data>");
     writeText(assets / "menubg.jpg", "a picture under the wrong name");
     writeText(assets / "MenuBgm.mp3", "not music");
     const std::vector<StoryFinding> findings = check();
@@ -220,7 +269,7 @@ TEST_F(StoryCheckTest, AStoryDirectoryWithoutAStoryIsOneFinding) {
 // close, are read and checked, each mistake found once.
 TEST_F(StoryCheckTest, LargeStoriesAreCheckedWhole) {
     addFiles();
-    std::string markup = "<data>\n";
+    std::string markup = "<data id=\"t\">\n";
     for (int i = 0; i < 10000; ++i) {
         markup += "<motion key=\"k" + std::to_string(i) + "\">talk(\"\", \"第" + std::to_string(i) +
                   "句\"); if (lastSelect == \"x\") { runScript(\"k" + std::to_string(i + 1) + "\"); }</motion>\n";
