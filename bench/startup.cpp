@@ -56,7 +56,7 @@ std::string dataDirectory() {
 }
 
 host::ProgramSession::Options options() {
-    return {std::string(HUABEN_SOURCE_DIR), dataDirectory(),
+    return {std::string(HUABEN_SOURCE_DIR), dataDirectory(), "",
             [](const std::string& line) { throw std::runtime_error("a shipped file failed: " + line); }};
 }
 

@@ -6,7 +6,7 @@
 #include "engine/StoryCommands.h"
 #include "platform/codec/CodecError.h"
 #include "platform/codec/ImageCodec.h"
-#include "platform/media/Mp3Decoder.h"
+#include "platform/media/SoundDecoder.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <algorithm>
@@ -74,7 +74,7 @@ public:
     // Why the sound does not decode; "" when it does.
     const std::string& soundProblem(const std::string& key) {
         return problemOf(_sounds, key, [](const std::vector<uint8_t>& bytes, const std::string&) {
-            platform::Mp3Decoder::decode(bytes);
+            platform::SoundDecoder::decode(bytes);
         });
     }
 
@@ -350,7 +350,9 @@ private:
             if (!sound) {
                 return add(
                     call, Severity::Error,
-                    what + " is not loaded as a sound: only files whose names end in \".mp3\", in lower case, are");
+                    what +
+                        " is not loaded as a sound: only files whose names end in \".mp3\", \".ogg\" or \".opus\", "
+                        "in lower case, are");
             }
             if (const std::string& problem = _files.soundProblem(key); !problem.empty())
                 add(call, Severity::Error, what + " does not play: " + problem);

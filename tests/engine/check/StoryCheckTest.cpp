@@ -3,6 +3,7 @@
 #include "engine/StoryIdentity.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryFinding.h"
+#include "support/ToneOgg.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,12 @@ std::string readText(const fs::path& path) {
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string listed(const std::vector<StoryFinding>& findings) {
@@ -66,6 +73,12 @@ protected:
         }
         writeText(assets / "Pic" / "Broken.png", "\x89PNG\r\n\x1a\n but nothing after the signature");
         writeText(assets / "SE" / "Broken.mp3", "not an MP3 at all");
+        writeBytes(assets / "BGM" / "Rain.ogg", platform::test::toneVorbis(0.3));
+        writeBytes(assets / "BGM" / "Loud.OGG", platform::test::toneVorbis(0.3));
+        writeBytes(assets / "SE" / "Bell.opus", platform::test::toneOpus(0.3));
+        std::vector<uint8_t> broken = platform::test::toneOpus(0.3);
+        broken.resize(80);
+        writeBytes(assets / "SE" / "Broken.ogg", broken);
     }
 
     std::vector<StoryFinding> check() { return StoryCheck::checkDirectory(assets.string(), "story"); }
