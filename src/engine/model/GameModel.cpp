@@ -1,9 +1,9 @@
 #include "engine/model/GameModel.h"
 
-#include "app/utils/powerTrace.h"
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "platform/core/CycleCollector.h"
+#include "platform/system/DiagnosticTrace.h"
 #include "util/ObjectCore.h"
 
 #include <cmath>
@@ -59,11 +59,11 @@ GameModel::Restored GameModel::read(const Map& saved, std::source_location where
     const Value status = util::ObjectCore::clone(saved.get("statusData"));
     const Value values = util::ObjectCore::clone(saved.get("userValues"));
     if (!status.isMap())
-        app::powerTrace(platform::TraceArgument("the saved scene is not a record:", where),
-                        Value::typeName(status.type()));
+        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene is not a record:", where),
+                                           Value::typeName(status.type()));
     if (!values.isMap())
-        app::powerTrace(platform::TraceArgument("the saved user values are not a record:", where),
-                        Value::typeName(values.type()));
+        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved user values are not a record:", where),
+                                           Value::typeName(values.type()));
     dropStoryValues(_userValues);
     _userValues = values.isMap() ? values.asMap() : Map::make();
     _backlog = Backlog::fromValue(saved.get("backlog"));
@@ -76,7 +76,8 @@ GameModel::Position GameModel::savedPosition(const Map& saved, const std::functi
     if (count.isNullish()) {
         count = Value(0);
     } else if (!count.isNumber() || !std::isfinite(count.asNumber()) || count.asNumber() < 0) {
-        app::powerTrace(platform::TraceArgument("the saved position is not a motion number:", where), count.toString());
+        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved position is not a motion number:", where),
+                                           count.toString());
         count = Value(0);
     }
     const Value xmlName = saved.get("xmlName");
@@ -85,8 +86,8 @@ GameModel::Position GameModel::savedPosition(const Map& saved, const std::functi
         position.xmlName = xmlName.asString();
     } else {
         // The program saves only the shipped document; the saved position is kept for it.
-        app::powerTrace(platform::TraceArgument("the saved story is not registered:", where), xmlName.toString(),
-                        "going on in", fallback);
+        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved story is not registered:", where),
+                                           xmlName.toString(), "going on in", fallback);
         position.xmlName = fallback;
     }
     const double number = count.asNumber();

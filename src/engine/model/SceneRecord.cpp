@@ -1,7 +1,7 @@
 #include "engine/model/SceneRecord.h"
 
-#include "app/utils/powerTrace.h"
 #include "platform/core/CycleCollector.h"
+#include "platform/system/DiagnosticTrace.h"
 
 #include <cmath>
 #include <utility>
@@ -39,7 +39,7 @@ public:
         if (!v.isUndefined())
             wrongType(key, v);
         else if (expected)
-            app::powerTrace(platform::TraceArgument("the saved scene lacks:", _where), key);
+            platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene lacks:", _where), key);
         return Value("");
     }
 
@@ -52,8 +52,8 @@ public:
 
 private:
     void wrongType(const char* key, const Value& v) const {
-        app::powerTrace(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
-                        Value::typeName(v.type()));
+        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
+                                           Value::typeName(v.type()));
     }
 
     const Map& _record;

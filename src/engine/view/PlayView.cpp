@@ -5,7 +5,6 @@
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
-#include "app/utils/superTrace.h"
 #include "engine/StoryCommands.h"
 #include "engine/StoryIdentity.h"
 #include "engine/manager/Singleton.h"
@@ -20,7 +19,8 @@
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/DiagnosticTrace.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/TraceFormat.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
@@ -438,16 +438,14 @@ void PlayView::playMusic(const Value& url, double volume, double startTime) {
 
 void PlayView::playSound(const Value& url) { playNamed(url, 1, 0, SOUND_PASSES); }
 
-void PlayView::playNamed(const Value& url, double volume, double startMs, int passes, std::source_location where) {
+void PlayView::playNamed(const Value& url, double volume, double startMs, int passes) {
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
     const std::string name = url.isString() ? url.asString() : std::string();
     if (!name.empty() && sounds.play(name, volume, startMs, passes) != platform::SoundLibrary::NO_CHANNEL) return;
     const std::string problem = sounds.errorOf(name);
     if (problem.empty()) {
-        app::powerTrace(platform::TraceArgument("no such sound:", where), url);
         runner()->reportStoryProblem("no sound is loaded for " + quotedPath(url));
     } else {
-        app::powerTrace(platform::TraceArgument("the sound cannot play:", where), problem);
         runner()->reportStoryProblem("the sound " + quotedPath(url) + " cannot play: " + problem);
     }
 }
@@ -479,12 +477,11 @@ void PlayView::gameOver() {
     ui::AnimationCore::switchView(sharedNode(), ui::Component::create<HomeView>());
 }
 
-platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location where) const {
+platform::BitmapPtr PlayView::pictureOf(const Value& name) const {
     if (name.isString()) {
         if (platform::BitmapPtr picture = app::SingletonManager::bulkLoader()->getBitmap(name.asString()))
             return picture;
     }
-    app::powerTrace(platform::TraceArgument("no picture is loaded for:", where), name);
     runner()->reportStoryProblem("no picture is loaded for " + quotedPath(name));
     // A transparent stand-in: the view shows nothing, yet the background still covers the screen
     // and takes the clicks that move the story on.
@@ -821,7 +818,7 @@ void PlayView::save() {
         app::SingletonManager::sharedObject()->update(
             [&](platform::Map& saved) { _model.write(saved, position(), motions.get(), storyId()); });
     } catch (const std::exception& error) {
-        app::superTrace("the game was not saved:", error.what());
+        platform::DiagnosticTrace::error("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);
         return;
     }
@@ -877,7 +874,9 @@ bool PlayView::isOtherGamesSave(const platform::Map& saved) const {
     }
     const std::optional<std::string> other = SavedGameOwner::otherGame(saved, storyId(), *motions);
     // Reported in every build: a player who expected the game to continue learns why it did not.
-    if (other) platform::traceLine("the saved game belongs to " + *other + "; it is not restored, and stays as it is");
+    if (other)
+        platform::Diagnostics::warning("the saved game belongs to " + *other +
+                                       "; it is not restored, and stays as it is");
     return other.has_value();
 }
 
@@ -934,14 +933,15 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     const MotionLocator::Result found = MotionLocator::locate(*story->motionsOf(MAIN_XML), mark, position);
     const std::string at = std::string(MAIN_XML) + ": reloaded; motion " + std::to_string(position);
     switch (found.found) {
-        case MotionLocator::Found::Unchanged: platform::traceLine(at + " goes on"); break;
+        case MotionLocator::Found::Unchanged: platform::Diagnostics::note(at + " goes on"); break;
         case MotionLocator::Found::ByText:
         case MotionLocator::Found::ByKey:
-            platform::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
-                                MotionLocator::describe(found.found));
+            platform::Diagnostics::note(at + " is now motion " + std::to_string(found.position) + ", found " +
+                                        MotionLocator::describe(found.found));
             break;
         case MotionLocator::Found::NotFound:
-            platform::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
+            platform::Diagnostics::warning(at + " was edited or removed; going on at motion " +
+                                           std::to_string(position));
             break;
     }
 
@@ -957,8 +957,9 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     } catch (const platform::ScriptError& error) {
         // Nothing of a motion that does not compile has run: the old story takes over again.
         if (!error.isSyntaxError() || !previous.isXml()) throw;
-        platform::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
-                            ": error: " + error.message() + "; the story that was playing goes on");
+        platform::Diagnostics::error(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
+                                         ": error: " + error.message() + "; the story that was playing goes on",
+                                     {MAIN_XML, error.documentLine()});
         story->replaceDocument(MAIN_XML, previous.asXml());
         rebuildScene(scene, here);
         story->runScript(Value(position));

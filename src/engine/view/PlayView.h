@@ -27,8 +27,8 @@
 // Errors of a motion are not caught here: they reach whoever asked for the motion (a click, the
 // choice panel, the fade overlay, the restore timer). Pictures and sounds that are not there are
 // reported with their place in the story, and the story goes on. A saved game that is not what
-// save() writes is restored as far as it can be read; what is damaged is reported as diagnostic
-// lines, which print in a debug runtime only.
+// save() writes is restored as far as it can be read, and each damaged entry is reported as a
+// warning.
 #pragma once
 
 #include "engine/input/PlayInput.h"
@@ -263,11 +263,9 @@ private:
     void startFade(void (FadeView::*fade)(double), double duration);
     void showSaveTip(const char* text);
     // The picture the loader holds under `name`; a transparent one (reported) when it holds none.
-    platform::BitmapPtr pictureOf(const platform::Value& name,
-                                  std::source_location where = std::source_location::current()) const;
+    platform::BitmapPtr pictureOf(const platform::Value& name) const;
     // Shows `url` on the sound library, reporting a sound that will not play.
-    void playNamed(const platform::Value& url, double volume, double startMs, int passes,
-                   std::source_location where = std::source_location::current());
+    void playNamed(const platform::Value& url, double volume, double startMs, int passes);
     // Notes in the scene record where the music playing is now.
     void keepMusicTime();
     // The runner's position.
