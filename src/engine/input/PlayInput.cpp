@@ -4,6 +4,7 @@
 #include "platform/events/KeyEvent.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/events/WheelEvent.h"
+#include "platform/time/EventLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +57,9 @@ void PlayInput::keyUp(uint32_t keyCode) {
 }
 
 void PlayInput::wheel(double deltaY) {
-    if (!std::isfinite(deltaY) || deltaY == 0) return;
-    if ((deltaY > 0) != (_wheelTravel > 0)) _wheelTravel = 0;
-    _wheelTravel += deltaY;
-    if (std::abs(_wheelTravel) < 1) return;
-    const int notches = static_cast<int>(std::abs(_wheelTravel));
-    _wheelTravel = 0;
-    _handler(Command{deltaY < 0 ? Action::WheelBack : Action::WheelForward, false, notches});
+    const int notches = _wheel.turn(deltaY, platform::EventLoop::current().now());
+    if (notches != 0)
+        _handler(Command{notches < 0 ? Action::WheelBack : Action::WheelForward, false, std::abs(notches)});
 }
 
 void PlayInput::bindClick(platform::DisplayNode& node, Action action, const std::weak_ptr<void>& owner) {

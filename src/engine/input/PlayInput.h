@@ -8,10 +8,11 @@
 //   Esc (no repeats)      Back             A (no repeats)  ToggleAuto
 //   Tab (no repeats)      ToggleSkip       Ctrl (no repeats) HoldSkip, and ReleaseSkip when it
 //                                          goes up or the stage stops being listened to
-// The wheel gives WheelBack (turned up) and WheelForward (down) once per turn of whole notches,
-// with their number; a fine wheel's fractions add up, and a turn the other way starts again.
+// The wheel gives WheelBack (turned up) and WheelForward (down) for the whole notches of a turn
+// (WheelTurn), with their number.
 #pragma once
 
+#include "engine/utils/WheelTurn.h"
 #include "platform/display/DisplayNode.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -72,6 +73,8 @@ public:
     void keyDown(uint32_t keyCode, bool repeat = false);
     void keyUp(uint32_t keyCode);
     void wheel(double deltaY);
+    // The rest of the wheel's turn in progress does nothing (WheelTurn::endTurn).
+    void endWheelTurn() { _wheel.endTurn(); }
 
     // A click on `node` is `action`, for as long as `owner` lives.
     void bindClick(platform::DisplayNode& node, Action action, const std::weak_ptr<void>& owner);
@@ -87,8 +90,7 @@ private:
     void detach();
 
     Handler _handler;
-    // The wheel's turn not yet acted on, in notches.
-    double _wheelTravel = 0;
+    WheelTurn _wheel;
     std::weak_ptr<platform::DisplayNode> _stage;
     std::vector<platform::ListenerId> _stageListeners;
 };

@@ -112,13 +112,34 @@ PlayView::~PlayView() {
     clearTimer(_skipTimer);
 }
 
+void PlayView::sizeFromStage() {
+    const double S = ui::ZuvelUI::stageHeight();
+    pauseBtn->setWidth(0.16 * S + 10);
+    pauseBtn->setHeight(0.08 * S);
+    _saveTipWidth = 0.16 * S + 10;
+    saveTipLabel->setWidth(_saveTipWidth);
+    saveTipLabel->setHeight(0.08 * S);
+    // Below the pause button, one under the other.
+    const double markHeight = 0.06 * S;
+    const double firstMarkTop = 10 + 0.08 * S + 10;
+    for (const auto& [mark, row] : {std::pair{autoMark, 0}, std::pair{skipMark, 1}}) {
+        mark->setWidth(0.16 * S + 10);
+        mark->setHeight(markHeight);
+        mark->setTop(firstMarkTop + row * (markHeight + 10));
+    }
+}
+
 void PlayView::createChildren() {
     ui::Page::createChildren();
     for (const platform::DisplayNodePtr& child : std::vector<platform::DisplayNodePtr>{
              bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
-             pauseMenuView, backlogView, autoMark, skipMark})
+             pauseMenuView, backlogView, autoMark, skipMark, shakeBand})
         addChild(child);
     shakeManager->setTarget(sharedNode());
+    shakeBand->setVisible(false);
+    shakeBand->setMouseEnabled(false);
+    shakeManager->addEventListener(
+        ShakeManager::SHAKE_COMPLETE, [this](platform::Event&) { shakeBand->setVisible(false); }, weak_from_this());
     buildScene();
     buildControls();
     connectInput();
@@ -175,26 +196,17 @@ void PlayView::buildScene() {
 }
 
 void PlayView::buildControls() {
-    // Sizes of the pause button, the save tip and the marks follow the stage height at building
-    // only.
-    const double S = ui::ZuvelUI::stageHeight();
-
     optionsPanel->setCenterX(0);
     optionsPanel->setPercentCenterY(-0.15);
     optionsPanel->setPercentHeight(0.4);
     optionsPanel->setPercentWidth(0.6);
 
-    pauseBtn->setWidth(0.16 * S + 10);
-    pauseBtn->setHeight(0.08 * S);
     pauseBtn->setRight(10);
     pauseBtn->setTop(10);
     pauseBtn->setText("菜单");
 
     pauseMenuView->setVisible(false);
 
-    _saveTipWidth = 0.16 * S + 10;
-    saveTipLabel->setWidth(_saveTipWidth);
-    saveTipLabel->setHeight(0.08 * S);
     saveTipLabel->setText(SAVE_TIP_SAVED);
     saveTipLabel->setAlpha(0);
     saveTipLabel->setLeft(10);
@@ -206,15 +218,9 @@ void PlayView::buildControls() {
     backlogView->setPercentHeight(1);
     backlogView->setVisible(false);
 
-    // Below the pause button, one under the other.
-    const double markHeight = 0.06 * S;
-    const double firstMarkTop = 10 + 0.08 * S + 10;
-    for (const auto& [mark, text, row] : {std::tuple{autoMark, AUTO_MARK, 0}, std::tuple{skipMark, SKIP_MARK, 1}}) {
-        mark->setWidth(0.16 * S + 10);
-        mark->setHeight(markHeight);
+    for (const auto& [mark, text] : {std::pair{autoMark, AUTO_MARK}, std::pair{skipMark, SKIP_MARK}}) {
         mark->setText(text);
         mark->setRight(10);
-        mark->setTop(firstMarkTop + row * (markHeight + 10));
         mark->setColor(0xFFFFFF);
         mark->setAlign("C");
         mark->setBgSkin(ui::ZuvelUI::getSkin(SKIN));
@@ -222,6 +228,12 @@ void PlayView::buildControls() {
         mark->setMouseChildren(false);
         mark->setVisible(false);
     }
+
+    sizeFromStage();
+    // The toolkit's metrics are new by then: it listens from before any screen was made.
+    if (const auto& stage = ui::ZuvelUI::stage())
+        stage->addEventListener(
+            platform::Event::RESIZE, [this](platform::Event&) { sizeFromStage(); }, weak_from_this());
 }
 
 void PlayView::connectInput() {
@@ -429,6 +441,23 @@ void PlayView::startFade(void (FadeView::*fade)(double), double duration) {
 
 void PlayView::startShake(double value, double delay, double repeatCount) {
     shakeManager->startShake(value, delay, repeatCount);
+    shakeBand->setVisible(shakeManager->shaking());
+    drawShakeBand();
+}
+
+void PlayView::drawShakeBand() {
+    if (!shakeBand->visible()) return;
+    // A band around the screen, outside it, as wide as the screen can move away from its place.
+    const double w = width(), h = height();
+    const double band = std::min(std::abs(shakeManager->amplitude()), std::max(w, h)) + 1;
+    platform::Graphics& g = shakeBand->graphics();
+    g.clear();
+    g.beginFill(0x000000, 1);
+    g.drawRect(-band, -band, w + 2 * band, band);
+    g.drawRect(-band, h, w + 2 * band, band);
+    g.drawRect(-band, 0, band, h);
+    g.drawRect(w, 0, band, h);
+    g.endFill();
 }
 
 void PlayView::playMusic(const Value& url, double volume, double startTime) {
@@ -652,12 +681,15 @@ void PlayView::perform(const PlayInput::Command& command) {
                 showBacklog();
             return;
         case Action::WheelForward:
-            if (!backlogShown())
+            if (!backlogShown()) {
                 nextFromKeys();
-            else if (backlogView->atBottom())
+            } else if (backlogView->atBottom()) {
                 hideBacklog();
-            else
+                // The rest of the flick that closed the backlog is not a next input.
+                _input.endWheelTurn();
+            } else {
                 backlogView->scrollBy(command.notches);
+            }
             return;
         default: return;
     }
@@ -976,6 +1008,7 @@ void PlayView::calcSize() {
     nameLable->setY(dialogText->y() - nameLable->height());
     charView->calcSize();
     charView->setY(dialogText->y() - charView->height());
+    drawShakeBand();
 }
 
 }  // namespace engine

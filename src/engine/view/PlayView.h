@@ -40,6 +40,7 @@
 #include "engine/view/PauseMenuView.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Shape.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"
 #include "ui/components/DisplayResizer.h"
@@ -105,6 +106,9 @@ public:
     const BacklogViewPtr backlogView;
     const ui::LabelPtr autoMark;
     const ui::LabelPtr skipMark;
+    // Black around the screen, outside it, where a shake moves the screen away from the stage's
+    // edges; shown while it shakes.
+    const std::shared_ptr<platform::Shape> shakeBand = std::make_shared<platform::Shape>();
     // Not a child: it shakes the play screen itself.
     const ShakeManagerPtr shakeManager;
 
@@ -294,6 +298,10 @@ private:
     // Clears the scene and builds it again from `status`, which becomes the scene record; damaged
     // entries are reported as the diagnostic lines of `here`.
     void rebuildScene(platform::MapPtr status, std::source_location here);
+    void drawShakeBand();
+    // The pause button, the save tip and the marks: sized from the stage's height, at building
+    // and after each resize, as a program started at that size sizes them.
+    void sizeFromStage();
 
     GameModel _model;
     PlayInput _input;
