@@ -4,7 +4,7 @@
 #include "app/events/GameEvent.h"
 #include "engine/GameView.h"
 #include "engine/manager/Singleton.h"
-#include "engine/utils/CharacterRecord.h"
+#include "engine/model/CharacterRecord.h"
 #include "engine/view/PlayView.h"
 #include "host/session/TraceLog.h"
 #include "platform/media/SoundLibrary.h"

@@ -2,7 +2,7 @@
 // place, dissolves that a click completes, a line's voice, and all of it through a save and a
 // restore (a save without characters restores as before).
 #include "PlayFixture.h"
-#include "engine/utils/CharacterRecord.h"
+#include "engine/model/CharacterRecord.h"
 #include "platform/core/Value.h"
 #include "platform/media/SoundLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "engine/utils/CharacterRecord.h"
+#include "engine/model/CharacterRecord.h"
 
 #include "platform/core/Array.h"
 #include "platform/system/DiagnosticTrace.h"
