@@ -1,6 +1,7 @@
 // The command line: a window that plays the story, a headless run of a step script, or one of
 // the author's tools.
 #include "host/headless/HeadlessHost.h"
+#include "host/lsp/LanguageServer.h"
 #include "host/session/AuthorTools.h"
 #include "host/session/CommandLine.h"
 #ifdef HUABEN_HAVE_SDL2
@@ -8,6 +9,7 @@
 #endif
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
     if (line.help) {
         std::cout << host::CommandLine::usage();
         return 0;
+    }
+    if (line.lsp) {
+        // The protocol owns standard output; anything else printed goes to standard error.
+        const int protocol = dup(STDOUT_FILENO);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        return host::LanguageServer::serve(STDIN_FILENO, protocol, std::cerr);
     }
     if (line.check) return host::AuthorTools::check(line, std::cout, std::cerr);
     if (!line.newStory.empty()) return host::AuthorTools::newStory(line, std::cout, std::cerr);
