@@ -18,7 +18,7 @@ TEST(AuthorTools, CheckPrintsOneLinePerFindingAndASummary) {
     const e2e::Story story(dir, "branch");
     e2e::writeText(story.assets() / "Main.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<data>\n"
+                   "<data id=\"test.branch\">\n"
                    "    <motion>changeBg(\"assets/Background/room.png\"); tlak(\"\", \"你好\");</motion>\n"
                    "    <motion>talk(\"只有名字\");</motion>\n"
                    "</data>\n");
@@ -44,11 +44,12 @@ TEST(AuthorTools, CheckExitStatusSaysWhetherTheStoryCanBePlayed) {
     EXPECT_EQ(clean.status, 0) << clean.out;
     EXPECT_EQ(clean.out, "no errors, no warnings\n");
 
-    e2e::writeText(story.assets() / "Main.xml", "<data><motion>talk(\"\", \"a\");</motion><motion>x</motion></data>");
+    e2e::writeText(story.assets() / "Main.xml",
+                   "<data id=\"t\"><motion>talk(\"\", \"a\");</motion><motion>x</motion></data>");
     const e2e::RunResult warned = e2e::runTool(dir, {"--check", "--assets", "assets/"});
     EXPECT_EQ(warned.status, 0) << warned.out;
     EXPECT_EQ(warned.out,
-              "assets/Main.xml:1:46: warning: the story's last motion neither ends the game (gameOver) nor jumps "
+              "assets/Main.xml:1:53: warning: the story's last motion neither ends the game (gameOver) nor jumps "
               "(runScript): the player is stuck there\n"
               "no errors, 1 warning\n");
 
@@ -105,6 +106,15 @@ TEST(AuthorTools, ANewStoryChecksCleanAndPlaysToItsEnd) {
     const e2e::RunResult checked = e2e::runTool(dir, {"--check", "--assets", "mine/assets"});
     EXPECT_EQ(checked.status, 0) << checked.out;
     EXPECT_EQ(checked.out, "no errors, no warnings\n");
+    // Each new story is a game of its own.
+    ASSERT_EQ(e2e::runTool(dir, {"--new", "yours"}).status, 0);
+    const auto idOf = [&](const char* story) {
+        const std::string markup = e2e::readText(dir / story / "assets" / "Main.xml");
+        const size_t at = markup.find(" id=\"") + 5;
+        return markup.substr(at, markup.find('"', at) - at);
+    };
+    EXPECT_TRUE(idOf("mine").starts_with("local.mine.")) << idOf("mine");
+    EXPECT_NE(idOf("mine"), idOf("yours"));
 
     // Start: the fade in, then the first line types out. Then the friend's line, the choice, the
     // branch's line, and the fade out before the slide back home.

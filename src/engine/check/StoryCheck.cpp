@@ -6,7 +6,7 @@
 #include "engine/StoryCommands.h"
 #include "platform/codec/CodecError.h"
 #include "platform/codec/ImageCodec.h"
-#include "platform/media/Mp3Decoder.h"
+#include "platform/media/SoundDecoder.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <algorithm>
@@ -37,6 +37,11 @@ std::string lowerCase(std::string text) {
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+int characters(std::string_view text) {
+    return static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // The story's files by asset key ("assets/Background/Classroom.jpg"), with what decoding them
 // gave, each decoded at most once.
@@ -69,7 +74,7 @@ public:
     // Why the sound does not decode; "" when it does.
     const std::string& soundProblem(const std::string& key) {
         return problemOf(_sounds, key, [](const std::vector<uint8_t>& bytes, const std::string&) {
-            platform::Mp3Decoder::decode(bytes);
+            platform::SoundDecoder::decode(bytes);
         });
     }
 
@@ -148,8 +153,10 @@ StoryFinding compileFinding(const StoryReading& reading, const StoryReading::Mot
     std::string message = error.message();
     if (const size_t at = message.rfind(" (line "); at != std::string::npos && message.back() == ')') message.erase(at);
     int column = 0;
+    int length = 0;
     if (motion.unsupported && motion.unsupported->line == error.documentLine()) {
         column = motion.unsupported->column;
+        length = motion.unsupported->length;
     }
     if (motion.unsupported) {
         message += "; the statement language has no " + motion.unsupported->what;
@@ -157,7 +164,8 @@ StoryFinding compileFinding(const StoryReading& reading, const StoryReading::Mot
             message += " (line " + std::to_string(motion.unsupported->line) + ")";
         message += ": write " + motion.unsupported->supportedForm + " instead";
     }
-    return StoryFinding{reading.path(), error.documentLine(), column, StoryFinding::Severity::Error, message};
+    return StoryFinding{reading.path(), error.documentLine(), column, StoryFinding::Severity::Error, message}.spanning(
+        length);
 }
 
 class Checker {
@@ -172,6 +180,7 @@ public:
             return std::move(_findings);
         }
         for (const StoryFinding& ignored : _reading.ignoredElements()) _findings.push_back(ignored);
+        checkIdentity();
         indexStory();
         for (const StoryReading::MotionReading& motion : _reading.motions()) checkMotion(motion);
         checkLastMotion();
@@ -184,8 +193,45 @@ public:
     }
 
 private:
-    void add(int line, int column, Severity severity, std::string message) {
-        _findings.push_back(StoryFinding{_reading.path(), line, column, severity, std::move(message)});
+    // A finding `length` characters long; 0 when its end is not known.
+    void add(int line, int column, Severity severity, std::string message, int length = 0) {
+        _findings.push_back(StoryFinding{_reading.path(), line, column, severity, std::move(message)}.spanning(length));
+    }
+    // A finding on the name of a call.
+    void add(const StoryReading::Call& call, Severity severity, std::string message) {
+        add(call.line, call.column, severity, std::move(message), characters(call.name));
+    }
+
+    // The root element's id and icon: what keeps the game's saves its own, and what shows it.
+    void checkIdentity() {
+        const StoryIdentity& identity = _reading.identity();
+        if (identity.id.empty()) {
+            add(identity.line, 0, Severity::Warning,
+                "the story has no id, so its saved game is kept with those of every other story without one; give "
+                "<data> an id such as id=\"com.example.my-story\" (huaben --new writes one)");
+        } else if (!identity.hasValidId()) {
+            add(identity.line, 0, Severity::Warning,
+                "the id " + quoted(identity.id) +
+                    " is not an id: use letters, digits, \".\", \"-\" and \"_\", beginning with a letter or digit, at "
+                    "most " +
+                    std::to_string(StoryIdentity::MAX_ID_LENGTH) +
+                    " characters; until then the story's saved game is kept as if it had none");
+        }
+        const std::string& icon = identity.icon;
+        if (icon.empty()) return;
+        const std::string what = quoted(icon);
+        if (!_files.has(icon)) {
+            std::string message = "the icon " + what + " is not among the story's files";
+            if (const std::string other = _files.sameButForCase(icon); !other.empty())
+                message += "; " + quoted(other) + " is, with other upper and lower case";
+            else if (!icon.starts_with(ASSETS_KEY_PREFIX))
+                message += " (asset paths begin with \"assets/\")";
+            return add(identity.line, 0, Severity::Error, message);
+        }
+        if (!lowerCase(icon).ends_with(".png"))
+            return add(identity.line, 0, Severity::Error, "the icon " + what + " is not a PNG picture (\".png\")");
+        if (const std::string& problem = _files.pictureProblem(icon); !problem.empty())
+            add(identity.line, 0, Severity::Error, "the icon " + what + " cannot be shown: " + problem);
     }
 
     // Keys, declared functions and the texts choices offer, across the whole story.
@@ -245,18 +291,18 @@ private:
                 quoted(call.name) + " is neither a command, a standard function nor a function declared in the story";
             const std::string close = nearest(call.name, _callable);
             if (!close.empty()) message += "; did you mean " + quoted(close) + "?";
-            return add(call.line, call.column, Severity::Error, message);
+            return add(call, Severity::Error, message);
         }
         const size_t takes = command->params.size();
         if (call.arguments.size() > takes) {
             const std::string limit = takes == 0   ? std::string("no arguments")
                                       : takes == 1 ? std::string("at most 1 argument")
                                                    : "at most " + std::to_string(takes) + " arguments";
-            return add(call.line, call.column, Severity::Error,
+            return add(call, Severity::Error,
                        call.name + " takes " + limit + ", " + std::to_string(call.arguments.size()) + " given");
         }
         if (call.name == "talk" && call.arguments.size() == 1) {
-            add(call.line, call.column, Severity::Warning,
+            add(call, Severity::Warning,
                 "talk with one argument shows it as the speaker's name, with an empty line; narration is "
                 "talk(\"\", \"...\")");
         }
@@ -274,14 +320,14 @@ private:
         const platform::CommandParameter& param = command.params[index];
         if (call.name == "showOptions" && index == 0) {
             if (!literal.isArray()) {
-                add(call.line, call.column, Severity::Error,
+                add(call, Severity::Error,
                     "showOptions wants a list of texts, such as [\"Yes\", \"No\"], not " + describeLiteral(literal));
             }
             return;
         }
         if (param.type == platform::ParamType::Number && !literal.isNumber()) {
             if (std::isnan(literal.toNumber()) || literal.isArray() || literal.isBool() || literal.isNull()) {
-                add(call.line, call.column, Severity::Error,
+                add(call, Severity::Error,
                     call.name + " wants a number for " + param.name + ", not " + describeLiteral(literal));
             }
         }
@@ -297,27 +343,29 @@ private:
                 message += "; " + quoted(other) + " is, with other upper and lower case";
             else if (!key.starts_with(ASSETS_KEY_PREFIX))
                 message += " (asset paths begin with \"assets/\")";
-            return add(call.line, call.column, Severity::Error, message);
+            return add(call, Severity::Error, message);
         }
         const bool sound = GameView::isSoundKey(key);
         if (kind == StoryCommands::Asset::Sound) {
             if (!sound) {
                 return add(
-                    call.line, call.column, Severity::Error,
-                    what + " is not loaded as a sound: only files whose names end in \".mp3\", in lower case, are");
+                    call, Severity::Error,
+                    what +
+                        " is not loaded as a sound: only files whose names end in \".mp3\", \".ogg\" or \".opus\", "
+                        "in lower case, are");
             }
             if (const std::string& problem = _files.soundProblem(key); !problem.empty())
-                add(call.line, call.column, Severity::Error, what + " does not play: " + problem);
+                add(call, Severity::Error, what + " does not play: " + problem);
             return;
         }
-        if (sound) return add(call.line, call.column, Severity::Error, what + " is a sound, not a picture");
+        if (sound) return add(call, Severity::Error, what + " is a sound, not a picture");
         if (const std::string& problem = _files.pictureProblem(key); !problem.empty())
-            add(call.line, call.column, Severity::Error, what + " cannot be shown: " + problem);
+            add(call, Severity::Error, what + " cannot be shown: " + problem);
     }
 
     void checkJump(const StoryReading::Call& call) {
         if (call.arguments.size() > 2) {
-            return add(call.line, call.column, Severity::Error,
+            return add(call, Severity::Error,
                        "runScript takes at most 2 arguments, " + std::to_string(call.arguments.size()) + " given");
         }
         // A jump into another document is not this story's to judge.
@@ -331,10 +379,10 @@ private:
             for (const auto& [k, index] : _keyIndex) keys.push_back(k);
             if (const std::string close = nearest(key, keys); !close.empty())
                 message += "; did you mean " + quoted(close) + "?";
-            return add(call.line, call.column, Severity::Error, message);
+            return add(call, Severity::Error, message);
         }
         if (found->second == 0) {
-            add(call.line, call.column, Severity::Error,
+            add(call, Severity::Error,
                 "runScript: " + quoted(key) + " is the key of the first motion, which a jump cannot reach");
         }
     }
@@ -344,7 +392,8 @@ private:
             return;
         if (_offered.count(label.literal->asString())) return;
         add(label.line, label.column, Severity::Warning,
-            "no choice of the story offers " + quoted(label.literal->asString()) + ", so this case never runs");
+            "no choice of the story offers " + quoted(label.literal->asString()) + ", so this case never runs",
+            characters("case"));
     }
 
     void checkLastMotion() {

@@ -14,6 +14,19 @@ std::string StoryFinding::format() const {
     return text + message;
 }
 
+platform::Diagnostic StoryFinding::toDiagnostic() const {
+    return {isError() ? platform::Severity::Error : platform::Severity::Warning, format(), {path, line, column}};
+}
+
+StoryFinding StoryFinding::spanning(int characters) const {
+    StoryFinding spanned = *this;
+    if (line > 0 && column > 0 && characters > 0) {
+        spanned.endLine = line;
+        spanned.endColumn = column + characters;
+    }
+    return spanned;
+}
+
 std::string StoryFinding::summary(const std::vector<StoryFinding>& findings) {
     const auto errors =
         std::count_if(findings.begin(), findings.end(), [](const StoryFinding& f) { return f.isError(); });

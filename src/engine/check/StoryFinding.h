@@ -1,6 +1,8 @@
 // One finding of the story check: where it is, how grave, and what an author should know.
 #pragma once
 
+#include "platform/system/Diagnostic.h"
+
 #include <string>
 #include <vector>
 
@@ -14,12 +16,22 @@ struct StoryFinding {
     int column = 0;    // 1-based, in characters; 0 when not known
     Severity severity = Severity::Error;
     std::string message;
+    // Where the mistake ends: the line and column just after its last character, so a finding on
+    // the one character at line 3, column 5 ends at line 3, column 6. 0 when only the start is
+    // known; the finding then covers the rest of its line (all of it without a column).
+    int endLine = 0;
+    int endColumn = 0;
 
     bool isError() const { return severity == Severity::Error; }
+    bool hasEnd() const { return endLine > 0; }
+    // The same finding ending `characters` characters after its start, on its line.
+    StoryFinding spanning(int characters) const;
 
     // "PATH:LINE:COLUMN: error: MESSAGE", the form compilers use; "PATH:LINE: ..." without a
     // column and "PATH: ..." without a line.
     std::string format() const;
+    // The finding as a report of the diagnostics channel, in the words of format().
+    platform::Diagnostic toDiagnostic() const;
     // "2 errors, 1 warning"; "no errors, no warnings" for none.
     static std::string summary(const std::vector<StoryFinding>& findings);
 };

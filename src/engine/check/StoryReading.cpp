@@ -48,7 +48,7 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
                           std::string("the root element is <") + root.name() + ">; a story's root element is <data>");
     }
     reading._document = document;
-    reading._title = root.attribute("title").value();
+    reading._identity = StoryIdentity::of(*document);
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::string_view(child.name()) == "motion") continue;
         reading._ignored.push_back(

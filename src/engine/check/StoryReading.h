@@ -9,6 +9,7 @@
 
 #include "engine/ScriptManager.h"
 #include "engine/StoryCommands.h"
+#include "engine/StoryIdentity.h"
 #include "engine/check/StoryFinding.h"
 #include "platform/core/Value.h"
 #include "platform/script/ScriptEngine.h"
@@ -66,7 +67,9 @@ public:
     // The parsed document, for a caller that goes on to play what it read; null when unreadable.
     const platform::XmlDocumentPtr& document() const { return _document; }
     // The `title` attribute of the root; "" without one.
-    const std::string& title() const { return _title; }
+    const std::string& title() const { return _identity.title; }
+    // What the root element says of the game: title, id, version, icon and its line.
+    const StoryIdentity& identity() const { return _identity; }
 
     // The literal asset paths of the given kind that motions [from, from + count) name, in the
     // order they name them (the same path once), for work done ahead of the motions.
@@ -78,7 +81,7 @@ private:
     std::vector<StoryFinding> _ignored;
     std::vector<MotionReading> _motions;
     platform::XmlDocumentPtr _document;
-    std::string _title;
+    StoryIdentity _identity;
 };
 
 }  // namespace engine

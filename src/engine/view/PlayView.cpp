@@ -6,11 +6,12 @@
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
-#include "app/utils/superTrace.h"
 #include "engine/StoryCommands.h"
+#include "engine/StoryIdentity.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/MotionLocator.h"
+#include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/core/CycleCollector.h"
@@ -23,7 +24,8 @@
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/DiagnosticTrace.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/TraceFormat.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
@@ -75,7 +77,7 @@ public:
         if (!v.isUndefined())
             wrongType(key, v);
         else if (expected)
-            app::powerTrace(platform::TraceArgument("the saved scene lacks:", _where), key);
+            platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene lacks:", _where), key);
         return Value("");
     }
 
@@ -88,8 +90,8 @@ public:
 
 private:
     void wrongType(const char* key, const Value& v) const {
-        app::powerTrace(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
-                        Value::typeName(v.type()));
+        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
+                                           Value::typeName(v.type()));
     }
 
     MapPtr _record;
@@ -97,6 +99,15 @@ private:
 };
 
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
+
+// The id of the story being played, when it has one of the required form; "" otherwise, and so a
+// story whose id is malformed keeps its saves as a story without one does.
+std::string storyId() {
+    const Value document = runner()->scriptDic()->get(PlayView::MAIN_XML);
+    if (!document.isXml()) return "";
+    const StoryIdentity identity = StoryIdentity::of(*document.asXml());
+    return identity.hasValidId() ? identity.id : "";
+}
 
 // Marks a scene that is being built again from a record, whose lines the backlog holds already.
 struct Replaying {
@@ -491,16 +502,14 @@ void PlayView::playMusic(const Value& url, double volume, double startTime) {
 
 void PlayView::playSound(const Value& url) { playNamed(url, 1, 0, SOUND_PASSES); }
 
-void PlayView::playNamed(const Value& url, double volume, double startMs, int passes, std::source_location where) {
+void PlayView::playNamed(const Value& url, double volume, double startMs, int passes) {
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
     const std::string name = url.isString() ? url.asString() : std::string();
     if (!name.empty() && sounds.play(name, volume, startMs, passes) != platform::SoundLibrary::NO_CHANNEL) return;
     const std::string problem = sounds.errorOf(name);
     if (problem.empty()) {
-        app::powerTrace(platform::TraceArgument("no such sound:", where), url);
         runner()->reportStoryProblem("no sound is loaded for " + quotedPath(url));
     } else {
-        app::powerTrace(platform::TraceArgument("the sound cannot play:", where), problem);
         runner()->reportStoryProblem("the sound " + quotedPath(url) + " cannot play: " + problem);
     }
 }
@@ -535,12 +544,11 @@ void PlayView::gameOver() {
     ui::AnimationCore::switchView(sharedNode(), ui::Component::create<HomeView>());
 }
 
-platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location where) const {
+platform::BitmapPtr PlayView::pictureOf(const Value& name) const {
     if (name.isString()) {
         if (platform::BitmapPtr picture = app::SingletonManager::bulkLoader()->getBitmap(name.asString()))
             return picture;
     }
-    app::powerTrace(platform::TraceArgument("no picture is loaded for:", where), name);
     runner()->reportStoryProblem("no picture is loaded for " + quotedPath(name));
     // A transparent stand-in: the view shows nothing, yet the background still covers the screen
     // and takes the clicks that move the story on.
@@ -923,9 +931,10 @@ void PlayView::save() {
             saved.set("userValues", util::ObjectCore::clone(Value(_userValues)));
             saved.set("backlog", Value(_backlog.toValue()));
             SavedMotion::write(saved, motions.get(), story->count);
+            SavedGameOwner::write(saved, storyId());
         });
     } catch (const std::exception& error) {
-        app::superTrace("the game was not saved:", error.what());
+        platform::DiagnosticTrace::error("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);
         return;
     }
@@ -951,7 +960,8 @@ void PlayView::showSaveTip(const char* text) {
 }
 
 void PlayView::load() {
-    if (app::SingletonManager::sharedObject()->data()->get("count").isNullish()) {
+    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
+    if (saved->get("count").isNullish() || isOtherGamesSave(*saved)) {
         start();
         return;
     }
@@ -969,6 +979,21 @@ void PlayView::load() {
             }
         },
         LOAD_SCENE_DELAY_MS);
+}
+
+bool PlayView::isOtherGamesSave(const platform::Map& saved) const {
+    std::shared_ptr<const ScriptManager::MotionList> motions;
+    try {
+        motions = runner()->motionsOf(MAIN_XML);
+    } catch (const std::runtime_error&) {
+        return false;  // a story that cannot be read has nothing to tell the save apart by
+    }
+    const std::optional<std::string> other = SavedGameOwner::otherGame(saved, storyId(), *motions);
+    // Reported in every build: a player who expected the game to continue learns why it did not.
+    if (other)
+        platform::Diagnostics::warning("the saved game belongs to " + *other +
+                                       "; it is not restored, and stays as it is");
+    return other.has_value();
 }
 
 void PlayView::cancelLoadScene() {
@@ -1013,8 +1038,10 @@ void PlayView::loadScene() {
     const MapPtr& saved = app::SingletonManager::sharedObject()->data();
     const Value status = util::ObjectCore::clone(saved->get("statusData"));
     const Value values = util::ObjectCore::clone(saved->get("userValues"));
-    if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
-    if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
+    if (!status.isMap())
+        platform::DiagnosticTrace::warning("the saved scene is not a record:", Value::typeName(status.type()));
+    if (!values.isMap())
+        platform::DiagnosticTrace::warning("the saved user values are not a record:", Value::typeName(values.type()));
     dropStoryValues(_userValues);
     _userValues = values.isMap() ? values.asMap() : platform::Map::make();
     _backlog = Backlog::fromValue(saved->get("backlog"));
@@ -1026,14 +1053,15 @@ void PlayView::loadScene() {
     if (count.isNullish()) {
         count = Value(0);
     } else if (!count.isNumber() || !std::isfinite(count.asNumber()) || count.asNumber() < 0) {
-        app::powerTrace("the saved position is not a motion number:", count.toString());
+        platform::DiagnosticTrace::warning("the saved position is not a motion number:", count.toString());
         count = Value(0);
     }
     Value xmlName = saved->get("xmlName");
     const Value registered = xmlName.isString() ? runner()->scriptDic()->get(xmlName.asString()) : Value();
     if (!registered.isXml()) {
         // The program saves only the shipped document; the saved position is kept for it.
-        app::powerTrace("the saved story is not registered:", xmlName.toString(), "going on in", MAIN_XML);
+        platform::DiagnosticTrace::warning("the saved story is not registered:", xmlName.toString(), "going on in",
+                                           MAIN_XML);
         xmlName = Value(MAIN_XML);
     }
     const double number = count.asNumber();
@@ -1059,14 +1087,15 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     const MotionLocator::Result found = MotionLocator::locate(*story->motionsOf(MAIN_XML), mark, position);
     const std::string at = std::string(MAIN_XML) + ": reloaded; motion " + std::to_string(position);
     switch (found.found) {
-        case MotionLocator::Found::Unchanged: platform::traceLine(at + " goes on"); break;
+        case MotionLocator::Found::Unchanged: platform::Diagnostics::note(at + " goes on"); break;
         case MotionLocator::Found::ByText:
         case MotionLocator::Found::ByKey:
-            platform::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
-                                MotionLocator::describe(found.found));
+            platform::Diagnostics::note(at + " is now motion " + std::to_string(found.position) + ", found " +
+                                        MotionLocator::describe(found.found));
             break;
         case MotionLocator::Found::NotFound:
-            platform::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
+            platform::Diagnostics::warning(at + " was edited or removed; going on at motion " +
+                                           std::to_string(position));
             break;
     }
 
@@ -1084,8 +1113,9 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     } catch (const platform::ScriptError& error) {
         // Nothing of a motion that does not compile has run: the old story takes over again.
         if (!error.isSyntaxError() || !previous.isXml()) throw;
-        platform::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
-                            ": error: " + error.message() + "; the story that was playing goes on");
+        platform::Diagnostics::error(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
+                                         ": error: " + error.message() + "; the story that was playing goes on",
+                                     {MAIN_XML, error.documentLine()});
         story->replaceDocument(MAIN_XML, previous.asXml());
         rebuildScene(scene, here);
         story->runScript(Value(position));

@@ -217,7 +217,7 @@ public:
     // write fails, the record in memory and on disk keeps the previous save, the failure is
     // reported and the tip says so.
     void save();
-    // Without a saved game: start(). Otherwise fades out and in over 1 s and rebuilds the scene
+    // Without a saved game, or with another game's (which stays as it is): start(). Otherwise fades out and in over 1 s and rebuilds the scene
     // at the black moment. A second load() before that moment takes the place of the first.
     void load();
     // Clears the scene, restores copies of the saved record and user values, rebuilds the scene
@@ -253,12 +253,12 @@ private:
     void startFade(void (FadeView::*fade)(double), double duration);
     void showSaveTip(const char* text);
     // The picture the loader holds under `name`; a transparent one (reported) when it holds none.
-    platform::BitmapPtr pictureOf(const platform::Value& name,
-                                  std::source_location where = std::source_location::current()) const;
+    platform::BitmapPtr pictureOf(const platform::Value& name) const;
     // Shows `url` on the sound library, reporting a sound that will not play.
-    void playNamed(const platform::Value& url, double volume, double startMs, int passes,
-                   std::source_location where = std::source_location::current());
+    void playNamed(const platform::Value& url, double volume, double startMs, int passes);
     void cancelLoadScene();
+    // Whether `saved` is another game's save (SavedGameOwner), which is then reported.
+    bool isOtherGamesSave(const platform::Map& saved) const;
     void listenToStage();
     void stopListeningToStage();
     // The next input from a key or the wheel: what a click on the dialogue box does, when one

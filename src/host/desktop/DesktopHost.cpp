@@ -22,7 +22,7 @@
 #include "platform/events/Event.h"
 #include "platform/fs/DirectoryWatcher.h"
 #include "platform/media/SilentAudioDevice.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
 
@@ -69,7 +69,7 @@ class Desktop {
 public:
     Desktop(const CommandLine& line, const AssetDirectory& assets, std::optional<StepScript> script,
             std::shared_ptr<PlayRecorder> recorder, std::ostream& out, std::ostream& err)
-        : _err(err), _recorder(std::move(recorder)) {
+        : _recorder(std::move(recorder)) {
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (line.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -88,7 +88,7 @@ public:
             _trace.emplace(&err);
         } else {
             // Diagnostics are for the author, on standard error as in the headless host.
-            platform::DiagnosticOutput::setSink([&err](const std::string& line) { err << line << std::endl; });
+            _errors.emplace(platform::Diagnostics::writeTo(err));
         }
         platform::Clock::setCurrent(_clock);
         _loop = std::make_unique<platform::EventLoop>(_clock);
@@ -99,12 +99,8 @@ public:
             event.type = wake;
             SDL_PushEvent(&event);
         });
-        _loop->setErrorReporter([this](const std::string& message) {
-            if (_trace)
-                _trace->add(AuthorTools::uncaughtErrorLine(message));
-            else
-                _err << AuthorTools::uncaughtErrorLine(message) << std::endl;
-        });
+        _loop->setErrorReporter(
+            [](const std::string& message) { platform::Diagnostics::error(AuthorTools::uncaughtErrorLine(message)); });
 
         int width = 0, height = 0;
         SDL_GetWindowSize(_window.get(), &width, &height);
@@ -115,15 +111,9 @@ public:
         if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
         _stage->addEventListener(platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplayState(); });
 
-        _session.emplace(*_loop, _stage, openAudio(),
-                         ProgramSession::Options{assets.applicationDirectory(), line.data,
-                                                 [this](const std::string& problem) {
-                                                     if (_trace)
-                                                         _trace->add(problem);
-                                                     else
-                                                         _err << problem << std::endl;
-                                                 },
-                                                 line.pictureBudget});
+        _session.emplace(
+            *_loop, _stage, openAudio(),
+            ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
         _driver->setWholeRedraw(line.fullRedraw);
         SDL_StartTextInput();
@@ -134,7 +124,7 @@ public:
             _watcher.emplace(
                 *_loop, watched, [this] { scheduleReload(); },
                 [watched] {
-                    platform::traceLine(
+                    platform::Diagnostics::warning(
                         watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
                 });
         }
@@ -171,7 +161,6 @@ public:
         _loop->setWakeHandler({});
         _loop.reset();
         platform::Clock::setCurrent(std::make_shared<platform::SystemClock>());
-        if (!_trace) platform::DiagnosticOutput::resetSink();
     }
 
     Desktop(const Desktop&) = delete;
@@ -206,7 +195,7 @@ private:
         try {
             return std::make_shared<SdlAudioDevice>();
         } catch (const HostError& error) {
-            _err << "huaben: " << error.what() << "; playing without sound" << std::endl;
+            platform::Diagnostics::warning(std::string("huaben: ") + error.what() + "; playing without sound");
             return std::make_shared<platform::SilentAudioDevice>(*_loop);
         }
     }
@@ -437,7 +426,6 @@ private:
         platform::PngCodec::encodeFile(*picture, path);
     }
 
-    std::ostream& _err;
     SdlVideo _video;
     std::unique_ptr<SDL_Window, SdlDelete> _window;
     std::unique_ptr<SDL_Cursor, SdlDelete> _handCursor;
@@ -448,6 +436,7 @@ private:
     Uint32 _wakeEvent = 0;
     Uint32 _continueEvent = 0;
     std::optional<TraceLog> _trace;
+    std::optional<platform::Diagnostics::Sink> _errors;
     std::shared_ptr<platform::SystemClock> _clock = std::make_shared<platform::SystemClock>();
     std::unique_ptr<platform::EventLoop> _loop;
     std::shared_ptr<platform::Stage> _stage;

@@ -2,8 +2,6 @@
 
 #include "platform/fs/FileSystem.h"
 
-#include <pugixml.hpp>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,13 +62,17 @@ AssetDirectory::~AssetDirectory() {
 }
 
 std::string AssetDirectory::storyTitle() const {
-    pugi::xml_document document;
-    const fs::path story = fs::path(_assetsDirectory) / STORY;
-    if (!document.load_file(story.c_str())) return DEFAULT_TITLE;
-    const pugi::xml_node root = document.document_element();
-    if (std::strcmp(root.name(), "data") != 0) return DEFAULT_TITLE;
-    const std::string title = root.attribute("title").as_string();
+    const std::string title = storyIdentity().title;
     return title.empty() ? DEFAULT_TITLE : title;
+}
+
+engine::StoryIdentity AssetDirectory::storyIdentity() const {
+    return engine::StoryIdentity::ofFile((fs::path(_assetsDirectory) / STORY).string());
+}
+
+std::string AssetDirectory::gameId() const {
+    const engine::StoryIdentity identity = storyIdentity();
+    return identity.hasValidId() ? identity.id : "";
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 // when this object does.
 #pragma once
 
+#include "engine/StoryIdentity.h"
 #include "host/session/HostError.h"
 
 #include <string>
@@ -33,6 +34,10 @@ public:
     // The story's name: the `title` attribute of Main.xml's root `data` element when it has a
     // non-empty one, else DEFAULT_TITLE (also when the document does not parse).
     std::string storyTitle() const;
+    // What the root element of Main.xml says of the game (empty when it does not parse).
+    engine::StoryIdentity storyIdentity() const;
+    // The story's id when it is of the required form, else "": what keeps its saves apart.
+    std::string gameId() const;
 
 private:
     std::string _applicationDirectory;

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace host {
@@ -42,7 +44,7 @@ std::string shownDirectory(const CommandLine& line, const fs::path& directory) {
 // ---- the new story ----
 
 const char* const NEW_STORY = R"(<?xml version="1.0" encoding="UTF-8"?>
-<data title="A New Story">
+<data title="A New Story" id="@ID@" version="0.1">
     <!-- Each motion runs when the player moves the story on: a click after a line,
          a choice, or the end of a fade. See docs/authoring.md. -->
     <motion>
@@ -76,6 +78,28 @@ const char* const NEW_STORY = R"(<?xml version="1.0" encoding="UTF-8"?>
     <motion>gameOver();</motion>
 </data>
 )";
+
+// A fresh id for a new story: its directory's name in the id's letters, and 48 random bits, so
+// that two new stories never share their saved games.
+std::string freshId(const fs::path& root) {
+    std::string name;
+    for (const char c : fs::absolute(root).lexically_normal().filename().string()) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            name += c;
+        else if (c >= 'A' && c <= 'Z')
+            name += static_cast<char>(c - 'A' + 'a');
+        else if (!name.empty() && name.back() != '-')
+            name += '-';
+        if (name.size() >= 40) break;
+    }
+    while (!name.empty() && name.back() == '-') name.pop_back();
+    if (name.empty()) name = "story";
+    std::random_device random;
+    const uint64_t bits = (uint64_t(random()) << 16 ^ uint64_t(random())) & 0xFFFFFFFFFFFFull;
+    char hex[13];
+    std::snprintf(hex, sizeof hex, "%012llx", static_cast<unsigned long long>(bits));
+    return "local." + name + "." + hex;
+}
 
 // A vertical blend from `top` to `bottom` (0xRRGGBB), opaque.
 std::shared_ptr<platform::PixelData> gradient(int width, int height, uint32_t top, uint32_t bottom) {
@@ -166,7 +190,9 @@ int AuthorTools::newStory(const CommandLine& line, std::ostream& out, std::ostre
                                         (assets / "Background" / "Morning.jpg").string());
         platform::PngCodec::encodeFile(*figure(360, 540, 0xFF5A6E8C), (assets / "Face" / "Friend.png").string());
         std::ofstream story(assets / AssetDirectory::STORY, std::ios::binary);
-        story << NEW_STORY;
+        std::string markup = NEW_STORY;
+        markup.replace(markup.find("@ID@"), 4, freshId(root));
+        story << markup;
         story.close();
         if (!story) throw HostError("cannot write " + (assets / AssetDirectory::STORY).string());
     } catch (const std::exception& failure) {

@@ -3,8 +3,9 @@
 //
 // Set-up: the application directory and the store's directory, the tween engine and then the
 // stage's frame on the loop (so tween values are in place before the frame and render pass), the
-// audio device, the reporters of the sound library and the bulk loader (one line per file that
-// cannot be read or decoded), and then Main on the stage, which starts loading at once.
+// audio device, the reporters of the sound library and the bulk loader (an error of the
+// diagnostics channel per file that cannot be read or decoded), and then Main on the stage, which
+// starts loading at once.
 //
 // Take-down: sounds stop, background work (decoding, loading) is let finish, the device closes,
 // the program's display tree goes, the store closes (writing what is pending) and every program-
@@ -14,7 +15,6 @@
 #include "platform/time/EventLoop.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,12 +30,10 @@ namespace host {
 
 class ProgramSession {
 public:
-    using Reporter = std::function<void(const std::string& line)>;
-
     struct Options {
         std::string applicationDirectory;  // the directory that holds assets/
-        std::string dataDirectory;         // empty: the user's data directory
-        Reporter report;                   // files that could not be read or decoded
+        std::string dataDirectory;         // the --data option: the store itself goes there; empty: none
+        std::string gameId;                // the story's id when it has a valid one, else ""
         // Decoded pictures kept at most, and the largest picture accepted; 0: the loader's default.
         uint64_t pictureBudget = 0;
     };
@@ -51,6 +49,11 @@ public:
     const std::shared_ptr<huaben::Main>& main() const { return _main; }
     platform::Stage& stage() const { return *_stage; }
 
+    // Where a game keeps its saved game and everything else it writes: `dataOption` when given
+    // (the store itself goes there), else $XDG_DATA_HOME/huaben/<gameId>, else, for a story
+    // without an id, $XDG_DATA_HOME/huaben itself. Makes nothing.
+    static std::string gameDataDirectory(const std::string& dataOption, const std::string& gameId);
+
     // Throws HostError unless `directory` exists (it is made when missing) and a file can be
     // written in it.
     static void requireWritableDirectory(const std::string& directory);
@@ -60,7 +63,6 @@ private:
 
     platform::EventLoop& _loop;
     std::shared_ptr<platform::Stage> _stage;
-    Reporter _report;
     platform::EventLoop::FrameHandlerId _frameHandler = 0;
     std::shared_ptr<huaben::Main> _main;
 };

@@ -907,7 +907,8 @@ std::optional<ScriptPrepass::UnsupportedSyntax> ScriptPrepass::findUnsupportedSy
         const bool member = i > 0 && tokens[i - 1].is(".");
         const Token* n = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
         auto found = [&](std::string what, std::string form) {
-            return UnsupportedSyntax{t.line, columnAt(text, t.begin), std::move(what), std::move(form)};
+            const int column = columnAt(text, t.begin);
+            return UnsupportedSyntax{t.line, column, columnAt(text, t.end) - column, std::move(what), std::move(form)};
         };
         if (t.kind == TokenKind::Template) {
             return found("template literals", "texts joined with +: \"Hello, \" + name");

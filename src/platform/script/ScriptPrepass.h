@@ -49,6 +49,7 @@ public:
     struct UnsupportedSyntax {
         int line = 1;
         int column = 1;
+        int length = 1;             // in characters
         std::string what;           // "arrow functions"
         std::string supportedForm;  // "function (x) { return x; }"
     };

@@ -1,7 +1,9 @@
 // The story check against a fixture story with one planted mistake per line, the shipped story,
 // and stories the runner cannot read at all.
+#include "engine/StoryIdentity.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryFinding.h"
+#include "support/ToneOgg.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,12 @@ std::string readText(const fs::path& path) {
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string listed(const std::vector<StoryFinding>& findings) {
@@ -65,6 +73,12 @@ protected:
         }
         writeText(assets / "Pic" / "Broken.png", "\x89PNG\r\n\x1a\n but nothing after the signature");
         writeText(assets / "SE" / "Broken.mp3", "not an MP3 at all");
+        writeBytes(assets / "BGM" / "Rain.ogg", platform::test::toneVorbis(0.3));
+        writeBytes(assets / "BGM" / "Loud.OGG", platform::test::toneVorbis(0.3));
+        writeBytes(assets / "SE" / "Bell.opus", platform::test::toneOpus(0.3));
+        std::vector<uint8_t> broken = platform::test::toneOpus(0.3);
+        broken.resize(80);
+        writeBytes(assets / "SE" / "Broken.ogg", broken);
     }
 
     std::vector<StoryFinding> check() { return StoryCheck::checkDirectory(assets.string(), "story"); }
@@ -117,7 +131,7 @@ TEST_F(StoryCheckTest, FindsEachPlantedMistakeOnItsLineAndNothingOnTheValidMotio
 TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
     addFiles();
     writeText(assets / "Main.xml",
-              "<data>\n"
+              "<data id=\"t\">\n"
               "  <motion>talk(\"林夏\", \"你好\"); tlak(\"\", \"x\");</motion>\n"
               "  <motion>\n"
               "      gameOver();\n"
@@ -131,9 +145,87 @@ TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
     EXPECT_EQ(findings[1].column, 5);
 }
 
-TEST_F(StoryCheckTest, TheShippedStoryChecksClean) {
+// A finding's range ends just after the mistake: the name of a call, the syntax the statement
+// language lacks. Without a known end it covers the rest of its line.
+TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
+    addFiles();
+    writeText(assets / "Main.xml",
+              "<data id=\"t\">\n"
+              "  <motion>talk(\"\", \"前\"); 说话(\"\", \"x\");</motion>\n"
+              "  <motion>\n"
+              "    let n = 1;</motion>\n"
+              "  <motion>talk(\"\", \"没有结束\";</motion>\n"
+              "  <motion>gameOver();</motion>\n"
+              "</data>\n");
+    const std::vector<StoryFinding> findings = check();
+    ASSERT_EQ(findings.size(), 3u) << listed(findings);
+    struct Range {
+        int line, column, endLine, endColumn;
+    };
+    const std::vector<Range> expected = {{2, 26, 2, 28}, {4, 5, 4, 8}, {5, 0, 0, 0}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(findings[i].format());
+        EXPECT_EQ(findings[i].line, expected[i].line);
+        if (expected[i].column) {
+            EXPECT_EQ(findings[i].column, expected[i].column);
+        }
+        EXPECT_EQ(findings[i].endLine, expected[i].endLine);
+        EXPECT_EQ(findings[i].endColumn, expected[i].endColumn);
+        EXPECT_EQ(findings[i].hasEnd(), expected[i].endLine > 0);
+    }
+}
+
+// The shipped story has no id, so that its players' saved games stay where they always were:
+// that warning is all the check has to say of it.
+TEST_F(StoryCheckTest, TheShippedStoryChecksCleanButForItsId) {
     const std::vector<StoryFinding> findings = StoryCheck::checkDirectory(SHIPPED.string(), "assets");
-    EXPECT_TRUE(findings.empty()) << listed(findings);
+    ASSERT_EQ(findings.size(), 1u) << listed(findings);
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_FALSE(findings[0].isError());
+    EXPECT_NE(findings[0].message.find("the story has no id"), std::string::npos) << listed(findings);
+}
+
+// The root element's id and icon, each finding at the root's line.
+TEST_F(StoryCheckTest, TheIdAndTheIconAreCheckedAtTheRootElement) {
+    addFiles();
+    writeText(assets / "Pic" / "icon.png", readText(SHIPPED / "Face" / "LinXia_Calm.png"));
+    struct Case {
+        const char* root;
+        const char* finding;  // "" for none
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {R"(<data id="com.example.last-tram" version="1.2 beta">)", "", false},
+        {R"(<data id="A_b-9.x" icon="assets/Pic/icon.png">)", "", false},
+        {R"(<data title="no id">)", "the story has no id", false},
+        {R"(<data id="">)", "the story has no id", false},
+        {R"(<data id="my game">)", "the id \"my game\" is not an id", false},
+        {R"(<data id=".hidden">)", "the id \".hidden\" is not an id", false},
+        {R"(<data id="../up">)", "is not an id", false},
+        {R"(<data id="游戏">)", "is not an id", false},
+        {R"(<data id="a" icon="assets/Pic/Icon.png">)", "\"assets/Pic/icon.png\" is, with other upper and lower case",
+         true},
+        {R"(<data id="a" icon="Pic/icon.png">)", "(asset paths begin with \"assets/\")", true},
+        {R"(<data id="a" icon="assets/Background/Classroom.jpg">)", "is not a PNG picture", true},
+        {R"(<data id="a" icon="assets/Pic/Broken.png">)", "the icon \"assets/Pic/Broken.png\" cannot be shown", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        writeText(assets / "Main.xml",
+                  std::string("<?xml version=\"1.0\"?>\n") + c.root + "\n<motion>gameOver();</motion>\n</data>\n");
+        const std::vector<StoryFinding> findings = check();
+        if (!*c.finding) {
+            EXPECT_TRUE(findings.empty()) << listed(findings);
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << listed(findings);
+        EXPECT_EQ(findings[0].line, 2);
+        EXPECT_EQ(findings[0].isError(), c.error);
+        EXPECT_NE(findings[0].message.find(c.finding), std::string::npos) << listed(findings);
+    }
+    const std::string longest(engine::StoryIdentity::MAX_ID_LENGTH, 'a');
+    EXPECT_TRUE(engine::StoryIdentity::isValidId(longest));
+    EXPECT_FALSE(engine::StoryIdentity::isValidId(longest + "a"));
 }
 
 TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
@@ -167,7 +259,7 @@ TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
 }
 
 TEST_F(StoryCheckTest, TheHomeScreensFilesMustBeThereAndWhole) {
-    writeText(assets / "Main.xml", "<data><motion>gameOver();</motion></data>");
+    writeText(assets / "Main.xml", "<data id=\"t\"><motion>gameOver();</motion></data>");
     writeText(assets / "menubg.jpg", "a picture under the wrong name");
     writeText(assets / "MenuBgm.mp3", "not music");
     const std::vector<StoryFinding> findings = check();
@@ -190,7 +282,7 @@ TEST_F(StoryCheckTest, AStoryDirectoryWithoutAStoryIsOneFinding) {
 // close, are read and checked, each mistake found once.
 TEST_F(StoryCheckTest, LargeStoriesAreCheckedWhole) {
     addFiles();
-    std::string markup = "<data>\n";
+    std::string markup = "<data id=\"t\">\n";
     for (int i = 0; i < 10000; ++i) {
         markup += "<motion key=\"k" + std::to_string(i) + "\">talk(\"\", \"第" + std::to_string(i) +
                   "句\"); if (lastSelect == \"x\") { runScript(\"k" + std::to_string(i + 1) + "\"); }</motion>\n";
