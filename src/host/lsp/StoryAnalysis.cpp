@@ -119,16 +119,13 @@ StoryAnalysis::Diagnostic StoryAnalysis::diagnosticOf(const engine::StoryFinding
             diagnostic.message = fs::path(finding.path).filename().string() + ": " + finding.message;
         return diagnostic;
     }
-    StoryTokens::Span span;
-    if (finding.column > 0) {
-        const size_t at = offsetOf(finding.line, finding.column);
-        span = StoryTokens::tokenAt(text, at);
-    } else {
-        const std::string_view line = _document.lineText(finding.line - 1);
-        const size_t start = _document.offsetOf(Position{finding.line - 1, 0});
-        const size_t indent = std::min(line.find_first_not_of(" \t"), line.size());
-        span = StoryTokens::Span{start + indent, start + line.size()};
-    }
+    // The range the check gives; without an end, the rest of the line (from its first word when
+    // the column is not known either).
+    const size_t lineStart = _document.offsetOf(Position{finding.line - 1, 0});
+    const std::string_view line = _document.lineText(finding.line - 1);
+    StoryTokens::Span span{lineStart + std::min(line.find_first_not_of(" \t"), line.size()), lineStart + line.size()};
+    if (finding.column > 0) span.begin = offsetOf(finding.line, finding.column);
+    if (finding.hasEnd()) span.end = std::max(span.begin, offsetOf(finding.endLine, finding.endColumn));
     diagnostic.range = rangeOf(span);
 
     // The findings that name what to write instead.

@@ -146,16 +146,6 @@ StoryTokens::Span StoryTokens::identifierAt(std::string_view text, size_t offset
     return Span{begin, end};
 }
 
-StoryTokens::Span StoryTokens::tokenAt(std::string_view text, size_t offset) {
-    if (offset >= text.size()) return Span{text.size(), text.size()};
-    if (text[offset] == '"' || text[offset] == '\'') {
-        const size_t close = literalEnd(text, offset);
-        return Span{offset, close < text.size() && text[close] == text[offset] ? close + 1 : close};
-    }
-    if (isIdentifierChar(text[offset])) return identifierAt(text, offset);
-    return Span{offset, lineEndFrom(text, offset)};
-}
-
 std::optional<StoryTokens::Span> StoryTokens::firstLiteralArgument(std::string_view text, size_t nameOffset) {
     size_t at = nameOffset;
     while (at < text.size() && isIdentifierChar(text[at])) ++at;

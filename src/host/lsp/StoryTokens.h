@@ -43,9 +43,6 @@ public:
     static std::optional<Literal> literalAt(std::string_view text, size_t from, size_t offset);
     // The identifier that `offset` touches; empty when none does.
     static Span identifierAt(std::string_view text, size_t offset);
-    // The identifier or the whole string literal (quotes included) that begins at `offset`; the
-    // rest of the line for anything else.
-    static Span tokenAt(std::string_view text, size_t offset);
     // The contents of the string literal that is the first argument of the call whose name
     // begins at `nameOffset`; none when the first argument is not a literal.
     static std::optional<Span> firstLiteralArgument(std::string_view text, size_t nameOffset);

@@ -24,7 +24,7 @@ using platform::Value;
 // the Basic Multilingual Plane (so UTF-16 columns differ from characters), a picture that is not
 // there yet.
 const char* const STORY = R"(<?xml version="1.0" encoding="UTF-8"?>
-<data>
+<data id="com.example.lsp-test">
     <motion>changeBg("assets/Background/room.png");</motion>
     <motion>talk("林夏😀", "早。"); tlak("", "x");</motion>
     <motion>showOptions(["留下", "离开"]);</motion>
