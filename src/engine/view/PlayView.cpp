@@ -176,17 +176,36 @@ PlayView::~PlayView() {
     dropStoryValues(_userValues);
 }
 
+void PlayView::sizeFromStage() {
+    const double S = ui::ZuvelUI::stageHeight();
+    pauseBtn->setWidth(0.16 * S + 10);
+    pauseBtn->setHeight(0.08 * S);
+    _saveTipWidth = 0.16 * S + 10;
+    saveTipLabel->setWidth(_saveTipWidth);
+    saveTipLabel->setHeight(0.08 * S);
+    // Below the pause button, one under the other.
+    const double markHeight = 0.06 * S;
+    const double firstMarkTop = 10 + 0.08 * S + 10;
+    for (const auto& [mark, row] : {std::pair{autoMark, 0}, std::pair{skipMark, 1}}) {
+        mark->setWidth(0.16 * S + 10);
+        mark->setHeight(markHeight);
+        mark->setTop(firstMarkTop + row * (markHeight + 10));
+    }
+}
+
 void PlayView::createChildren() {
     ui::Page::createChildren();
-    // Sizes of the pause button and the save tip follow the stage height at building only.
-    const double S = ui::ZuvelUI::stageHeight();
 
     for (const platform::DisplayNodePtr& child : std::vector<platform::DisplayNodePtr>{
              bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
-             pauseMenuView, backlogView, autoMark, skipMark})
+             pauseMenuView, backlogView, autoMark, skipMark, shakeBand})
         addChild(child);
 
     shakeManager->setTarget(sharedNode());
+    shakeBand->setVisible(false);
+    shakeBand->setMouseEnabled(false);
+    shakeManager->addEventListener(
+        ShakeManager::SHAKE_COMPLETE, [this](platform::Event&) { shakeBand->setVisible(false); }, weak_from_this());
 
     fadeView->setAlpha(0);
     fadeView->setPercentWidth(1);
@@ -244,8 +263,6 @@ void PlayView::createChildren() {
     picView->setMouseChildren(false);
     picView->setMouseEnabled(false);
 
-    pauseBtn->setWidth(0.16 * S + 10);
-    pauseBtn->setHeight(0.08 * S);
     pauseBtn->setRight(10);
     pauseBtn->setTop(10);
     pauseBtn->setText("菜单");
@@ -256,9 +273,6 @@ void PlayView::createChildren() {
     pauseMenuView->addEventListener(
         PauseMenuView::SELECT, [this](platform::Event& e) { onPauseMenuView(selectedText(e)); }, self);
 
-    _saveTipWidth = 0.16 * S + 10;
-    saveTipLabel->setWidth(_saveTipWidth);
-    saveTipLabel->setHeight(0.08 * S);
     saveTipLabel->setText(SAVE_TIP_SAVED);
     saveTipLabel->setAlpha(0);
     saveTipLabel->setLeft(10);
@@ -272,15 +286,9 @@ void PlayView::createChildren() {
     backlogView->addEventListener(
         BacklogView::CLOSE, [this](platform::Event&) { hideBacklog(); }, self);
 
-    // Below the pause button, one under the other.
-    const double markHeight = 0.06 * S;
-    const double firstMarkTop = 10 + 0.08 * S + 10;
-    for (const auto& [mark, text, row] : {std::tuple{autoMark, AUTO_MARK, 0}, std::tuple{skipMark, SKIP_MARK, 1}}) {
-        mark->setWidth(0.16 * S + 10);
-        mark->setHeight(markHeight);
+    for (const auto& [mark, text] : {std::pair{autoMark, AUTO_MARK}, std::pair{skipMark, SKIP_MARK}}) {
         mark->setText(text);
         mark->setRight(10);
-        mark->setTop(firstMarkTop + row * (markHeight + 10));
         mark->setColor(0xFFFFFF);
         mark->setAlign("C");
         mark->setBgSkin(ui::ZuvelUI::getSkin(SKIN));
@@ -288,6 +296,12 @@ void PlayView::createChildren() {
         mark->setMouseChildren(false);
         mark->setVisible(false);
     }
+
+    sizeFromStage();
+    // The toolkit's metrics are new by then: it listens from before any screen was made.
+    if (const auto& stage = ui::ZuvelUI::stage())
+        stage->addEventListener(
+            platform::Event::RESIZE, [this](platform::Event&) { sizeFromStage(); }, self);
 
     addEventListener(
         platform::Event::ADDED_TO_STAGE,
@@ -492,6 +506,23 @@ void PlayView::startFade(void (FadeView::*fade)(double), double duration) {
 
 void PlayView::startShake(double value, double delay, double repeatCount) {
     shakeManager->startShake(value, delay, repeatCount);
+    shakeBand->setVisible(shakeManager->shaking());
+    drawShakeBand();
+}
+
+void PlayView::drawShakeBand() {
+    if (!shakeBand->visible()) return;
+    // A band around the screen, outside it, as wide as the screen can move away from its place.
+    const double w = width(), h = height();
+    const double band = std::min(std::abs(shakeManager->amplitude()), std::max(w, h)) + 1;
+    platform::Graphics& g = shakeBand->graphics();
+    g.clear();
+    g.beginFill(0x000000, 1);
+    g.drawRect(-band, -band, w + 2 * band, band);
+    g.drawRect(-band, h, w + 2 * band, band);
+    g.drawRect(-band, 0, band, h);
+    g.drawRect(w, 0, band, h);
+    g.endFill();
 }
 
 void PlayView::playMusic(const Value& url, double volume, double startTime) {
@@ -753,26 +784,23 @@ void PlayView::onKeyUp(uint32_t keyCode) {
 }
 
 void PlayView::onWheel(double deltaY) {
-    if (_gameOver || !std::isfinite(deltaY) || deltaY == 0) return;
-    // A fine wheel (a touchpad) turns in fractions of a notch: they add up to whole ones, and a
-    // turn the other way starts again.
-    if ((deltaY > 0) != (_wheelTravel > 0)) _wheelTravel = 0;
-    _wheelTravel += deltaY;
-    if (std::abs(_wheelTravel) < 1) return;
-    const int notches = static_cast<int>(std::abs(_wheelTravel));
-    _wheelTravel = 0;
-    if (deltaY < 0) {
+    if (_gameOver) return;
+    const int notches = _wheel.turn(deltaY, platform::EventLoop::current().now());
+    if (notches < 0) {
         if (backlogShown())
-            backlogView->scrollBy(-notches);
+            backlogView->scrollBy(notches);
         else
             showBacklog();
-    } else if (backlogShown()) {
-        if (backlogView->atBottom())
+    } else if (notches > 0) {
+        if (!backlogShown()) {
+            nextFromKeys();
+        } else if (backlogView->atBottom()) {
             hideBacklog();
-        else
+            // The rest of the flick that closed the backlog is not a next input.
+            _wheel.endTurn();
+        } else {
             backlogView->scrollBy(notches);
-    } else {
-        nextFromKeys();
+        }
     }
 }
 
@@ -1132,6 +1160,7 @@ void PlayView::calcSize() {
     nameLable->setY(dialogText->y() - nameLable->height());
     charView->calcSize();
     charView->setY(dialogText->y() - charView->height());
+    drawShakeBand();
 }
 
 }  // namespace engine

@@ -70,8 +70,7 @@ public:
     Desktop(const CommandLine& line, const AssetDirectory& assets, std::optional<StepScript> script,
             std::shared_ptr<PlayRecorder> recorder, std::ostream& out, std::ostream& err)
         : _recorder(std::move(recorder)) {
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (line.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const Uint32 flags = SDL_WINDOW_RESIZABLE;
         _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        line.width, line.height, flags));
         if (!_window) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
@@ -108,8 +107,8 @@ public:
         height = std::max(height, 1);
         platform::SystemInfo::setScreenResolution(width, height);
         _stage = platform::Stage::make(width, height);
-        if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
         _stage->addEventListener(platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplayState(); });
+        if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
 
         _session.emplace(
             *_loop, _stage, openAudio(),
@@ -361,9 +360,32 @@ private:
         input([&] { _stage->setDisplayState(full ? platform::Stage::NORMAL : platform::Stage::FULL_SCREEN); });
     }
 
+    // The whole screen is a borderless window over the display's bounds, not a request to a window
+    // manager: without one such a request is never answered, and the window would keep its size
+    // while the game laid itself out for the screen. The stage follows the size the window then
+    // really has, from its resize events; leaving gives back the window's place and size.
     void followDisplayState() {
         const bool full = _stage->displayState() != platform::Stage::NORMAL;
-        SDL_SetWindowFullscreen(_window.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (full == _wholeScreen) return;
+        SDL_Window* window = _window.get();
+        if (full) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0) {
+                platform::Diagnostics::warning(std::string("huaben: cannot fill the screen: ") + SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(window, &_windowed.x, &_windowed.y);
+            SDL_GetWindowSize(window, &_windowed.w, &_windowed.h);
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_RaiseWindow(window);
+        } else {
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, _windowed.w, _windowed.h);
+            SDL_SetWindowPosition(window, _windowed.x, _windowed.y);
+        }
+        _wholeScreen = full;
     }
 
     void followCursor() {
@@ -433,6 +455,9 @@ private:
     bool _handShown = false;
     // Followed from the key events, as the synthetic ones of the test hook carry no modifiers.
     bool _altDown = false;
+    bool _wholeScreen = false;
+    // Where the window stood before it filled the screen.
+    SDL_Rect _windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720};
     Uint32 _wakeEvent = 0;
     Uint32 _continueEvent = 0;
     std::optional<TraceLog> _trace;
