@@ -138,6 +138,11 @@ const StoryCommands::Signature* StoryCommands::find(std::string_view name) {
     return nullptr;
 }
 
+bool StoryCommands::takesFirst(std::string_view name, Kind kind) {
+    const Signature* command = find(name);
+    return command && !command->kinds.empty() && command->kinds.front() == kind;
+}
+
 std::optional<std::string> StoryCommands::literalAsset(std::string_view name,
                                                        const std::vector<std::optional<platform::Value>>& arguments,
                                                        Asset kind) {

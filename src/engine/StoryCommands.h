@@ -52,6 +52,8 @@ public:
     static const std::vector<Signature>& all();
     // The command of that name; null when there is none.
     static const Signature* find(std::string_view name);
+    // Whether the command `name` takes an argument of kind `kind` first.
+    static bool takesFirst(std::string_view name, Kind kind);
     // The evaluator's type of an argument of that kind.
     static platform::ParamType typeOf(Kind kind);
     // The asset path of kind `kind` that a call of `name` names by a literal first argument (a
