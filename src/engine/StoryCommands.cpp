@@ -24,16 +24,20 @@ struct Argument {
 };
 
 StoryCommands::Signature command(const char* name, std::vector<Argument> arguments, StoryCommands::Body body) {
-    StoryCommands::Signature signature{name, {}, {}, StoryCommands::Asset::None, std::move(body)};
+    StoryCommands::Signature signature{name, {}, {}, StoryCommands::Asset::None, 0, std::move(body)};
     for (const Argument& argument : arguments) {
         const ParamType type = StoryCommands::typeOf(argument.kind);
         signature.params.push_back(argument.byDefault
                                        ? CommandParameter::optional(argument.name, type, *argument.byDefault)
                                        : CommandParameter::required(argument.name, type));
         signature.kinds.push_back(argument.kind);
+        if (signature.asset != StoryCommands::Asset::None) continue;
+        if (argument.kind == Kind::Picture || argument.kind == Kind::Sound) {
+            signature.asset =
+                argument.kind == Kind::Picture ? StoryCommands::Asset::Picture : StoryCommands::Asset::Sound;
+            signature.assetAt = signature.params.size() - 1;
+        }
     }
-    if (!arguments.empty() && arguments.front().kind == Kind::Picture) signature.asset = StoryCommands::Asset::Picture;
-    if (!arguments.empty() && arguments.front().kind == Kind::Sound) signature.asset = StoryCommands::Asset::Sound;
     return signature;
 }
 
@@ -71,7 +75,8 @@ ParamType StoryCommands::typeOf(Kind kind) {
         case Kind::Seconds: return ParamType::Number;
         case Kind::Flag: return ParamType::Flag;
         case Kind::Value:
-        case Kind::Choices: break;
+        case Kind::Choices:
+        case Kind::Options: break;
     }
     return ParamType::Any;
 }
@@ -86,7 +91,11 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
                     v.talk(a[0], a[1], a[2].asBool());
                     return Value();
                 }),
-        command("changeBg", {{"name", Kind::Picture, Value("")}}, oneValue(&PlayView::changeBg)),
+        command("changeBg", {{"name", Kind::Picture, Value("")}, {"options", Kind::Options, Value()}},
+                [](PlayView& v, const ValueList& a) {
+                    v.changeBg(a[0], a[1]);
+                    return Value();
+                }),
         command("showChar", {{"name", Kind::Picture, Value("")}}, oneValue(&PlayView::showChar)),
         command("hideChar", {}, none(&PlayView::hideChar)),
         command("showOptions", {{"opts", Kind::Choices, Value()}, {"clickNext", Kind::Flag, Value(false)}},
@@ -95,7 +104,11 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
                     return Value();
                 }),
         command("hideTalk", {}, none(&PlayView::hideTalk)),
-        command("showPic", {{"name", Kind::Picture, Value("")}}, oneValue(&PlayView::showPic)),
+        command("showPic", {{"name", Kind::Picture, Value("")}, {"options", Kind::Options, Value()}},
+                [](PlayView& v, const ValueList& a) {
+                    v.showPic(a[0], a[1]);
+                    return Value();
+                }),
         command("hidePic", {}, none(&PlayView::hidePic)),
         command("fadeIn", {{"duration", Kind::Seconds, Value(0.5)}}, oneNumber(&PlayView::fadeIn)),
         command("fadeOut", {{"duration", Kind::Seconds, Value(0.5)}}, oneNumber(&PlayView::fadeOut)),
@@ -127,6 +140,22 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
                     return Value();
                 }),
         command("gameOver", {}, none(&PlayView::gameOver)),
+        // Staging beyond the one character view: characters by name, and a line's voice.
+        command("show",
+                {{"name", Kind::Text, std::nullopt},
+                 {"picture", Kind::Picture, Value("")},
+                 {"place", Kind::Value, Value()},
+                 {"options", Kind::Options, Value()}},
+                [](PlayView& v, const ValueList& a) {
+                    v.show(a[0], a[1], a[2], a[3]);
+                    return Value();
+                }),
+        command("hide", {{"name", Kind::Text, std::nullopt}, {"options", Kind::Options, Value()}},
+                [](PlayView& v, const ValueList& a) {
+                    v.hide(a[0], a[1]);
+                    return Value();
+                }),
+        command("voice", {{"url", Kind::Sound, Value("")}}, oneValue(&PlayView::voice)),
     };
     return commands;
 }
@@ -147,8 +176,9 @@ std::optional<std::string> StoryCommands::literalAsset(std::string_view name,
                                                        const std::vector<std::optional<platform::Value>>& arguments,
                                                        Asset kind) {
     const Signature* command = find(name);
-    if (!command || command->asset != kind || arguments.empty() || !arguments.front()) return std::nullopt;
-    const platform::Value& path = *arguments.front();
+    if (!command || command->asset != kind || arguments.size() <= command->assetAt || !arguments[command->assetAt])
+        return std::nullopt;
+    const platform::Value& path = *arguments[command->assetAt];
     if (!path.isString() || path.asString().empty()) return std::nullopt;
     return path.asString();
 }

@@ -1,4 +1,4 @@
-// The 19 commands of the play screen as a story calls them, in one table: each name with its
+// The commands of the play screen as a story calls them, in one table: each name with its
 // arguments (the evaluator's parameter, its default, and what the argument is to the story) and
 // the play screen's body, in the order the play screen registers them. The play screen binds
 // the evaluator's functions from it, the story check and the picture lookahead read it, and the
@@ -8,6 +8,7 @@
 #include "platform/core/Value.h"
 #include "platform/script/CommandParameter.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,8 +32,9 @@ public:
         Seconds,   // a duration in seconds
         Choices,   // the list of texts a choice offers
         ValueKey,  // the key of a user value
+        Options,   // a record of options, such as {dissolve: 0.5}
     };
-    // What the first argument names, when it is an asset key.
+    // What the command's first asset argument names.
     enum class Asset { None, Picture, Sound };
 
     using Body = std::function<platform::Value(PlayView&, const platform::ValueList&)>;
@@ -42,7 +44,9 @@ public:
         // The evaluator's parameters, one per argument: their types follow from `kinds`.
         std::vector<platform::CommandParameter> params;
         std::vector<Kind> kinds;
+        // The first argument that is a picture or a sound: what it names and where it is.
         Asset asset = Asset::None;
+        size_t assetAt = 0;
         // The play screen's command, given the arguments as the parameters accepted them.
         Body body;
     };
@@ -56,8 +60,9 @@ public:
     static bool takesFirst(std::string_view name, Kind kind);
     // The evaluator's type of an argument of that kind.
     static platform::ParamType typeOf(Kind kind);
-    // The asset path of kind `kind` that a call of `name` names by a literal first argument (a
-    // non-empty text); none for any other call. Literal arguments carry their value, others none.
+    // The asset path of kind `kind` that a call of `name` names by a literal argument at the
+    // command's `assetAt` (a non-empty text); none for any other call. Literal arguments carry
+    // their value, others none.
     static std::optional<std::string> literalAsset(std::string_view name,
                                                    const std::vector<std::optional<platform::Value>>& arguments,
                                                    Asset kind);
