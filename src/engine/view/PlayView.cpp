@@ -1161,6 +1161,17 @@ void PlayView::calcSize() {
     charView->calcSize();
     charView->setY(dialogText->y() - charView->height());
     drawShakeBand();
+    drawBackgroundHitArea();
+}
+
+void PlayView::drawBackgroundHitArea() {
+    // A click on the background moves the story on even before the background shows a picture,
+    // so the background takes clicks over the whole screen through a fill no one sees.
+    platform::Graphics& g = bg->graphics();
+    g.clear();
+    g.beginFill(0x000000, 0);
+    g.drawRect(0, 0, width(), height());
+    g.endFill();
 }
 
 }  // namespace engine

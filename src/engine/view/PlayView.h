@@ -286,6 +286,7 @@ private:
     // Clears the scene and builds it again from `status`, which becomes the scene record; damaged
     // entries are reported as the diagnostic lines of `here`.
     void drawShakeBand();
+    void drawBackgroundHitArea();
     // The pause button, the save tip and the marks: sized from the stage's height, at building
     // and after each resize, as a program started at that size sizes them.
     void sizeFromStage();
