@@ -3,13 +3,18 @@
 // restoring, layout.
 #include "engine/view/PlayView.h"
 
+#include "engine/check/StoryReading.h"
+#include "engine/utils/ArrivalScene.h"
+
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
 #include "engine/StoryCommands.h"
 #include "engine/StoryIdentity.h"
+#include "engine/check/StoryReading.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
+#include "engine/utils/ArrivalScene.h"
 #include "engine/utils/MotionLocator.h"
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
@@ -603,7 +608,30 @@ void PlayView::start() {
     if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
     const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
     if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
+    stageArrival(*index);
     runner()->runScript(Value(static_cast<double>(*index)), Value(MAIN_XML));
+}
+
+void PlayView::stageArrival(size_t index) {
+    const Value document = runner()->scriptDic()->get(MAIN_XML);
+    if (!document.isXml()) return;
+    platform::ScriptEngine evaluator;
+    const StoryReading reading = StoryReading::read(MAIN_XML, document.asXml()->markup, evaluator);
+    const ArrivalScene::Result arrival = ArrivalScene::reach(reading, index);
+    const std::string from = "--from " + startMotion();
+    if (!arrival.reachable) {
+        platform::Diagnostics::warning(from +
+                                       ": no path from the first motion reaches it; it starts on an empty scene");
+    }
+    for (const std::string& problem : arrival.problems)
+        platform::Diagnostics::warning(from + ": on the way, " + problem);
+    dropStoryValues(_userValues);
+    _userValues = arrival.values;
+    rebuildScene(arrival.scene, std::source_location::current());
+    if (!arrival.lastSelect.isNull()) {
+        _lastSelect = arrival.lastSelect;
+        runner()->setContext(Value(platform::Map::make({{"lastSelect", arrival.lastSelect}})));
+    }
 }
 
 void PlayView::hideOptions() {
