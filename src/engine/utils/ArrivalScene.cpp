@@ -2,6 +2,7 @@
 
 #include "engine/StoryCommands.h"
 #include "engine/check/MotionGraph.h"
+#include "engine/model/SceneRecord.h"
 #include "platform/script/ScriptEngine.h"
 #include "util/ObjectCore.h"
 
@@ -19,37 +20,34 @@ using platform::ValueList;
 
 // The story's state as the staging commands leave it, and the jumps a motion asked for.
 struct Staging {
-    MapPtr scene = Map::make();
+    SceneRecord scene;
     MapPtr values = Map::make();
     std::vector<Value> jumps;
     std::optional<Value> options;  // the list of the last showOptions
 };
 
-// An evaluator whose commands stage into `staging`.
+// An evaluator whose commands stage into `staging`, as the play screen's note what they show.
 std::unique_ptr<platform::ScriptEngine> stagingEvaluator(Staging& staging) {
     auto evaluator = std::make_unique<platform::ScriptEngine>();
     using Body = std::function<void(const ValueList&)>;
+    SceneRecord& scene = staging.scene;
     const std::vector<std::pair<std::string, Body>> bodies = {
-        {"changeBg", [&](const ValueList& a) { staging.scene->set("bgUrl", a[0]); }},
-        {"showChar",
+        {"changeBg", [&](const ValueList& a) { scene.setBackground(a[0]); }},
+        {"showChar", [&](const ValueList& a) { scene.showChar(a[0]); }},
+        {"hideChar", [&](const ValueList&) { scene.hideChar(); }},
+        {"showPic", [&](const ValueList& a) { scene.showPic(a[0]); }},
+        {"hidePic", [&](const ValueList&) { scene.hidePic(); }},
+        {"playMusic", [&](const ValueList& a) { scene.playMusic(a[0]); }},
+        {"stopMusic", [&](const ValueList&) { scene.stopMusic(); }},
+        {"stopAllSounds", [&](const ValueList&) { scene.stopMusic(); }},
+        {"show",
          [&](const ValueList& a) {
-             if (a[0].isString() && !a[0].asString().empty()) staging.scene->set("charUrl", a[0]);
-             staging.scene->set("charVisible", true);
+             if (a[0].isString()) scene.showCharacter(a[0].asString(), a[1], a[2]);
          }},
-        {"hideChar", [&](const ValueList&) { staging.scene->set("charVisible", false); }},
-        {"showPic",
+        {"hide",
          [&](const ValueList& a) {
-             staging.scene->set("picUrl", a[0]);
-             staging.scene->set("picVisible", true);
+             if (a[0].isString()) scene.hideCharacter(a[0].asString());
          }},
-        {"hidePic", [&](const ValueList&) { staging.scene->set("picVisible", false); }},
-        {"playMusic",
-         [&](const ValueList& a) {
-             staging.scene->set("musicUrl", a[0]);
-             staging.scene->set("musicPlay", true);
-         }},
-        {"stopMusic", [&](const ValueList&) { staging.scene->set("musicPlay", false); }},
-        {"stopAllSounds", [&](const ValueList&) { staging.scene->set("musicPlay", false); }},
         {"setValue", [&](const ValueList& a) { staging.values->set(a[0].toString(), util::ObjectCore::clone(a[1])); }},
         {"showOptions", [&](const ValueList& a) { staging.options = a[0]; }},
     };
@@ -141,12 +139,12 @@ ArrivalScene::Result ArrivalScene::reach(const StoryReading& reading, size_t tar
         const size_t after = k + 1 < result.path.size() ? result.path[k + 1] : target;
         const size_t further = k + 2 < result.path.size() ? result.path[k + 2] : target;
         if (after == index + 1 && further != after && after < motions.size()) {
-            const Value savedScene = util::ObjectCore::clone(Value(staging.scene));
+            const Value savedScene = util::ObjectCore::clone(Value(staging.scene.record()));
             const Value savedValues = util::ObjectCore::clone(Value(staging.values));
             for (const Value& option : options) {
                 run(after, Map::make({{"lastSelect", option}}), true);
                 const bool found = leadsTo(after, further);
-                staging.scene = util::ObjectCore::clone(savedScene).asMap();
+                staging.scene.replace(util::ObjectCore::clone(savedScene).asMap());
                 staging.values = util::ObjectCore::clone(savedValues).asMap();
                 if (found) {
                     chosen = option;
@@ -158,7 +156,7 @@ ArrivalScene::Result ArrivalScene::reach(const StoryReading& reading, size_t tar
         // A choice starts a new context, as the play screen's does.
         context = Map::make({{"lastSelect", chosen}});
     }
-    result.scene = staging.scene;
+    result.scene = staging.scene.record();
     result.values = staging.values;
     result.lastSelect = lastSelect;
     return result;

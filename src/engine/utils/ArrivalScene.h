@@ -1,7 +1,8 @@
 // The scene a player has on reaching a motion by the shortest path from the first motion: the
 // motions on the way are run, in order, on an evaluator of their own whose commands only stage
-// (background, character, picture, music and user values are kept; lines, choices, fades, waits,
-// shakes and sounds do nothing), and each choice on the way is taken as the path needs. What the
+// (background, characters, picture, music and user values are noted; lines, choices, fades,
+// waits, shakes, sounds and voices do nothing), and each choice on the way is taken as the path
+// needs. What the
 // way cannot tell (a value only a random draw sets, a choice the path does not pass through) is
 // what that run gives.
 #pragma once
@@ -23,8 +24,7 @@ public:
         // motion or no path reaches it.
         std::vector<size_t> path;
         bool reachable = true;
-        // A scene record as a saved game holds it (bgUrl, charUrl, charVisible, picUrl,
-        // picVisible, musicUrl, musicPlay), and the user values.
+        // The scene record (SceneRecord) as the staging left it, and the user values.
         platform::MapPtr scene;
         platform::MapPtr values;
         platform::Value lastSelect;  // the last choice taken on the way; null without one

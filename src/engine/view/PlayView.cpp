@@ -657,11 +657,13 @@ void PlayView::stageArrival(size_t index) {
     }
     for (const std::string& problem : arrival.problems)
         platform::Diagnostics::warning(from + ": on the way, " + problem);
-    dropStoryValues(_userValues);
-    _userValues = arrival.values;
-    rebuildScene(arrival.scene, std::source_location::current());
+    // Staged as a restore builds a saved scene, from a record of the same form.
+    const std::source_location here = std::source_location::current();
+    const MapPtr staged =
+        platform::Map::make({{"statusData", Value(arrival.scene)}, {"userValues", Value(arrival.values)}});
+    rebuildScene(_model.read(*staged, here).scene, here);
     if (!arrival.lastSelect.isNull()) {
-        _lastSelect = arrival.lastSelect;
+        _model.setLastSelect(arrival.lastSelect);
         runner()->setContext(Value(platform::Map::make({{"lastSelect", arrival.lastSelect}})));
     }
 }

@@ -3,11 +3,13 @@
 #include "engine/utils/ArrivalScene.h"
 
 #include "engine/check/StoryReading.h"
+#include "engine/model/SceneRecord.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <source_location>
 
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ using engine::StoryReading;
 const char* const STORY = R"(<data>
     <motion>changeBg("assets/Bg/School.jpg"); playMusic("assets/BGM/Day.mp3"); talk("", "早上。");</motion>
     <motion>setValue("brave", 1); showChar("assets/Face/Lin.png"); showPic("assets/Pic/Letter.png"); fadeIn(500);</motion>
-    <motion>hidePic(); showOptions(["海边", "回家"]);</motion>
+    <motion>hidePic(); show("苏晴", "assets/Face/Su.png", "right"); showOptions(["海边", "回家"]);</motion>
     <motion>
         switch (lastSelect) {
             case "海边": runScript("sea"); break;
@@ -69,6 +71,9 @@ TEST(ArrivalScene, IsWhatAPlayerHasOnTheShortestPath) {
         EXPECT_EQ(arrival.scene->get("charVisible").toBoolean(), c.charVisible);
         EXPECT_EQ(arrival.scene->get("musicPlay").toBoolean(), c.musicPlay);
         EXPECT_FALSE(arrival.scene->get("picVisible").toBoolean()) << "hidden again on the way";
+        const engine::SceneRecord::State state =
+            engine::SceneRecord::read(*arrival.scene, std::source_location::current());
+        EXPECT_EQ(state.characters.size(), c.target >= 4 ? 1u : 0u);
         if (std::isnan(c.brave))
             EXPECT_FALSE(arrival.values->has("brave"));
         else
