@@ -1,8 +1,9 @@
 // The command line: a window that plays the story, a headless run of a step script, or one of
-// the author's tools.
+// the author's tools (checking, a new story, a package for players, the version).
 #include "host/headless/HeadlessHost.h"
 #include "host/session/AuthorTools.h"
 #include "host/session/CommandLine.h"
+#include "host/session/PackageBuilder.h"
 #ifdef HUABEN_HAVE_SDL2
 #include "host/desktop/DesktopHost.h"
 #endif
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         std::cout << host::CommandLine::usage();
         return 0;
     }
+    if (line.version) return host::AuthorTools::version(line, std::cout, std::cerr);
+    if (line.package) return host::PackageBuilder::run(line, std::cout, std::cerr);
     if (line.check) return host::AuthorTools::check(line, std::cout, std::cerr);
     if (!line.newStory.empty()) return host::AuthorTools::newStory(line, std::cout, std::cerr);
     if (line.headless) return host::HeadlessHost::run(line, std::cout, std::cerr);
