@@ -21,7 +21,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Mp3Decoder.h"
 #include "platform/media/SilentAudioDevice.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
 #include "platform/time/WorkerPool.h"
@@ -34,7 +34,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -55,10 +57,7 @@ std::string dataDirectory() {
     return dir.string();
 }
 
-host::ProgramSession::Options options() {
-    return {std::string(HUABEN_SOURCE_DIR), dataDirectory(),
-            [](const std::string& line) { throw std::runtime_error("a shipped file failed: " + line); }};
-}
+host::ProgramSession::Options options() { return {std::string(HUABEN_SOURCE_DIR), dataDirectory(), ""}; }
 
 void startToHome(benchmark::State& state) {
     platform::SystemInfo::setScreenResolution(WIDTH, HEIGHT);
@@ -187,8 +186,13 @@ BENCHMARK(BM_IdleHome)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The program's diagnostic lines would break up the table.
-    platform::DiagnosticOutput::setSink([](const std::string&) {});
+    // The program's diagnostic lines would break up the table; an error of the shipped story
+    // would make every figure meaningless.
+    const platform::Diagnostics::Sink quiet([](const platform::Diagnostic& diagnostic) {
+        if (diagnostic.severity != platform::Severity::Error) return;
+        std::cerr << "a shipped file failed: " << diagnostic.text << std::endl;
+        std::exit(1);
+    });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

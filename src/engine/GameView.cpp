@@ -55,7 +55,9 @@ void GameView::initialize() {
 
 bool GameView::isSoundKey(std::string_view key) {
     const size_t dot = key.rfind('.');
-    return dot != std::string_view::npos && key.substr(dot + 1) == SOUND_EXTENSION;
+    if (dot == std::string_view::npos) return false;
+    const std::string_view extension = key.substr(dot + 1);
+    return std::find(SOUND_EXTENSIONS.begin(), SOUND_EXTENSIONS.end(), extension) != SOUND_EXTENSIONS.end();
 }
 
 void GameView::registerAssets() {

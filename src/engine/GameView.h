@@ -4,8 +4,8 @@
 // bubble (a restore's "load") reach it.
 //
 // Building adds the loading screen and starts loading every file under the application
-// directory's "assets/": files whose extension is exactly "mp3" are registered with the sound
-// library under their asset key, every other file is added to the bulk loader, which loads one
+// directory's "assets/": files whose extension is exactly "mp3", "ogg" or "opus" are registered
+// with the sound library under their asset key, every other file is added to the bulk loader, which loads one
 // file after another. When the loader reports "complete" the loading screen gives way to a new
 // home screen. For the whole run it has the pictures of the coming motions decoded ahead.
 #pragma once
@@ -18,6 +18,7 @@
 #include "platform/events/ScopedListener.h"
 #include "ui/components/Page.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -27,8 +28,8 @@ class GameView : public ui::Page {
 public:
     // The directory under the application directory whose files are loaded at start.
     static constexpr const char* ASSETS_DIR = "assets";
-    // The extension, compared exactly, of the files that are sounds.
-    static constexpr const char* SOUND_EXTENSION = "mp3";
+    // The extensions, compared exactly, of the files that are sounds.
+    static constexpr std::array<std::string_view, 3> SOUND_EXTENSIONS{"mp3", "ogg", "opus"};
     // Whether the asset `key` goes to the sound manager rather than the bulk loader: the one rule
     // for the boot, a reload and the story check.
     static bool isSoundKey(std::string_view key);

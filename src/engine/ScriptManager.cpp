@@ -1,9 +1,9 @@
 #include "engine/ScriptManager.h"
 
 #include "app/utils/powerTrace.h"
-#include "engine/StoryDiagnostics.h"
 #include "platform/core/CycleCollector.h"
 #include "platform/core/LineIndex.h"
+#include "platform/system/Diagnostics.h"
 
 #include <pugixml.hpp>
 
@@ -140,13 +140,8 @@ ScriptManager::Position ScriptManager::currentPosition() const {
 
 void ScriptManager::reportStoryProblem(const std::string& message) const {
     const Position where = currentPosition();
-    if (where.document.empty()) {
-        StoryDiagnostics::report(message);
-    } else if (where.line <= 0) {
-        StoryDiagnostics::report(where.document + ": " + message);
-    } else {
-        StoryDiagnostics::report(where.document + ":" + std::to_string(where.line) + ": " + message);
-    }
+    const platform::SourcePosition place{where.document, where.line};
+    platform::Diagnostics::error(platform::Diagnostics::placed(place, message), place);
 }
 
 void ScriptManager::next() { runScript(Value::integer(static_cast<int64_t>(count) + 1)); }

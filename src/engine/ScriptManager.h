@@ -125,7 +125,7 @@ public:
         int line = 0;
     };
     Position currentPosition() const;
-    // Reports a problem of the story through StoryDiagnostics, as "DOCUMENT:LINE: message" while
+    // Reports a problem of the story as an error of the diagnostics channel, as "DOCUMENT:LINE: message" while
     // a motion runs and as the bare message otherwise.
     void reportStoryProblem(const std::string& message) const;
 

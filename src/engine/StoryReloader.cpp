@@ -9,7 +9,7 @@
 #include "platform/assets/BulkLoader.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/SoundLibrary.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 #include "ui/components/Component.h"
 
 #include "platform/script/ScriptEngine.h"
@@ -41,38 +41,30 @@ StoryReloader::Stamps StoryReloader::look() {
     return stamps;
 }
 
-platform::XmlDocumentPtr StoryReloader::readStory(const std::string& path, const std::string& shownPath,
-                                                  std::string& problem) {
+StoryReloader::StoryRead StoryReloader::readStory(const std::string& path, const std::string& shownPath) {
     std::string text;
     try {
         const std::vector<uint8_t> bytes = platform::FileSystem::readFile(path);
         text.assign(bytes.begin(), bytes.end());
     } catch (const platform::FileError& error) {
-        problem = shownPath + ": error: " + error.what();
-        return nullptr;
+        return {nullptr, {StoryFinding{shownPath, 0, 0, StoryFinding::Severity::Error, error.what()}}};
     }
     // Read as the story check reads it, so a story that the check refuses is never played and
     // each problem is reported in the check's words at its line.
     platform::ScriptEngine evaluator;
     const StoryReading reading = StoryReading::read(shownPath, std::move(text), evaluator);
-    const std::vector<StoryFinding> errors = StoryCheck::compileErrors(reading);
-    if (!errors.empty()) {
-        for (const StoryFinding& finding : errors) {
-            if (!problem.empty()) problem += '\n';
-            problem += finding.format();
-        }
-        return nullptr;
-    }
-    return reading.document();
+    std::vector<StoryFinding> errors = StoryCheck::compileErrors(reading);
+    if (!errors.empty()) return {nullptr, std::move(errors)};
+    return {reading.document(), {}};
 }
 
 bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen) {
     const std::string storyPath = assetsDirectory() + "/Main.xml";
-    std::string problem;
-    const platform::XmlDocumentPtr story = readStory(storyPath, storyPath, problem);
+    const StoryRead read = readStory(storyPath, storyPath);
+    const platform::XmlDocumentPtr& story = read.document;
     if (!story) {
-        platform::traceLine(problem);
-        platform::traceLine(storyPath + ": not reloaded; the story that was playing goes on");
+        for (const StoryFinding& finding : read.findings) platform::Diagnostics::report(finding.toDiagnostic());
+        platform::Diagnostics::note(storyPath + ": not reloaded; the story that was playing goes on", {storyPath});
         return false;
     }
     const Stamps now = look();
@@ -89,7 +81,7 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
             else
                 sounds.registerExternal(key, key);
         } else if (const std::string failed = loader->readAgain(key); !failed.empty()) {
-            platform::traceLine(failed + "; the earlier file stays");
+            platform::Diagnostics::error(failed + "; the earlier file stays");
         }
     }
     _seen = now;
@@ -108,8 +100,9 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
             parent->removeChild(home.get());
         }
     }
-    platform::traceLine(storyPath + ": reloaded with " + std::to_string(files) + " changed file" +
-                        (files == 1 ? "" : "s"));
+    platform::Diagnostics::note(
+        storyPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"),
+        {storyPath});
     return true;
 }
 

@@ -9,6 +9,7 @@
 // the next reload tries again. Every reload is reported on the diagnostic output.
 #pragma once
 
+#include "engine/check/StoryFinding.h"
 #include "platform/core/Value.h"
 #include "platform/display/DisplayNode.h"
 
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -29,11 +31,14 @@ public:
     // Returns false when Main.xml could not be used (reported; the story stays as it was).
     bool reload(const std::shared_ptr<platform::DisplayNode>& screen);
 
-    // Reads the story document `path` (shown as `shownPath` in messages). Gives null and sets
-    // `problem` to the check's findings, one line each ("shownPath:LINE:COLUMN: error: ..."),
-    // when it cannot be read, is not a story or has a motion that does not compile.
-    static platform::XmlDocumentPtr readStory(const std::string& path, const std::string& shownPath,
-                                              std::string& problem);
+    // What reading a story gives: its document, or the check's errors that refuse it.
+    struct StoryRead {
+        platform::XmlDocumentPtr document;   // null when refused
+        std::vector<StoryFinding> findings;  // why it was refused, at their places
+    };
+    // Reads the story document `path` (named `shownPath` in findings). Refuses a file that
+    // cannot be read, is not a story or has a motion that does not compile.
+    static StoryRead readStory(const std::string& path, const std::string& shownPath);
 
 private:
     struct Stamp {

@@ -71,7 +71,7 @@ platform::DisplayNodePtr ZuvelTheme::getSkin(const std::string& skinName) const 
 platform::TextFormatPtr ZuvelTheme::getTextFormat(const std::string& name) const {
     auto format = util::ObjectCore::clone(master(masterColorFor(name)));
     if (!format) throw std::logic_error("ZuvelTheme::getTextFormat: the master text format could not be copied");
-    format->size = util::MathCore::floor(std::min(ZuvelUI::stageHeight(), ZuvelUI::stageWidth()) / 20);
+    format->size = ZuvelUI::textSize();
     return format;
 }
 

@@ -117,9 +117,13 @@ platform::TextFormatPtr ZuvelUI::getTextFormat(const std::string& name) {
     auto format = platform::TextFormat::make();
     format->font = FONT;
     format->color = name == "button" ? 0xFFFFFFu : 0x000000u;
-    const State& s = state();
-    format->size = s.stage ? util::MathCore::floor(std::min(s.stageHeight, s.stageWidth) / 20) : TEXT_SIZE_BEFORE_INIT;
+    format->size = textSize();
     return format;
+}
+
+double ZuvelUI::textSize() {
+    const State& s = state();
+    return s.stage ? util::MathCore::floor(std::min(s.stageHeight, s.stageWidth) / 20) : TEXT_SIZE_BEFORE_INIT;
 }
 
 platform::DisplayNodePtr ZuvelUI::defaultSkin(const std::string& name) {

@@ -56,6 +56,10 @@ public:
     // A new text format that the caller owns. Without a theme: "微软雅黑" in black (white for
     // "button"), sized floor(min(stageHeight, stageWidth) / 20) once there is a stage, 24 before.
     static platform::TextFormatPtr getTextFormat(const std::string& name = "");
+    // The size of the formats above now: floor(min(stageHeight, stageWidth) / 20) once there is
+    // a stage, 24 before. A text that takes it follows it when the stage resizes, so that after a
+    // resize it is drawn as it would be in a program started at the new size.
+    static double textSize();
 
 private:
     static void onStageResize();

@@ -1,8 +1,8 @@
 #include "util/ObjectCore.h"
 
 #include "platform/core/Amf3.h"
-#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/DiagnosticTrace.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 
 #include <exception>
@@ -30,7 +30,8 @@ void ObjectCore::traceProps(const platform::Value& obj) {
     // Every enumerable key is a text, so the type word is always the one of a text.
     const std::string keyType = qualifiedClassName(platform::Value(""));
     for (const std::string& key : obj.keys()) {
-        platform::traceLine(key + " : " + keyType + "  =  " + obj.get(key).toString());
+        platform::Diagnostics::report(platform::Severity::Debug,
+                                      key + " : " + keyType + "  =  " + obj.get(key).toString());
     }
 }
 

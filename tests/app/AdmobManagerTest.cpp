@@ -2,8 +2,8 @@
 #include "app/utils/AdmobManager.h"
 #include "platform/ads/AdEvent.h"
 #include "platform/ads/AdExtension.h"
-#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
+#include "support/DiagnosticCapture.h"
 #include "support/FakeAdExtension.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,12 @@ protected:
         _debugRuntime = platform::SystemInfo::isDebugRuntime();
         platform::SystemInfo::setDebugRuntime(true);
         app::SystemCore::setOsDescription("Android Linux 5.10");
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { trace.push_back(line); });
         ads = testsupport::FakeAdExtension::install();
     }
 
     void TearDown() override {
         AdmobManager::reset();
         platform::AdExtension::install(nullptr);
-        platform::DiagnosticOutput::resetSink();
         app::SystemCore::setOsDescription(std::nullopt);
         platform::SystemInfo::setDebugRuntime(_debugRuntime);
         AdmobManager::bannerID = _bannerID;
@@ -48,6 +46,7 @@ protected:
 
     std::shared_ptr<testsupport::FakeAdExtension> ads;
     std::vector<std::string> trace;
+    testsupport::DiagnosticCapture capture{trace};
 
 private:
     bool _debugRuntime = false;

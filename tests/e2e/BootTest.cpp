@@ -102,7 +102,8 @@ TEST(Boot, LowerCaseMp3FilesAnywhereAreSoundsAndCapitalisedOnesAreNot) {
         << "an MP3 file went to the loader, so there is no such sound";
     const std::vector<std::string> trace = e2e::traceOf(run);
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
-        return line.find("no such sound") != std::string::npos && line.find("assets/SE/Loud.MP3") != std::string::npos;
+        return line.find("no sound is loaded for") != std::string::npos &&
+               line.find("assets/SE/Loud.MP3") != std::string::npos;
     })) << run.out;
 }
 

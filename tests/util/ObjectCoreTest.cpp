@@ -5,9 +5,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 #include "platform/display/RectObject.h"
-#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/text/TextFormat.h"
+#include "support/DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -309,13 +309,14 @@ TEST(ObjectCore, IsSimpleAndToDictionary) {
 
 TEST(ObjectCore, TracePropsInADebugRuntimeOnly) {
     std::vector<std::string> lines;
-    platform::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
-    const Value record(Map::make({{"a", Value(1)}, {"b", Value::null()}}));
-    platform::SystemInfo::setDebugRuntime(false);
-    ObjectCore::traceProps(record);
-    platform::SystemInfo::setDebugRuntime(true);
-    ObjectCore::traceProps(record);
-    platform::DiagnosticOutput::resetSink();
+    {
+        const testsupport::DiagnosticCapture capture(lines);
+        const Value record(Map::make({{"a", Value(1)}, {"b", Value::null()}}));
+        platform::SystemInfo::setDebugRuntime(false);
+        ObjectCore::traceProps(record);
+        platform::SystemInfo::setDebugRuntime(true);
+        ObjectCore::traceProps(record);
+    }
     EXPECT_EQ(lines, (std::vector<std::string>{"[ObjectCore$/traceProps()] Object", "a : String  =  1",
                                                "b : String  =  null"}));
 }

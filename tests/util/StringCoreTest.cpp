@@ -1,9 +1,8 @@
 #include "util/StringCore.h"
 
-#include "platform/system/DiagnosticOutput.h"
-
 #include "platform/core/Utf16.h"
 #include "platform/system/SystemInfo.h"
+#include "support/DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -139,9 +138,10 @@ TEST(StringCoreUnits, ReversesAndSortsCodeUnits) {
 
 TEST(StringCoreUnits, SortTracesTheCharactersBeforeAndAfter) {
     std::vector<std::string> lines;
-    platform::DiagnosticOutput::setSink([&lines](const std::string& line) { lines.push_back(line); });
-    StringCore::sort("cba");
-    platform::DiagnosticOutput::resetSink();
+    {
+        const testsupport::DiagnosticCapture capture(lines);
+        StringCore::sort("cba");
+    }
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[StringCore$/sort()] old resortArr:,c,b,a");
     EXPECT_EQ(lines[1], "[StringCore$/sort()] new resortArr:,a,b,c");

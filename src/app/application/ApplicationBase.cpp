@@ -2,7 +2,7 @@
 
 #include "app/application/ApplicationManager.h"
 #include "platform/display/Stage.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 
 #include <stdexcept>
@@ -74,7 +74,7 @@ void ApplicationBase::subscribeToStage(platform::Stage& stage) {
     if (stage.supportsOrientationChange()) {
         forward(platform::Event::ORIENTATION_CHANGE, &ApplicationBase::onOrientationChange);
     } else {
-        platform::traceLine("不支持旋转");
+        platform::Diagnostics::note("不支持旋转");
     }
 }
 

@@ -1,9 +1,9 @@
 #include "app/manager/SingletonManager.h"
 
 #include "app/utils/InstanceMap.h"
-#include "app/utils/superTrace.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/store/Store.h"
+#include "platform/system/DiagnosticTrace.h"
 
 #include <stdexcept>
 #include <utility>
@@ -66,6 +66,6 @@ void SingletonManager::shutdown() {
     if (old.store) old.store->close();
 }
 
-void SingletonManager::reportStoreProblem(const std::string& line) { superTrace(line); }
+void SingletonManager::reportStoreProblem(const std::string& line) { platform::DiagnosticTrace::error(line); }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "app/system/SystemCore.h"
 
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 
 #include <stdexcept>
@@ -38,7 +38,7 @@ void SystemCore::setOsDescription(std::optional<std::string> description) {
 
 void SystemCore::gc() {
     platform::SystemInfo::forceCollect();
-    platform::traceLine("Force gc!!!");
+    platform::Diagnostics::note("Force gc!!!");
 }
 
 const platform::ClassInfo& SystemCore::staticClassInfo() {

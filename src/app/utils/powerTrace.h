@@ -1,4 +1,4 @@
-// The debug diagnostic line: "[Caller/function()] arg1,arg2,..." through DiagnosticOutput, printed
+// The debug diagnostic line: "[Caller/function()] arg1,arg2,..." as a debug report of the diagnostics channel, made
 // only when the runtime is a debug runtime (SystemInfo::isDebugRuntime()).
 //
 //     powerTrace("no such key:", key);   // [ScriptManager/runScript()] no such key:,intro

@@ -14,6 +14,10 @@ std::string StoryFinding::format() const {
     return text + message;
 }
 
+platform::Diagnostic StoryFinding::toDiagnostic() const {
+    return {isError() ? platform::Severity::Error : platform::Severity::Warning, format(), {path, line, column}};
+}
+
 StoryFinding StoryFinding::spanning(int characters) const {
     StoryFinding spanned = *this;
     if (line > 0 && column > 0 && characters > 0) {

@@ -1,6 +1,8 @@
 // One finding of the story check: where it is, how grave, and what an author should know.
 #pragma once
 
+#include "platform/system/Diagnostic.h"
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct StoryFinding {
     // "PATH:LINE:COLUMN: error: MESSAGE", the form compilers use; "PATH:LINE: ..." without a
     // column and "PATH: ..." without a line.
     std::string format() const;
+    // The finding as a report of the diagnostics channel, in the words of format().
+    platform::Diagnostic toDiagnostic() const;
     // "2 errors, 1 warning"; "no errors, no warnings" for none.
     static std::string summary(const std::vector<StoryFinding>& findings);
 };

@@ -1,6 +1,6 @@
 #include "engine/utils/Backlog.h"
 
-#include "app/utils/superTrace.h"
+#include "platform/system/DiagnosticTrace.h"
 
 #include <utility>
 
@@ -34,7 +34,7 @@ Backlog Backlog::fromValue(const Value& saved) {
     Backlog backlog;
     if (saved.isNullish()) return backlog;
     if (!saved.isArray()) {
-        app::superTrace("the saved backlog is not a list:", Value::typeName(saved.type()));
+        platform::DiagnosticTrace::warning("the saved backlog is not a list:", Value::typeName(saved.type()));
         return backlog;
     }
     size_t broken = 0;
@@ -51,8 +51,8 @@ Backlog Backlog::fromValue(const Value& saved) {
             ++broken;
     }
     if (broken > 0)
-        app::superTrace("the saved backlog holds entries that are not lines or choices:",
-                        Value(static_cast<double>(broken)));
+        platform::DiagnosticTrace::warning("the saved backlog holds entries that are not lines or choices:",
+                                           Value(static_cast<double>(broken)));
     return backlog;
 }
 

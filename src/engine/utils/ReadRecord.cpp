@@ -1,9 +1,9 @@
 #include "engine/utils/ReadRecord.h"
 
 #include "app/manager/SharedObjectProxy.h"
-#include "app/utils/superTrace.h"
 #include "engine/manager/Singleton.h"
 #include "platform/store/StoreError.h"
+#include "platform/system/DiagnosticTrace.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ app::SharedObjectProxy* ReadRecord::record() {
     } catch (const platform::StoreError& error) {
         // Reading goes on without the record: every line counts as unread, as in a first game.
         _unavailable = true;
-        app::superTrace("the record of lines read cannot be opened:", error.what());
+        platform::DiagnosticTrace::error("the record of lines read cannot be opened:", error.what());
     }
     return _record.get();
 }
@@ -49,7 +49,7 @@ void ReadRecord::mark(const std::string& xmlName, int32_t position) {
         // Through a copy, so a store that refuses the write keeps nothing unwritten for its close.
         read->update([&key](platform::Map& next) { next.set(key, platform::Value(true)); });
     } catch (const std::exception& error) {
-        app::superTrace("the lines read were not stored:", error.what());
+        platform::DiagnosticTrace::error("the lines read were not stored:", error.what());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "engine/utils/SavedMotion.h"
 
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 
 #include <cmath>
 #include <limits>
@@ -25,7 +25,10 @@ bool isDistance(const Value& v) {
 }
 
 // Relocations are for the author testing an update, so they are reported in every build.
-void report(const std::string& storyName, const std::string& text) { platform::traceLine(storyName + ": " + text); }
+void report(const std::string& storyName, const std::string& text,
+            platform::Severity severity = platform::Severity::Warning) {
+    platform::Diagnostics::report(severity, storyName + ": " + text, {storyName});
+}
 
 }  // namespace
 
@@ -95,8 +98,10 @@ int32_t SavedMotion::locate(const platform::Map& record, const ScriptManager::Mo
         case MotionLocator::Found::ByKey:
             // Found where it was, with other surroundings: nothing moves, nothing to report.
             if (result.position == savedPosition) break;
-            report(storyName, from + " is now motion " + std::to_string(result.position) + ", found " +
-                                  MotionLocator::describe(result.found));
+            report(storyName,
+                   from + " is now motion " + std::to_string(result.position) + ", found " +
+                       MotionLocator::describe(result.found),
+                   platform::Severity::Note);
             break;
         case MotionLocator::Found::NotFound: {
             std::string text =

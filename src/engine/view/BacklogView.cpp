@@ -33,8 +33,8 @@ std::string BacklogView::lineOf(const Backlog::Entry& entry) {
 }
 
 void BacklogView::createChildren() {
+    // Opaque: the dialogue and the choices beneath would show through the lines.
     _bgSkin = std::make_shared<platform::Bitmap>(platform::PixelData::make(100, 100, 0xFF000000));
-    _bgSkin->setAlpha(0.8);
     ui::Page::createChildren();
 
     _column = ui::Component::create<ui::Label>();

@@ -1,4 +1,4 @@
-// The backlog page: a dark veil over the play screen (as the pause menu's) and a column of the
+// The backlog page: an opaque black veil over the play screen and a column of the
 // lines shown so far, the newest at the bottom. It shows as many whole entries as fit, ending at
 // the entry that the scroll position names; scrolling moves by entries, from the wheel, the keys
 // or dragging (one entry per DRAG_STEP pixels).

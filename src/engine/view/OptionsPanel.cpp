@@ -1,6 +1,7 @@
 #include "engine/view/OptionsPanel.h"
 
 #include "app/events/GameEvent.h"
+#include "platform/events/Event.h"
 #include "platform/events/PointerEvent.h"
 #include "ui/ZuvelUI.h"
 
@@ -31,17 +32,26 @@ OptionsPanel::OptionsPanel(platform::MapPtr dataSource) : ui::Container(std::mov
 
 void OptionsPanel::createChildren() {
     ui::Container::createChildren();
-    // Taken once: the buttons keep this height when the stage changes later.
-    const double height = 0.08 * ui::ZuvelUI::stageHeight();
     _btns.reserve(BUTTON_COUNT);
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         ui::ButtonPtr button = ui::Component::create<ui::Button>();
         // Taken off by a shorter list and shown again by a longer one, so never destroyed.
         button->destroyOnRemove = false;
         button->setPercentWidth(1);
-        button->setHeight(height);
-        button->setY(i * height + 10 * (i - 1));
         _btns.push_back(std::move(button));
+    }
+    placeButtons();
+    if (const auto& stage = ui::ZuvelUI::stage())
+        stage->addEventListener(
+            platform::Event::RESIZE, [this](platform::Event&) { placeButtons(); }, weak_from_this());
+}
+
+void OptionsPanel::placeButtons() {
+    const double height = 0.08 * ui::ZuvelUI::stageHeight();
+    for (size_t i = 0; i < _btns.size(); ++i) {
+        const double row = static_cast<double>(i);
+        _btns[i]->setHeight(height);
+        _btns[i]->setY(row * height + 10 * (row - 1));
     }
 }
 

@@ -1,5 +1,5 @@
 // A column of up to eight choice buttons. The eight buttons are made with the panel and laid out
-// once: as wide as the panel, 0.08 of the stage height high, button i at y = i × height +
+// with it, and again when the stage resizes: as wide as the panel, 0.08 of the stage height high, button i at y = i × height +
 // 10 × (i − 1) (so the first one stands 10 pixels above the panel's top). showOptions() puts one
 // button per entry on the panel and takes the others off without destroying them.
 //
@@ -38,6 +38,9 @@ protected:
     void initialize() override;
 
 private:
+    // Each button 0.08 of the stage's height, 10 pixels apart, the first 10 above the top edge;
+    // again after every resize of the stage.
+    void placeButtons();
     void onButtonClick(int index);
 
     std::vector<ui::ButtonPtr> _btns;

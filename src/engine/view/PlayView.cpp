@@ -6,7 +6,6 @@
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
-#include "app/utils/superTrace.h"
 #include "engine/StoryCommands.h"
 #include "engine/StoryIdentity.h"
 #include "engine/manager/Singleton.h"
@@ -25,7 +24,8 @@
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/DiagnosticTrace.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/TraceFormat.h"
 #include "platform/text/TextField.h"
 #include "platform/tween/Tween.h"
@@ -77,7 +77,7 @@ public:
         if (!v.isUndefined())
             wrongType(key, v);
         else if (expected)
-            app::powerTrace(platform::TraceArgument("the saved scene lacks:", _where), key);
+            platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene lacks:", _where), key);
         return Value("");
     }
 
@@ -90,8 +90,8 @@ public:
 
 private:
     void wrongType(const char* key, const Value& v) const {
-        app::powerTrace(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
-                        Value::typeName(v.type()));
+        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
+                                           Value::typeName(v.type()));
     }
 
     MapPtr _record;
@@ -176,17 +176,36 @@ PlayView::~PlayView() {
     dropStoryValues(_userValues);
 }
 
+void PlayView::sizeFromStage() {
+    const double S = ui::ZuvelUI::stageHeight();
+    pauseBtn->setWidth(0.16 * S + 10);
+    pauseBtn->setHeight(0.08 * S);
+    _saveTipWidth = 0.16 * S + 10;
+    saveTipLabel->setWidth(_saveTipWidth);
+    saveTipLabel->setHeight(0.08 * S);
+    // Below the pause button, one under the other.
+    const double markHeight = 0.06 * S;
+    const double firstMarkTop = 10 + 0.08 * S + 10;
+    for (const auto& [mark, row] : {std::pair{autoMark, 0}, std::pair{skipMark, 1}}) {
+        mark->setWidth(0.16 * S + 10);
+        mark->setHeight(markHeight);
+        mark->setTop(firstMarkTop + row * (markHeight + 10));
+    }
+}
+
 void PlayView::createChildren() {
     ui::Page::createChildren();
-    // Sizes of the pause button and the save tip follow the stage height at building only.
-    const double S = ui::ZuvelUI::stageHeight();
 
     for (const platform::DisplayNodePtr& child : std::vector<platform::DisplayNodePtr>{
              bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
-             pauseMenuView, backlogView, autoMark, skipMark})
+             pauseMenuView, backlogView, autoMark, skipMark, shakeBand})
         addChild(child);
 
     shakeManager->setTarget(sharedNode());
+    shakeBand->setVisible(false);
+    shakeBand->setMouseEnabled(false);
+    shakeManager->addEventListener(
+        ShakeManager::SHAKE_COMPLETE, [this](platform::Event&) { shakeBand->setVisible(false); }, weak_from_this());
 
     fadeView->setAlpha(0);
     fadeView->setPercentWidth(1);
@@ -244,8 +263,6 @@ void PlayView::createChildren() {
     picView->setMouseChildren(false);
     picView->setMouseEnabled(false);
 
-    pauseBtn->setWidth(0.16 * S + 10);
-    pauseBtn->setHeight(0.08 * S);
     pauseBtn->setRight(10);
     pauseBtn->setTop(10);
     pauseBtn->setText("菜单");
@@ -256,9 +273,6 @@ void PlayView::createChildren() {
     pauseMenuView->addEventListener(
         PauseMenuView::SELECT, [this](platform::Event& e) { onPauseMenuView(selectedText(e)); }, self);
 
-    _saveTipWidth = 0.16 * S + 10;
-    saveTipLabel->setWidth(_saveTipWidth);
-    saveTipLabel->setHeight(0.08 * S);
     saveTipLabel->setText(SAVE_TIP_SAVED);
     saveTipLabel->setAlpha(0);
     saveTipLabel->setLeft(10);
@@ -272,15 +286,9 @@ void PlayView::createChildren() {
     backlogView->addEventListener(
         BacklogView::CLOSE, [this](platform::Event&) { hideBacklog(); }, self);
 
-    // Below the pause button, one under the other.
-    const double markHeight = 0.06 * S;
-    const double firstMarkTop = 10 + 0.08 * S + 10;
-    for (const auto& [mark, text, row] : {std::tuple{autoMark, AUTO_MARK, 0}, std::tuple{skipMark, SKIP_MARK, 1}}) {
-        mark->setWidth(0.16 * S + 10);
-        mark->setHeight(markHeight);
+    for (const auto& [mark, text] : {std::pair{autoMark, AUTO_MARK}, std::pair{skipMark, SKIP_MARK}}) {
         mark->setText(text);
         mark->setRight(10);
-        mark->setTop(firstMarkTop + row * (markHeight + 10));
         mark->setColor(0xFFFFFF);
         mark->setAlign("C");
         mark->setBgSkin(ui::ZuvelUI::getSkin(SKIN));
@@ -288,6 +296,12 @@ void PlayView::createChildren() {
         mark->setMouseChildren(false);
         mark->setVisible(false);
     }
+
+    sizeFromStage();
+    // The toolkit's metrics are new by then: it listens from before any screen was made.
+    if (const auto& stage = ui::ZuvelUI::stage())
+        stage->addEventListener(
+            platform::Event::RESIZE, [this](platform::Event&) { sizeFromStage(); }, self);
 
     addEventListener(
         platform::Event::ADDED_TO_STAGE,
@@ -492,6 +506,23 @@ void PlayView::startFade(void (FadeView::*fade)(double), double duration) {
 
 void PlayView::startShake(double value, double delay, double repeatCount) {
     shakeManager->startShake(value, delay, repeatCount);
+    shakeBand->setVisible(shakeManager->shaking());
+    drawShakeBand();
+}
+
+void PlayView::drawShakeBand() {
+    if (!shakeBand->visible()) return;
+    // A band around the screen, outside it, as wide as the screen can move away from its place.
+    const double w = width(), h = height();
+    const double band = std::min(std::abs(shakeManager->amplitude()), std::max(w, h)) + 1;
+    platform::Graphics& g = shakeBand->graphics();
+    g.clear();
+    g.beginFill(0x000000, 1);
+    g.drawRect(-band, -band, w + 2 * band, band);
+    g.drawRect(-band, h, w + 2 * band, band);
+    g.drawRect(-band, 0, band, h);
+    g.drawRect(w, 0, band, h);
+    g.endFill();
 }
 
 void PlayView::playMusic(const Value& url, double volume, double startTime) {
@@ -502,16 +533,14 @@ void PlayView::playMusic(const Value& url, double volume, double startTime) {
 
 void PlayView::playSound(const Value& url) { playNamed(url, 1, 0, SOUND_PASSES); }
 
-void PlayView::playNamed(const Value& url, double volume, double startMs, int passes, std::source_location where) {
+void PlayView::playNamed(const Value& url, double volume, double startMs, int passes) {
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
     const std::string name = url.isString() ? url.asString() : std::string();
     if (!name.empty() && sounds.play(name, volume, startMs, passes) != platform::SoundLibrary::NO_CHANNEL) return;
     const std::string problem = sounds.errorOf(name);
     if (problem.empty()) {
-        app::powerTrace(platform::TraceArgument("no such sound:", where), url);
         runner()->reportStoryProblem("no sound is loaded for " + quotedPath(url));
     } else {
-        app::powerTrace(platform::TraceArgument("the sound cannot play:", where), problem);
         runner()->reportStoryProblem("the sound " + quotedPath(url) + " cannot play: " + problem);
     }
 }
@@ -546,12 +575,11 @@ void PlayView::gameOver() {
     ui::AnimationCore::switchView(sharedNode(), ui::Component::create<HomeView>());
 }
 
-platform::BitmapPtr PlayView::pictureOf(const Value& name, std::source_location where) const {
+platform::BitmapPtr PlayView::pictureOf(const Value& name) const {
     if (name.isString()) {
         if (platform::BitmapPtr picture = app::SingletonManager::bulkLoader()->getBitmap(name.asString()))
             return picture;
     }
-    app::powerTrace(platform::TraceArgument("no picture is loaded for:", where), name);
     runner()->reportStoryProblem("no picture is loaded for " + quotedPath(name));
     // A transparent stand-in: the view shows nothing, yet the background still covers the screen
     // and takes the clicks that move the story on.
@@ -756,26 +784,23 @@ void PlayView::onKeyUp(uint32_t keyCode) {
 }
 
 void PlayView::onWheel(double deltaY) {
-    if (_gameOver || !std::isfinite(deltaY) || deltaY == 0) return;
-    // A fine wheel (a touchpad) turns in fractions of a notch: they add up to whole ones, and a
-    // turn the other way starts again.
-    if ((deltaY > 0) != (_wheelTravel > 0)) _wheelTravel = 0;
-    _wheelTravel += deltaY;
-    if (std::abs(_wheelTravel) < 1) return;
-    const int notches = static_cast<int>(std::abs(_wheelTravel));
-    _wheelTravel = 0;
-    if (deltaY < 0) {
+    if (_gameOver) return;
+    const int notches = _wheel.turn(deltaY, platform::EventLoop::current().now());
+    if (notches < 0) {
         if (backlogShown())
-            backlogView->scrollBy(-notches);
+            backlogView->scrollBy(notches);
         else
             showBacklog();
-    } else if (backlogShown()) {
-        if (backlogView->atBottom())
+    } else if (notches > 0) {
+        if (!backlogShown()) {
+            nextFromKeys();
+        } else if (backlogView->atBottom()) {
             hideBacklog();
-        else
+            // The rest of the flick that closed the backlog is not a next input.
+            _wheel.endTurn();
+        } else {
             backlogView->scrollBy(notches);
-    } else {
-        nextFromKeys();
+        }
     }
 }
 
@@ -937,7 +962,7 @@ void PlayView::save() {
             SavedGameOwner::write(saved, storyId());
         });
     } catch (const std::exception& error) {
-        app::superTrace("the game was not saved:", error.what());
+        platform::DiagnosticTrace::error("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);
         return;
     }
@@ -993,7 +1018,9 @@ bool PlayView::isOtherGamesSave(const platform::Map& saved) const {
     }
     const std::optional<std::string> other = SavedGameOwner::otherGame(saved, storyId(), *motions);
     // Reported in every build: a player who expected the game to continue learns why it did not.
-    if (other) platform::traceLine("the saved game belongs to " + *other + "; it is not restored, and stays as it is");
+    if (other)
+        platform::Diagnostics::warning("the saved game belongs to " + *other +
+                                       "; it is not restored, and stays as it is");
     return other.has_value();
 }
 
@@ -1039,8 +1066,10 @@ void PlayView::loadScene() {
     const MapPtr& saved = app::SingletonManager::sharedObject()->data();
     const Value status = util::ObjectCore::clone(saved->get("statusData"));
     const Value values = util::ObjectCore::clone(saved->get("userValues"));
-    if (!status.isMap()) app::powerTrace("the saved scene is not a record:", Value::typeName(status.type()));
-    if (!values.isMap()) app::powerTrace("the saved user values are not a record:", Value::typeName(values.type()));
+    if (!status.isMap())
+        platform::DiagnosticTrace::warning("the saved scene is not a record:", Value::typeName(status.type()));
+    if (!values.isMap())
+        platform::DiagnosticTrace::warning("the saved user values are not a record:", Value::typeName(values.type()));
     dropStoryValues(_userValues);
     _userValues = values.isMap() ? values.asMap() : platform::Map::make();
     _backlog = Backlog::fromValue(saved->get("backlog"));
@@ -1052,14 +1081,15 @@ void PlayView::loadScene() {
     if (count.isNullish()) {
         count = Value(0);
     } else if (!count.isNumber() || !std::isfinite(count.asNumber()) || count.asNumber() < 0) {
-        app::powerTrace("the saved position is not a motion number:", count.toString());
+        platform::DiagnosticTrace::warning("the saved position is not a motion number:", count.toString());
         count = Value(0);
     }
     Value xmlName = saved->get("xmlName");
     const Value registered = xmlName.isString() ? runner()->scriptDic()->get(xmlName.asString()) : Value();
     if (!registered.isXml()) {
         // The program saves only the shipped document; the saved position is kept for it.
-        app::powerTrace("the saved story is not registered:", xmlName.toString(), "going on in", MAIN_XML);
+        platform::DiagnosticTrace::warning("the saved story is not registered:", xmlName.toString(), "going on in",
+                                           MAIN_XML);
         xmlName = Value(MAIN_XML);
     }
     const double number = count.asNumber();
@@ -1085,14 +1115,15 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     const MotionLocator::Result found = MotionLocator::locate(*story->motionsOf(MAIN_XML), mark, position);
     const std::string at = std::string(MAIN_XML) + ": reloaded; motion " + std::to_string(position);
     switch (found.found) {
-        case MotionLocator::Found::Unchanged: platform::traceLine(at + " goes on"); break;
+        case MotionLocator::Found::Unchanged: platform::Diagnostics::note(at + " goes on"); break;
         case MotionLocator::Found::ByText:
         case MotionLocator::Found::ByKey:
-            platform::traceLine(at + " is now motion " + std::to_string(found.position) + ", found " +
-                                MotionLocator::describe(found.found));
+            platform::Diagnostics::note(at + " is now motion " + std::to_string(found.position) + ", found " +
+                                        MotionLocator::describe(found.found));
             break;
         case MotionLocator::Found::NotFound:
-            platform::traceLine(at + " was edited or removed; going on at motion " + std::to_string(position));
+            platform::Diagnostics::warning(at + " was edited or removed; going on at motion " +
+                                           std::to_string(position));
             break;
     }
 
@@ -1110,8 +1141,9 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     } catch (const platform::ScriptError& error) {
         // Nothing of a motion that does not compile has run: the old story takes over again.
         if (!error.isSyntaxError() || !previous.isXml()) throw;
-        platform::traceLine(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
-                            ": error: " + error.message() + "; the story that was playing goes on");
+        platform::Diagnostics::error(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
+                                         ": error: " + error.message() + "; the story that was playing goes on",
+                                     {MAIN_XML, error.documentLine()});
         story->replaceDocument(MAIN_XML, previous.asXml());
         rebuildScene(scene, here);
         story->runScript(Value(position));
@@ -1128,6 +1160,7 @@ void PlayView::calcSize() {
     nameLable->setY(dialogText->y() - nameLable->height());
     charView->calcSize();
     charView->setY(dialogText->y() - charView->height());
+    drawShakeBand();
 }
 
 }  // namespace engine

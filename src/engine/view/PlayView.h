@@ -33,12 +33,14 @@
 #include "engine/utils/Backlog.h"
 #include "engine/utils/ReadRecord.h"
 #include "engine/utils/ShakeManager.h"
+#include "engine/utils/WheelTurn.h"
 #include "engine/view/BacklogView.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Shape.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"
 #include "ui/components/DisplayResizer.h"
@@ -104,6 +106,9 @@ public:
     const BacklogViewPtr backlogView;
     const ui::LabelPtr autoMark;
     const ui::LabelPtr skipMark;
+    // Black around the screen, outside it, where a shake moves the screen away from the stage's
+    // edges; shown while it shakes.
+    const std::shared_ptr<platform::Shape> shakeBand = std::make_shared<platform::Shape>();
     // Not a child: it shakes the play screen itself.
     const ShakeManagerPtr shakeManager;
 
@@ -253,11 +258,9 @@ private:
     void startFade(void (FadeView::*fade)(double), double duration);
     void showSaveTip(const char* text);
     // The picture the loader holds under `name`; a transparent one (reported) when it holds none.
-    platform::BitmapPtr pictureOf(const platform::Value& name,
-                                  std::source_location where = std::source_location::current()) const;
+    platform::BitmapPtr pictureOf(const platform::Value& name) const;
     // Shows `url` on the sound library, reporting a sound that will not play.
-    void playNamed(const platform::Value& url, double volume, double startMs, int passes,
-                   std::source_location where = std::source_location::current());
+    void playNamed(const platform::Value& url, double volume, double startMs, int passes);
     void cancelLoadScene();
     // Whether `saved` is another game's save (SavedGameOwner), which is then reported.
     bool isOtherGamesSave(const platform::Map& saved) const;
@@ -282,6 +285,10 @@ private:
     void clearTimer(platform::EventLoop::TimerId& timer);
     // Clears the scene and builds it again from `status`, which becomes the scene record; damaged
     // entries are reported as the diagnostic lines of `here`.
+    void drawShakeBand();
+    // The pause button, the save tip and the marks: sized from the stage's height, at building
+    // and after each resize, as a program started at that size sizes them.
+    void sizeFromStage();
     void rebuildScene(platform::MapPtr status, std::source_location here);
 
     platform::MapPtr _statusData = platform::Map::make();
@@ -308,8 +315,8 @@ private:
     std::weak_ptr<platform::EventLoop> _timerLoop;
     platform::EventLoop::TimerId _autoTimer = 0;
     platform::EventLoop::TimerId _skipTimer = 0;
-    // The wheel's turn not yet acted on, in notches.
-    double _wheelTravel = 0;
+    WheelTurn _wheel;
+
     std::weak_ptr<platform::DisplayNode> _keyStage;
     std::vector<platform::ListenerId> _stageListeners;
 };

@@ -24,7 +24,7 @@
 #include "platform/events/Event.h"
 #include "platform/fs/DirectoryWatcher.h"
 #include "platform/media/SilentAudioDevice.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
 
@@ -71,9 +71,8 @@ class Desktop {
 public:
     Desktop(const CommandLine& line, const AssetDirectory& assets, std::optional<StepScript> script,
             std::shared_ptr<PlayRecorder> recorder, std::ostream& out, std::ostream& err)
-        : _err(err), _recorder(std::move(recorder)) {
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (line.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        : _recorder(std::move(recorder)) {
+        const Uint32 flags = SDL_WINDOW_RESIZABLE;
         _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        line.width, line.height, flags));
         if (!_window) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
@@ -91,7 +90,7 @@ public:
             _trace.emplace(&err);
         } else {
             // Diagnostics are for the author, on standard error as in the headless host.
-            platform::DiagnosticOutput::setSink([&err](const std::string& line) { err << line << std::endl; });
+            _errors.emplace(platform::Diagnostics::writeTo(err));
         }
         platform::Clock::setCurrent(_clock);
         _loop = std::make_unique<platform::EventLoop>(_clock);
@@ -102,12 +101,8 @@ public:
             event.type = wake;
             SDL_PushEvent(&event);
         });
-        _loop->setErrorReporter([this](const std::string& message) {
-            if (_trace)
-                _trace->add(AuthorTools::uncaughtErrorLine(message));
-            else
-                _err << AuthorTools::uncaughtErrorLine(message) << std::endl;
-        });
+        _loop->setErrorReporter(
+            [](const std::string& message) { platform::Diagnostics::error(AuthorTools::uncaughtErrorLine(message)); });
 
         int width = 0, height = 0;
         SDL_GetWindowSize(_window.get(), &width, &height);
@@ -115,18 +110,12 @@ public:
         height = std::max(height, 1);
         platform::SystemInfo::setScreenResolution(width, height);
         _stage = platform::Stage::make(width, height);
-        if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
         _stage->addEventListener(platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplayState(); });
+        if (line.fullscreen) _stage->setDisplayState(platform::Stage::FULL_SCREEN);
 
-        _session.emplace(*_loop, _stage, openAudio(),
-                         ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(),
-                                                 [this](const std::string& problem) {
-                                                     if (_trace)
-                                                         _trace->add(problem);
-                                                     else
-                                                         _err << problem << std::endl;
-                                                 },
-                                                 line.pictureBudget});
+        _session.emplace(
+            *_loop, _stage, openAudio(),
+            ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
         _driver->setWholeRedraw(line.fullRedraw);
         SDL_StartTextInput();
@@ -137,7 +126,7 @@ public:
             _watcher.emplace(
                 *_loop, watched, [this] { scheduleReload(); },
                 [watched] {
-                    platform::traceLine(
+                    platform::Diagnostics::warning(
                         watched + ": the assets directory is gone; the story is no longer watched (F5 still reloads)");
                 });
         }
@@ -174,7 +163,6 @@ public:
         _loop->setWakeHandler({});
         _loop.reset();
         platform::Clock::setCurrent(std::make_shared<platform::SystemClock>());
-        if (!_trace) platform::DiagnosticOutput::resetSink();
     }
 
     Desktop(const Desktop&) = delete;
@@ -209,7 +197,7 @@ private:
         try {
             return std::make_shared<SdlAudioDevice>();
         } catch (const HostError& error) {
-            _err << "huaben: " << error.what() << "; playing without sound" << std::endl;
+            platform::Diagnostics::warning(std::string("huaben: ") + error.what() + "; playing without sound");
             return std::make_shared<platform::SilentAudioDevice>(*_loop);
         }
     }
@@ -375,9 +363,32 @@ private:
         input([&] { _stage->setDisplayState(full ? platform::Stage::NORMAL : platform::Stage::FULL_SCREEN); });
     }
 
+    // The whole screen is a borderless window over the display's bounds, not a request to a window
+    // manager: without one such a request is never answered, and the window would keep its size
+    // while the game laid itself out for the screen. The stage follows the size the window then
+    // really has, from its resize events; leaving gives back the window's place and size.
     void followDisplayState() {
         const bool full = _stage->displayState() != platform::Stage::NORMAL;
-        SDL_SetWindowFullscreen(_window.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (full == _wholeScreen) return;
+        SDL_Window* window = _window.get();
+        if (full) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0) {
+                platform::Diagnostics::warning(std::string("huaben: cannot fill the screen: ") + SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(window, &_windowed.x, &_windowed.y);
+            SDL_GetWindowSize(window, &_windowed.w, &_windowed.h);
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_RaiseWindow(window);
+        } else {
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, _windowed.w, _windowed.h);
+            SDL_SetWindowPosition(window, _windowed.x, _windowed.y);
+        }
+        _wholeScreen = full;
     }
 
     void followCursor() {
@@ -462,7 +473,6 @@ private:
         platform::PngCodec::encodeFile(*picture, path);
     }
 
-    std::ostream& _err;
     SdlVideo _video;
     std::unique_ptr<SDL_Window, SdlDelete> _window;
     std::unique_ptr<SDL_Cursor, SdlDelete> _handCursor;
@@ -470,9 +480,13 @@ private:
     bool _handShown = false;
     // Followed from the key events, as the synthetic ones of the test hook carry no modifiers.
     bool _altDown = false;
+    bool _wholeScreen = false;
+    // Where the window stood before it filled the screen.
+    SDL_Rect _windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720};
     Uint32 _wakeEvent = 0;
     Uint32 _continueEvent = 0;
     std::optional<TraceLog> _trace;
+    std::optional<platform::Diagnostics::Sink> _errors;
     std::shared_ptr<platform::SystemClock> _clock = std::make_shared<platform::SystemClock>();
     std::unique_ptr<platform::EventLoop> _loop;
     std::shared_ptr<platform::Stage> _stage;

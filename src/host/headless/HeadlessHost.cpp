@@ -17,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "platform/display/Stage.h"
 #include "platform/media/SilentAudioDevice.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"
@@ -60,14 +61,13 @@ public:
         _loop->makeCurrent();
         _loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
         _loop->setErrorReporter(
-            [this](const std::string& message) { _trace.add(AuthorTools::uncaughtErrorLine(message)); });
+            [](const std::string& message) { platform::Diagnostics::error(AuthorTools::uncaughtErrorLine(message)); });
         // The stage is the whole display, as a window's area is.
         platform::SystemInfo::setScreenResolution(line.width, line.height);
         _stage = platform::Stage::make(line.width, line.height);
         _session.emplace(
             *_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
-            ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(),
-                                    [this](const std::string& problem) { _trace.add(problem); }, line.pictureBudget});
+            ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};

@@ -5,7 +5,6 @@
 #include "app/manager/KeyboardManager.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/AdmobManager.h"
-#include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
 #include "host/session/HostError.h"
 #include "platform/display/Stage.h"
@@ -13,6 +12,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/media/SoundLibrary.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/tween/TweenEngine.h"
 #include "ui/ZuvelUI.h"
 
@@ -46,7 +46,7 @@ void ProgramSession::requireWritableDirectory(const std::string& directory) {
 
 ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platform::Stage> stage,
                                std::shared_ptr<platform::AudioDevice> device, Options options)
-    : _loop(loop), _stage(std::move(stage)), _report(std::move(options.report)) {
+    : _loop(loop), _stage(std::move(stage)) {
     if (!options.dataDirectory.empty()) {
         requireWritableDirectory(options.dataDirectory);
         app::SingletonManager::setStoreDirectory(options.dataDirectory);
@@ -70,10 +70,10 @@ ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platfo
 
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
     sounds.setRoot("");
-    sounds.setReporter(_report);
+    const auto report = [](const std::string& problem) { platform::Diagnostics::error(problem); };
+    sounds.setReporter(report);
     sounds.setAudioDevice(std::move(device));
-    app::SingletonManager::bulkLoader()->setReporter(_report);
-    engine::StoryDiagnostics::setReporter(_report);
+    app::SingletonManager::bulkLoader()->setReporter(report);
     if (options.pictureBudget > 0) app::SingletonManager::bulkLoader()->setPictureBudget(options.pictureBudget);
 
     try {
@@ -94,7 +94,6 @@ void ProgramSession::takeDown() {
     _loop.waitForBackgroundWork();
     sounds.setAudioDevice(nullptr);
     sounds.setReporter({});
-    engine::StoryDiagnostics::setReporter({});
 
     _main.reset();
     _stage->removeChildren();
@@ -104,7 +103,7 @@ void ProgramSession::takeDown() {
     try {
         app::SingletonManager::shutdown();
     } catch (const std::exception& error) {
-        if (_report) _report(std::string("the store did not close cleanly: ") + error.what());
+        platform::Diagnostics::error(std::string("the store did not close cleanly: ") + error.what());
     }
     engine::Singleton::shutdown();
     app::ApplicationManager::reset();

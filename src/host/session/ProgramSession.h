@@ -3,8 +3,9 @@
 //
 // Set-up: the application directory and the store's directory, the tween engine and then the
 // stage's frame on the loop (so tween values are in place before the frame and render pass), the
-// audio device, the reporters of the sound library and the bulk loader (one line per file that
-// cannot be read or decoded), and then Main on the stage, which starts loading at once.
+// audio device, the reporters of the sound library and the bulk loader (an error of the
+// diagnostics channel per file that cannot be read or decoded), and then Main on the stage, which
+// starts loading at once.
 //
 // Take-down: sounds stop, background work (decoding, loading) is let finish, the device closes,
 // the program's display tree goes, the store closes (writing what is pending) and every program-
@@ -14,7 +15,6 @@
 #include "platform/time/EventLoop.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,13 +30,10 @@ namespace host {
 
 class ProgramSession {
 public:
-    using Reporter = std::function<void(const std::string& line)>;
-
     struct Options {
         std::string applicationDirectory;  // the directory that holds assets/
         std::string dataDirectory;         // the --data option: the store itself goes there; empty: none
         std::string gameId;                // the story's id when it has a valid one, else ""
-        Reporter report;                   // files that could not be read or decoded
         // Decoded pictures kept at most, and the largest picture accepted; 0: the loader's default.
         uint64_t pictureBudget = 0;
     };
@@ -66,7 +63,6 @@ private:
 
     platform::EventLoop& _loop;
     std::shared_ptr<platform::Stage> _stage;
-    Reporter _report;
     platform::EventLoop::FrameHandlerId _frameHandler = 0;
     std::shared_ptr<huaben::Main> _main;
 };

@@ -1,16 +1,11 @@
 #include "host/session/TraceLog.h"
 
-#include "platform/system/DiagnosticOutput.h"
-
 #include <utility>
 
 namespace host {
 
-TraceLog::TraceLog(std::ostream* echo) : _echo(echo) {
-    platform::DiagnosticOutput::setSink([this](const std::string& line) { add(line); });
-}
-
-TraceLog::~TraceLog() { platform::DiagnosticOutput::resetSink(); }
+TraceLog::TraceLog(std::ostream* echo)
+    : _echo(echo), _sink([this](const platform::Diagnostic& diagnostic) { add(diagnostic.text); }) {}
 
 void TraceLog::add(const std::string& line) {
     std::lock_guard lock(_mutex);

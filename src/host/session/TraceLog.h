@@ -1,9 +1,10 @@
-// The diagnostic lines of a run, kept for the step "state" to report: every line of the
-// program's diagnostic output, and whatever the host adds (loading problems, errors that escaped
-// a handler). While a TraceLog lives it is the sink of platform::DiagnosticOutput, so the lines no
-// longer go to standard output, which stays free for the state lines; each one is echoed to
-// `echo` when one is given.
+// The diagnostics of a run, kept for the step "state" to report: while a TraceLog lives it is a
+// sink of the diagnostics channel and keeps the text of every report (loading problems, errors
+// that escaped a handler, the story's problems, debug lines of a debug runtime), each one echoed
+// to `echo` when one is given. Standard output stays free for the state lines.
 #pragma once
+
+#include "platform/system/Diagnostics.h"
 
 #include <mutex>
 #include <ostream>
@@ -15,20 +16,20 @@ namespace host {
 class TraceLog {
 public:
     explicit TraceLog(std::ostream* echo);
-    // Gives the diagnostic output its default sink back.
-    ~TraceLog();
     TraceLog(const TraceLog&) = delete;
     TraceLog& operator=(const TraceLog&) = delete;
 
-    // Thread-safe.
-    void add(const std::string& line);
-    // The lines added since the last call, oldest first.
+    // The lines reported since the last call, oldest first.
     std::vector<std::string> take();
 
 private:
+    void add(const std::string& line);
+
     std::ostream* _echo;
     std::mutex _mutex;
     std::vector<std::string> _lines;
+    // Last, so that it goes first: no report arrives at a half-destroyed log.
+    platform::Diagnostics::Sink _sink;
 };
 
 }  // namespace host

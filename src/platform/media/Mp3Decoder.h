@@ -5,20 +5,14 @@
 #pragma once
 
 #include "platform/media/SoundBuffer.h"
+#include "platform/media/SoundReader.h"
 
 #include <atomic>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 namespace platform {
-
-// Why a sound did not decode; the message is the problem alone, without the file's name.
-class SoundDecodeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class Mp3Decoder {
 public:

@@ -1,8 +1,7 @@
 #include "platform/media/SoundLibrary.h"
 
 #include "platform/fs/FileSystem.h"
-#include "platform/media/Mp3Decoder.h"
-#include "platform/media/Mp3Reader.h"
+#include "platform/media/SoundReader.h"
 #include "platform/time/EventLoop.h"
 #include "platform/time/WorkerPool.h"
 
@@ -67,28 +66,13 @@ void SoundLibrary::decodeAgain(const std::string& name) {
 
 SoundLibrary::DecodeResult SoundLibrary::decode(const std::string& file, const std::atomic<bool>& cancelled) {
     DecodeResult result;
-    Mp3Reader reader(file);
-    const size_t frames = reader.frames();
+    const std::unique_ptr<SoundReader> reader = SoundReader::open(file);
+    const size_t frames = reader->frames();
     if (SoundBuffer::framesToMs(frames) > STREAM_LONGER_THAN_MS) {
         result.streamFrames = frames;
         return result;
     }
-    // Sized by the measured length, so the buffer holds no slack.
-    std::vector<int16_t> samples(frames * SoundBuffer::CHANNELS);
-    constexpr size_t CHUNK = 64 * 1024;
-    size_t done = 0;
-    while (done < frames) {
-        if (cancelled.load(std::memory_order_relaxed)) throw SoundDecodeError("decoding cancelled");
-        const size_t got = reader.read(samples.data() + done * SoundBuffer::CHANNELS, std::min(CHUNK, frames - done));
-        if (got == 0) break;
-        done += got;
-    }
-    if (done < frames) {
-        samples.resize(done * SoundBuffer::CHANNELS);
-        samples.shrink_to_fit();
-    }
-    if (samples.empty()) throw SoundDecodeError("not an MP3 file (no MPEG audio frames found)");
-    result.buffer = std::make_shared<const SoundBuffer>(std::move(samples));
+    result.buffer = reader->readAll(&cancelled);
     return result;
 }
 

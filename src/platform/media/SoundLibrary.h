@@ -1,7 +1,8 @@
-// The program's sounds, kept by name: external MP3 files, played on channels of the mixer, which
-// an audio device pulls. A sound up to STREAM_LONGER_THAN_MS long is decoded whole, into a buffer
-// of exactly its size; a longer one (music) is only measured, and each channel that plays it
-// decodes it as it plays through a SoundStream, so a track's memory does not grow with its length.
+// The program's sounds, kept by name: external MP3, Ogg Vorbis and Opus files, played on channels
+// of the mixer, which an audio device pulls. A sound up to STREAM_LONGER_THAN_MS long is decoded
+// whole, into a buffer of exactly its size; a longer one (music) is only measured, and each
+// channel that plays it decodes it as it plays through a SoundStream, so a track's memory does not
+// grow with its length.
 //
 // A registered file is read and measured or decoded off the loop's thread, on the program's worker
 // pool, by at most MAX_DECODERS tasks at a time; each one is a background task of the event loop
@@ -69,7 +70,7 @@ public:
     void setAudioDevice(std::shared_ptr<AudioDevice> device);
     SoundMixer& mixer() { return _mixer; }
 
-    // Registers the MP3 file `path` under `name` and starts decoding it. Registering a name again
+    // Registers the sound file `path` under `name` and starts decoding it. Registering a name again
     // with another path replaces its sound (channels already playing keep the old one); with the
     // same path it does nothing, unless the earlier attempt failed, which is then retried.
     // Throws std::invalid_argument for an empty name or path, std::logic_error after shutdown()

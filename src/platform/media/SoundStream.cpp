@@ -1,6 +1,5 @@
 #include "platform/media/SoundStream.h"
 
-#include "platform/media/Mp3Decoder.h"
 #include "platform/media/SoundBuffer.h"
 #include "platform/time/WorkerPool.h"
 
@@ -19,8 +18,8 @@ constexpr size_t CHUNK_FRAMES = 4096;
 SoundStream::SoundStream(const std::string& path, std::shared_ptr<TaskGroup> tasks, size_t knownFrames)
     : _path(path),
       _tasks(std::move(tasks)),
-      _reader(path, knownFrames),
-      _frames(_reader.frames()),
+      _reader(SoundReader::open(path, knownFrames)),
+      _frames(_reader->frames()),
       _ring(RING_FRAMES * CHANNELS) {}
 
 SoundStream::~SoundStream() = default;
@@ -29,7 +28,7 @@ void SoundStream::begin(size_t frame, int passesAfter) {
     {
         std::lock_guard lock(_decoderMutex);
         frame = std::min(frame, _frames);
-        _reader.seek(frame);
+        _reader->seek(frame);
         _leftInPass = _frames - frame;
         _fileLeft = _leftInPass;
         _passesAfter = std::max(passesAfter, 0);
@@ -56,7 +55,7 @@ size_t SoundStream::produce(int16_t* out, size_t frames) {
             _leftInPass = _frames;
             _fileLeft = _frames;
             try {
-                _reader.seek(0);
+                _reader->seek(0);
             } catch (const SoundDecodeError& e) {
                 _error = _path + ": " + e.what();
                 _finished = true;
@@ -70,7 +69,7 @@ size_t SoundStream::produce(int16_t* out, size_t frames) {
             int16_t scratch[CHUNK_FRAMES * CHANNELS];
             const size_t ask = std::min({want, _fileLeft, target ? want : CHUNK_FRAMES});
             try {
-                got = _reader.read(target ? target : scratch, ask);
+                got = _reader->read(target ? target : scratch, ask);
             } catch (const SoundDecodeError& e) {
                 // What was decoded plays; the rest of the sound is lost.
                 _error = _path + ": " + e.what();

@@ -13,7 +13,7 @@
 // thread that made the stream. Made with std::make_shared, because the refills hold it.
 #pragma once
 
-#include "platform/media/Mp3Reader.h"
+#include "platform/media/SoundReader.h"
 
 #include <atomic>
 #include <cstddef>
@@ -32,7 +32,7 @@ public:
     // Frames the ring holds: two seconds.
     static constexpr size_t RING_FRAMES = 2 * 44100;
 
-    // Opens `path` (throws SoundDecodeError as Mp3Reader does), whose length `knownFrames` was
+    // Opens `path` (throws SoundDecodeError as SoundReader::open does), whose length `knownFrames` was
     // measured before (0: measure it now). Refills are counted in `tasks`.
     SoundStream(const std::string& path, std::shared_ptr<TaskGroup> tasks, size_t knownFrames = 0);
     ~SoundStream();
@@ -65,7 +65,7 @@ private:
 
     // The decoder and where it is in the passes.
     mutable std::mutex _decoderMutex;
-    Mp3Reader _reader;
+    std::unique_ptr<SoundReader> _reader;
     size_t _frames;
     size_t _leftInPass = 0;  // frames of the current pass still to decode
     size_t _fileLeft = 0;    // of those, frames the file itself still has before it is padded

@@ -4,7 +4,7 @@ namespace platform {
 
 void DiagnosticTrace::always(std::source_location location) noexcept {
     try {
-        DiagnosticOutput::write(TraceFormat::line(location, {}));
+        Diagnostics::note(TraceFormat::line(location, {}));
     } catch (...) {
         // A diagnostic must never be what breaks the program.
     }
@@ -12,7 +12,7 @@ void DiagnosticTrace::always(std::source_location location) noexcept {
 
 void DiagnosticTrace::debug(std::source_location location) {
     if (!SystemInfo::isDebugRuntime()) return;
-    DiagnosticOutput::write(TraceFormat::line(location, {}));
+    Diagnostics::report(Severity::Debug, TraceFormat::line(location, {}));
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "ui/components/Button.h"
 
+#include "platform/events/Event.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/text/TextField.h"
 #include "ui/components/ReflectedProperty.h"
@@ -78,6 +79,7 @@ void Button::createChildren() {
         caption->setFormat(ZuvelUI::getTextFormat("button"));
         addChild(caption);
         _label = std::move(caption);
+        _captionStageSized = true;
     }
 }
 
@@ -91,6 +93,22 @@ void Button::initialize() {
     addEventListener(PointerEvent::RELEASE_OUTSIDE, [this](platform::Event& e) { onRelease(e); });
     addEventListener(PointerEvent::CLICK, [this](platform::Event& e) { onClick(e); });
     callLater("redraw");
+    if (const auto& stage = ZuvelUI::stage())
+        stage->addEventListener(
+            platform::Event::RESIZE, [this](platform::Event&) { followTextSize(); }, weak_from_this());
+}
+
+void Button::followTextSize() {
+    if (!_captionStageSized || !_label) return;
+    const double size = ZuvelUI::textSize();
+    if (labelSize() == size) return;
+    // A fitted caption is fitted again from the new size.
+    if (std::isnan(_captionSize))
+        _label->setSize(size);
+    else
+        _captionSize = size;
+    callLater("resize");
+    callLater("changeLabelSize");
 }
 
 void Button::constructed() {
@@ -120,6 +138,7 @@ void Button::setLabelFont(const std::string& font) {
 double Button::labelSize() const { return std::isnan(_captionSize) ? _label->size() : _captionSize; }
 
 void Button::setLabelSize(double size) {
+    _captionStageSized = false;
     // A fitted caption is fitted again from its new size.
     if (!std::isnan(_captionSize)) {
         _captionSize = size;

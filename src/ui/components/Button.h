@@ -53,7 +53,10 @@ public:
 
     // Assigning only replaces the reference; the new label is not added to the button.
     const LabelPtr& label() const { return _label; }
-    void setLabel(LabelPtr label) { _label = std::move(label); }
+    void setLabel(LabelPtr label) {
+        _label = std::move(label);
+        _captionStageSized = false;
+    }
 
     // The caption's font, size, bold and letter spacing; each assignment also requests
     // changeLabelSize().
@@ -136,12 +139,15 @@ private:
     // Sizes the caption to the button's width (see above); run by resize().
     void fitCaption();
     void restoreCaption(double size);
+    void followTextSize();
     // The width of the caption's text as drawn at `size`.
     double captionWidthAt(double size) const;
 
     std::string _initialText;
     // The caption's own size while fitCaption has made it smaller; NaN while it is not fitted.
     double _captionSize = UNSET;
+    // The caption this button made takes the toolkit's text size and follows it, until one is given.
+    bool _captionStageSized = false;
     bool _captionWrapped = false;
     std::string _captionAlign;
 };

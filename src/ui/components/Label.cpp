@@ -1,6 +1,7 @@
 #include "ui/components/Label.h"
 
 #include "platform/core/Value.h"
+#include "platform/events/Event.h"
 #include "ui/ZuvelUI.h"
 #include "ui/components/ReflectedProperty.h"
 
@@ -108,6 +109,7 @@ void Label::preinitialize() {
     setMouseEnabled(false);
     setMouseChildren(true);
     _format = ZuvelUI::getTextFormat("label");
+    _stageSized = true;
     _width = 200;
     _height = 60;
     _autoSize = false;
@@ -130,6 +132,7 @@ void Label::createChildren() {
         _width = textField->width();
         _height = textField->height();
         _format = std::make_shared<TextFormat>(textField->defaultTextFormat());
+        _stageSized = false;
     }
     _content = textField;
     DisplayResizer::createChildren();
@@ -143,6 +146,16 @@ void Label::initialize() {
     applyFormat();
     textField->setSelectable(false);
     callLater("resize");
+    // The toolkit takes its new metrics first: it listens from before any component was made.
+    if (const auto& stage = ZuvelUI::stage())
+        stage->addEventListener(
+            platform::Event::RESIZE, [this](platform::Event&) { followTextSize(); }, weak_from_this());
+}
+
+void Label::followTextSize() {
+    if (!_stageSized || _format->size == ZuvelUI::textSize()) return;
+    _format->size = ZuvelUI::textSize();
+    callLater("redraw");
 }
 
 void Label::constructed() {
@@ -169,6 +182,7 @@ void Label::appendText(const std::string& newText) { setText(text() + newText); 
 void Label::setFormat(platform::TextFormatPtr format) {
     if (!format) throw std::invalid_argument("Label::setFormat: the format must be a text format, not null");
     _format = std::move(format);
+    _stageSized = false;
     callLater("redraw");
 }
 
@@ -226,6 +240,7 @@ void Label::setIndent(double v) {
 
 void Label::setSize(double v) {
     _format->size = v;
+    _stageSized = false;
     callLater("redraw");
 }
 

@@ -130,8 +130,11 @@ private:
     void applyFormat();
     // The text field from the content's place, moved into the box less the margins.
     void applyMargins();
+    void followTextSize();
 
     std::string _initialText;
+    // The size is the toolkit's (ZuvelUI::textSize) and follows it, until one is given.
+    bool _stageSized = false;
     double _lastAutoWidth = UNSET;
     double _lastAutoHeight = UNSET;
 };

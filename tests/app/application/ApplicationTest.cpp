@@ -4,8 +4,8 @@
 #include "app/application/ApplicationManager.h"
 #include "app/system/SystemCore.h"
 #include "platform/display/Stage.h"
-#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
+#include "support/DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +20,19 @@ using platform::Stage;
 class Application : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
         app::ApplicationManager::reset();
         platform::SystemInfo::setScreenResolution(1920, 1080);
         platform::SystemInfo::setAudioMode("solo");
         stage = Stage::make(800, 600);
     }
     void TearDown() override {
-        platform::DiagnosticOutput::resetSink();
         app::ApplicationManager::reset();
         platform::SystemInfo::setScreenResolution(1280, 720);
         app::SystemCore::setOsDescription(std::nullopt);
     }
 
     std::vector<std::string> lines;
+    testsupport::DiagnosticCapture capture{lines};
     std::shared_ptr<Stage> stage;
 };
 

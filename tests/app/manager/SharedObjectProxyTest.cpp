@@ -5,7 +5,7 @@
 #include "platform/core/Amf3.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreError.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "support/DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -138,9 +138,10 @@ TEST_F(SharedObjects, DamagedDatabaseIsReportedAsADiagnosticLine) {
         std::fclose(garbage);
     }
     std::vector<std::string> lines;
-    platform::DiagnosticOutput::setSink([&](const std::string& line) { lines.push_back(line); });
-    app::SingletonManager::sharedObject()->setData("a", 1);
-    platform::DiagnosticOutput::resetSink();
+    {
+        const testsupport::DiagnosticCapture capture(lines);
+        app::SingletonManager::sharedObject()->setData("a", 1);
+    }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("[SingletonManager$/reportStoreProblem()] ")) << lines[0];
     EXPECT_EQ(onDisk("default")->get("a").toNumber(), 1);

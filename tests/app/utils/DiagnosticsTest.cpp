@@ -1,12 +1,13 @@
-// powerTrace, superTrace and traceLine: the caller's name as the call site gives it, the
+// powerTrace, superTrace and notes: the caller's name as the call site gives it, the
 // argument texts, and when a line is printed at all.
 #include "app/utils/powerTrace.h"
 #include "app/utils/superTrace.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/system/TraceFormat.h"
+#include "support/DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,11 @@ using platform::Value;
 // Every line the diagnostic output receives, and the debug flag as each test sets it.
 class Diagnostics : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
-        platform::SystemInfo::setDebugRuntime(true);
-    }
-    void TearDown() override {
-        platform::DiagnosticOutput::resetSink();
-        platform::SystemInfo::setDebugRuntime(true);
-    }
+    void SetUp() override { platform::SystemInfo::setDebugRuntime(true); }
+    void TearDown() override { platform::SystemInfo::setDebugRuntime(true); }
 
     std::vector<std::string> lines;
+    std::optional<testsupport::DiagnosticCapture> capture{std::in_place, lines};
 };
 
 class ScriptRunner {
@@ -128,9 +124,13 @@ TEST_F(Diagnostics, SuperTracePrintsInReleaseAndSwallowsFailures) {
     platform::SystemInfo::setDebugRuntime(false);
     app::superTrace("kept", 2);
     app::superTrace("lost", Throwing());
-    platform::DiagnosticOutput::setSink([](const std::string&) { throw std::runtime_error("sink down"); });
-    EXPECT_NO_THROW(app::superTrace("also lost"));
-    platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
+    capture.reset();
+    {
+        const platform::Diagnostics::Sink broken(
+            [](const platform::Diagnostic&) { throw std::runtime_error("sink down"); });
+        EXPECT_NO_THROW(app::superTrace("also lost"));
+    }
+    capture.emplace(lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "[Diagnostics_SuperTracePrintsInReleaseAndSwallowsFailures_Test/TestBody()] kept,2");
 }
@@ -150,8 +150,8 @@ TEST_F(Diagnostics, SingleVariableArgumentIsPrinted) {
                                                "[Diagnostics_SingleVariableArgumentIsPrinted_Test/TestBody()] "}));
 }
 
-TEST_F(Diagnostics, TraceLineHasNoCallerName) {
-    platform::traceLine("不支持旋转");
+TEST_F(Diagnostics, ANoteHasNoCallerName) {
+    platform::Diagnostics::note("不支持旋转");
     EXPECT_EQ(lines, std::vector<std::string>{"不支持旋转"});
 }
 

@@ -26,7 +26,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/media/SoundLibrary.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "support/DiagnosticCapture.h"
 #include "support/FakeAdExtension.h"
 #include "support/StageFixture.h"
 
@@ -68,7 +68,6 @@ protected:
             testsupport::StageOptions{.width = WIDTH, .height = HEIGHT, .initToolkit = false});
         stage->loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
         stage->loop->setErrorReporter([this](const std::string& message) { errors.push_back(message); });
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
 
         platform::FileSystem::setApplicationDirectory(dir.string());
         platform::FileSystem::setDesktopDirectory((dir / "desktop").string());
@@ -99,7 +98,6 @@ protected:
         stage.reset();
         platform::FileSystem::setApplicationDirectory("");
         platform::FileSystem::setDesktopDirectory("");
-        platform::DiagnosticOutput::resetSink();
     }
 
     void boot() { main = huaben::Main::create(*stage->stage); }
@@ -156,6 +154,7 @@ protected:
     std::shared_ptr<testsupport::FakeAdExtension> ads;
     std::vector<std::string> errors;
     std::vector<std::string> diagnostics;
+    testsupport::DiagnosticCapture diagnosticCapture{diagnostics};
     bool expectErrors = false;
 
 private:

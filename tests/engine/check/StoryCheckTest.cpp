@@ -3,6 +3,7 @@
 #include "engine/StoryIdentity.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryFinding.h"
+#include "support/ToneOgg.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,12 @@ std::string readText(const fs::path& path) {
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string listed(const std::vector<StoryFinding>& findings) {
@@ -66,6 +73,12 @@ protected:
         }
         writeText(assets / "Pic" / "Broken.png", "\x89PNG\r\n\x1a\n but nothing after the signature");
         writeText(assets / "SE" / "Broken.mp3", "not an MP3 at all");
+        writeBytes(assets / "BGM" / "Rain.ogg", platform::test::toneVorbis(0.3));
+        writeBytes(assets / "BGM" / "Loud.OGG", platform::test::toneVorbis(0.3));
+        writeBytes(assets / "SE" / "Bell.opus", platform::test::toneOpus(0.3));
+        std::vector<uint8_t> broken = platform::test::toneOpus(0.3);
+        broken.resize(80);
+        writeBytes(assets / "SE" / "Broken.ogg", broken);
     }
 
     std::vector<StoryFinding> check() { return StoryCheck::checkDirectory(assets.string(), "story"); }
@@ -133,7 +146,7 @@ TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
 }
 
 // A finding's range ends just after the mistake: the name of a call, the syntax the statement
-// language lacks. Without a known end it covers the rest of its line.
+// language lacks, the bracket never closed.
 TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
     addFiles();
     writeText(assets / "Main.xml",
@@ -149,7 +162,7 @@ TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
     struct Range {
         int line, column, endLine, endColumn;
     };
-    const std::vector<Range> expected = {{2, 26, 2, 28}, {4, 5, 4, 8}, {5, 0, 0, 0}};
+    const std::vector<Range> expected = {{2, 26, 2, 28}, {4, 5, 4, 8}, {5, 15, 5, 16}};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(findings[i].format());
         EXPECT_EQ(findings[i].line, expected[i].line);
@@ -225,10 +238,16 @@ TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
         const char* fragment;
     };
     const std::vector<Case> cases = {
-        {"an element left open", "<data>\n  <motion>talk(\"\", \"a\");\n</data>\n", 3, 3, "not well-formed XML"},
+        {"a motion left open", "<data>\n  <motion>talk(\"\", \"a\");\n  <motion>gameOver();</motion>\n</data>\n", 2, 3,
+         "<motion> is never closed: add </motion>"},
+        {"a root left open", "<data>\n  <motion>gameOver();</motion>\n", 1, 1, "<data> is never closed"},
+        {"a bare < in a motion", "<data>\n  <motion>if (1 < 2) gameOver();</motion>\n</data>\n", 2, 17,
+         "a < in a motion is written &lt;"},
+        {"a story saved as GBK", "<data>\n<motion>talk(\"\", \"\xC4\xE3\xBA\xC3\");</motion></data>", 2, 19,
+         "not saved in UTF-8 (it looks like GBK"},
         {"a root other than data", "<?xml version=\"1.0\"?>\n\n<story><motion/></story>", 3, 0,
          "root element is <story>"},
-        {"binary garbage", std::string("\x00\xff\xfe garbage \x01\x02", 15), 1, 0, "not well-formed XML"},
+        {"binary garbage", std::string("\x00\xff\xfe garbage \x01\x02", 15), 1, 2, "not saved in UTF-8"},
         {"an empty file", "", 1, 1, "not well-formed XML"},
     };
     for (const Case& c : cases) {

@@ -84,7 +84,7 @@ TEST_F(PictureLookaheadTest, ABrokenPictureIsReportedAndShownAsTheEmptyStandIn) 
     clickScene();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind(std::string(NIGHT) + ": PNG decode failed", 0), 0u) << reports[0];
-    EXPECT_TRUE(diagnosed(std::string("[PlayView/changeBg()] no picture is loaded for:,") + NIGHT));
+    EXPECT_TRUE(diagnosed(std::string("no picture is loaded for \"") + NIGHT + "\""));
     const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
     ASSERT_TRUE(background);
     EXPECT_EQ(background->pixelData()->getPixel(0, 0), 0u) << "the stand-in shows nothing";

@@ -22,6 +22,13 @@ namespace {
 using platform::Map;
 using platform::MapPtr;
 
+// A release runtime for the length of a test.
+struct DebugRuntimeOff {
+    const bool was = platform::SystemInfo::isDebugRuntime();
+    DebugRuntimeOff() { platform::SystemInfo::setDebugRuntime(false); }
+    ~DebugRuntimeOff() { platform::SystemInfo::setDebugRuntime(was); }
+};
+
 class PlayFaultTest : public PlayFixture {
 protected:
     void SetUp() override {
@@ -35,8 +42,8 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
     PlayViewPtr play = makePlay();
 
     play->start();
-    EXPECT_TRUE(diagnosed("[PlayView/changeBg()] no picture is loaded for:,assets/Background/missing.png"));
     EXPECT_EQ(storyProblems.at(0), "assets/Main.xml:3: no picture is loaded for \"assets/Background/missing.png\"");
+    EXPECT_EQ(mentions("missing.png"), 1) << "reported once";
     const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
     ASSERT_TRUE(background);
     EXPECT_EQ(background->pixelData()->getPixel(0, 0), 0u) << "the background shows nothing";
@@ -45,8 +52,8 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
 
     typeOut();
     clickScene();
-    EXPECT_TRUE(diagnosed("[PlayView/playMusic()] no such sound:,assets/BGM/Missing.mp3"));
     EXPECT_EQ(storyProblems.at(1), "assets/Main.xml:4: no sound is loaded for \"assets/BGM/Missing.mp3\"");
+    EXPECT_EQ(mentions("Missing.mp3"), 1) << "reported once";
     EXPECT_TRUE(play->statusData()->get("musicPlay").asBool());
     EXPECT_TRUE(typing(*play));
 
@@ -83,11 +90,7 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
 // What a release build prints: no debug diagnostics, yet every problem of the story with the
 // line of Main.xml where it stands.
 TEST_F(PlayFaultTest, StoryProblemsNameTheirLineOfMainXmlWithoutADebugRuntime) {
-    struct DebugRuntimeOff {
-        const bool was = platform::SystemInfo::isDebugRuntime();
-        DebugRuntimeOff() { platform::SystemInfo::setDebugRuntime(false); }
-        ~DebugRuntimeOff() { platform::SystemInfo::setDebugRuntime(was); }
-    } off;
+    const DebugRuntimeOff off;
     useStory("faults.xml");
     PlayViewPtr play = makePlay();
     play->start();
@@ -95,7 +98,7 @@ TEST_F(PlayFaultTest, StoryProblemsNameTheirLineOfMainXmlWithoutADebugRuntime) {
     clickScene();
     typeOut();
     clickScene();
-    EXPECT_TRUE(diagnostics.empty()) << diagnostics.front();
+    EXPECT_EQ(diagnostics, storyProblems) << "nothing but the story's problems";
     EXPECT_EQ(storyProblems, (std::vector<std::string>{
                                  "assets/Main.xml:3: no picture is loaded for \"assets/Background/missing.png\"",
                                  "assets/Main.xml:4: no sound is loaded for \"assets/BGM/Missing.mp3\"",
@@ -138,19 +141,19 @@ TEST_F(PlayFaultTest, APictureOrSoundThatIsNotThereIsReportedByTheCommand) {
     };
     const std::vector<Case> cases = {
         {[&] { play->showChar(Value("assets/Face/nobody.png")); },
-         "[PlayView/showChar()] no picture is loaded for:,assets/Face/nobody.png"},
-        {[&] { play->showPic(Value("")); }, "[PlayView/showPic()] no picture is loaded for:"},
-        {[&] { play->changeBg(Value("assets/Main.xml")); },
-         "[PlayView/changeBg()] no picture is loaded for:,assets/Main.xml"},
-        {[&] { play->playSound(Value("assets/SE/Nothing.mp3")); },
-         "[PlayView/playSound()] no such sound:,assets/SE/Nothing.mp3"},
-        {[&] { play->playSound(Value::null()); }, "[PlayView/playSound()] no such sound:"},
+         "no picture is loaded for \"assets/Face/nobody.png\""},
+        {[&] { play->showPic(Value("")); }, "no picture is loaded for \"\""},
+        {[&] { play->changeBg(Value("assets/Main.xml")); }, "no picture is loaded for \"assets/Main.xml\""},
+        {[&] { play->playSound(Value("assets/SE/Nothing.mp3")); }, "no sound is loaded for \"assets/SE/Nothing.mp3\""},
+        {[&] { play->playSound(Value::null()); }, "no sound is loaded for null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         diagnostics.clear();
         c.call();
-        EXPECT_TRUE(diagnosed(c.line)) << (diagnostics.empty() ? "nothing reported" : diagnostics.front());
+        EXPECT_EQ(diagnostics, std::vector<std::string>{c.line}) << "reported once, as an error";
+        EXPECT_EQ(storyProblems.size(), 1u);
+        storyProblems.clear();
     }
     EXPECT_TRUE(errors.empty());
 }
@@ -202,7 +205,9 @@ struct DamagedSave {
 
 class PlayDamagedSaveTest : public PlayFaultTest, public ::testing::WithParamInterface<DamagedSave> {};
 
+// In a release runtime too: a damaged saved game is reported in every build.
 TEST_P(PlayDamagedSaveTest, TheRestoreReportsItAndTheScreenStaysUsable) {
+    const DebugRuntimeOff off;
     const DamagedSave& damaged = GetParam();
     useStory("saving.xml");
     PlayViewPtr play = makePlay();

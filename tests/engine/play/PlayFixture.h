@@ -11,7 +11,6 @@
 
 #include "app/manager/SingletonManager.h"
 #include "engine/ScriptManager.h"
-#include "engine/StoryDiagnostics.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
 #include "engine/view/PlayView.h"
@@ -21,7 +20,7 @@
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "support/DiagnosticCapture.h"
 #include "support/StageFixture.h"
 #include "ui/ZuvelTheme.h"
 #include "ui/components/Component.h"
@@ -70,8 +69,6 @@ protected:
             testsupport::StageOptions{.theme = std::make_shared<ui::ZuvelTheme>()});
         stage->loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
         stage->loop->setErrorReporter([this](const std::string& message) { errors.push_back(message); });
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { diagnostics.push_back(line); });
-        engine::StoryDiagnostics::setReporter([this](const std::string& line) { storyProblems.push_back(line); });
 
         platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
         sounds.setRoot(HUABEN_SOURCE_DIR);
@@ -93,8 +90,6 @@ protected:
         views.clear();
         app::SingletonManager::shutdown();
         engine::Singleton::shutdown();
-        platform::DiagnosticOutput::resetSink();
-        engine::StoryDiagnostics::setReporter({});
         stage.reset();
     }
 
@@ -176,6 +171,11 @@ protected:
         return std::any_of(diagnostics.begin(), diagnostics.end(),
                            [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
     }
+    // How many reports hold `fragment`.
+    long mentions(const std::string& fragment) const {
+        return std::count_if(diagnostics.begin(), diagnostics.end(),
+                             [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    }
     bool failedWith(const std::string& fragment) const {
         return std::any_of(errors.begin(), errors.end(),
                            [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
@@ -188,8 +188,10 @@ protected:
     std::unique_ptr<testsupport::StageFixture> stage;
     std::vector<PlayViewPtr> views;
     std::vector<std::string> marks;
-    std::vector<std::string> diagnostics;
-    std::vector<std::string> storyProblems;  // what StoryDiagnostics reports
+    std::vector<std::string> diagnostics;    // every report
+    std::vector<std::string> storyProblems;  // the errors among them
+    testsupport::DiagnosticCapture diagnosticCapture{diagnostics};
+    testsupport::DiagnosticCapture storyProblemCapture{storyProblems, platform::Severity::Error};
     std::vector<std::string> errors;
     bool expectErrors = false;
 

@@ -98,6 +98,37 @@ TEST_F(PlayInputTest, AWheelTurnOfAWholeNotchOrMoreIsOneInput) {
     EXPECT_FALSE(play->backlogShown());
 }
 
+// One flick of the wheel gives several notches in a row: the one that closes the backlog at its end
+// is followed by the rest of the flick, which moves nothing on. After a rest the wheel moves the
+// story again, and turning it up at once scrolls the backlog as before.
+TEST_F(PlayInputTest, TheRestOfTheWheelTurnThatClosesTheBacklogMovesNothingOn) {
+    useStory("reading.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    wheel(-1);
+    ASSERT_TRUE(play->backlogShown());
+    wheel(1);
+    EXPECT_FALSE(play->backlogShown());
+    for (int notch = 0; notch < 4; ++notch) {
+        stage->advance(30);
+        wheel(1);
+    }
+    EXPECT_EQ(runner()->count, 0) << "the same turn goes on";
+    stage->advance(400);
+    wheel(1);
+    EXPECT_EQ(runner()->count, 1) << "a new turn";
+
+    typeOut();
+    wheel(-1);
+    ASSERT_TRUE(play->backlogShown());
+    wheel(1);
+    ASSERT_FALSE(play->backlogShown());
+    stage->advance(30);
+    wheel(-1);
+    EXPECT_TRUE(play->backlogShown()) << "turning back is a turn of its own";
+}
+
 TEST_F(PlayInputTest, EscapeOpensThePauseMenuAndClosesItAsContinueDoes) {
     useStory("reading.xml");
     PlayViewPtr play = makePlay();

@@ -29,7 +29,7 @@ TEST_F(PlayScreenTest, ChildrenStackInTheirBuildingOrder) {
     const std::vector<platform::DisplayNodePtr> order = {
         play->bgSkin(),      play->bg,          play->dialogText, play->charView,     play->nameLable,
         play->fadeView,      play->picView,     play->pauseBtn,   play->saveTipLabel, play->optionsPanel,
-        play->pauseMenuView, play->backlogView, play->autoMark,   play->skipMark};
+        play->pauseMenuView, play->backlogView, play->autoMark,   play->skipMark,     play->shakeBand};
     ASSERT_EQ(play->numChildren(), static_cast<int>(order.size()));
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(play->getChildAt(static_cast<int>(i)), order[i]) << i;
     EXPECT_EQ(play->shakeManager->target(), play);
@@ -93,8 +93,8 @@ TEST_F(PlayScreenTest, AfterAResizeTheNamePlateAndTheCharacterStillStandOnTheDia
                             {"dialogue box", [](const PlayView& p) { return p.dialogText; }, 10, 410, 980, 180},
                             {"name plate", [](const PlayView& p) { return p.nameLable; }, 10, 362, 200, 48},
                             {"character", [](const PlayView& p) { return p.charView; }, 10, 110, 400, 300},
-                            {"pause button, sized at building", [](const PlayView& p) { return p.pauseBtn; }, 865, 10,
-                             125.2, 57.6},
+                            {"pause button, sized from the new height", [](const PlayView& p) { return p.pauseBtn; },
+                             884, 10, 106, 48},
                         });
     EXPECT_EQ(play->nameLable->y() + play->nameLable->height(), play->dialogText->y());
     EXPECT_EQ(play->charView->y() + play->charView->height(), play->dialogText->y());
@@ -284,6 +284,57 @@ TEST_F(PlayPictureTest, PauseMenu) {
         expectPixel(300, top + 20, BUTTON_BLUE, "a menu entry, above the veil");
         EXPECT_GT(whitePixels(560, top + 5, 720, top + 52), 40) << "entry " << i;
     }
+}
+
+// Pixels of the box that are not opaque black.
+int notBlack(const platform::PixelData& pixels, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!near(pixels.getPixel(x, y), 0xFF000000)) ++count;
+    return count;
+}
+
+// The backlog's lines stand at the bottom of its column; above them lie the choice buttons, and
+// below the column the dialogue box: the veil hides both.
+TEST_F(PlayPictureTest, TheBacklogHidesTheDialogueAndTheChoicesBeneathIt) {
+    useStory("reading.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    clickOnTo(3);
+    typeOut();
+    ASSERT_TRUE(play->optionsPanel->btns()[0]->stage());
+    play->showBacklog();
+    snapshot("backlog-veil.png");
+    EXPECT_EQ(notBlack(*pixels, 256, 100, 1024, 280), 0) << "the choice buttons";
+    EXPECT_EQ(notBlack(*pixels, 10, 652, 1270, 710), 0) << "the dialogue box below the column";
+    EXPECT_GT(whitePixels(128, 400, 1152, 648), 0) << "the backlog's own lines";
+}
+
+// Wherever a shake moves the screen away from an edge of the stage, the stage shows black there.
+TEST_F(PlayPictureTest, WhatAShakeUncoversIsBlack) {
+    useStory("reading.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    play->startShake(10, 50, 8);
+    int uncovered = 0;
+    for (int tick = 0; tick < 8; ++tick) {
+        stage->advance(50);
+        if (!play->shakeManager->shaking()) break;
+        snapshot("shake.png");
+        const int dx = static_cast<int>(play->x()), dy = static_cast<int>(play->y());
+        SCOPED_TRACE("offset " + std::to_string(play->x()) + ", " + std::to_string(play->y()));
+        const int left = std::max(dx, 0), right = std::max(-dx, 0), top = std::max(dy, 0), bottom = std::max(-dy, 0);
+        EXPECT_EQ(notBlack(*pixels, 0, 0, left, 720), 0) << "left";
+        EXPECT_EQ(notBlack(*pixels, 1280 - right, 0, 1280, 720), 0) << "right";
+        EXPECT_EQ(notBlack(*pixels, 0, 0, 1280, top), 0) << "top";
+        EXPECT_EQ(notBlack(*pixels, 0, 720 - bottom, 1280, 720), 0) << "bottom";
+        uncovered += std::abs(dx) + std::abs(dy);
+    }
+    EXPECT_GT(uncovered, 0) << "the shake moved the screen by whole pixels";
+    stage->advance(500);
+    EXPECT_FALSE(play->shakeBand->visible()) << "at rest the band is gone";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "RunnerFixture.h"
 
-#include "engine/StoryDiagnostics.h"
-#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
+#include "support/DiagnosticCapture.h"
 
 namespace runner_test {
 namespace {
@@ -14,16 +13,15 @@ protected:
         RunnerFixture::SetUp();
         _wasDebug = SystemInfo::isDebugRuntime();
         SystemInfo::setDebugRuntime(true);
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
     }
 
     void TearDown() override {
-        platform::DiagnosticOutput::resetSink();
         SystemInfo::setDebugRuntime(_wasDebug);
         RunnerFixture::TearDown();
     }
 
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // the debug lines
+    testsupport::DiagnosticCapture capture{lines, platform::Severity::Debug};
 
 private:
     bool _wasDebug = false;
@@ -48,12 +46,13 @@ TEST_F(RunnerKeyTest, AKeyThatCannotBeJumpedToIsReportedAndNothingMoves) {
 TEST_F(RunnerKeyTest, AJumpThatGoesNowhereIsAStoryProblemAtItsLine) {
     SystemInfo::setDebugRuntime(false);
     std::vector<std::string> problems;
-    engine::StoryDiagnostics::setReporter([&](const std::string& line) { problems.push_back(line); });
-    open("jumps.xml", 0);
-    runner->runScript(1);
-    runner->runScript(2);
-    runner->runScript("missing");
-    engine::StoryDiagnostics::setReporter({});
+    {
+        const testsupport::DiagnosticCapture capture(problems, platform::Severity::Error);
+        open("jumps.xml", 0);
+        runner->runScript(1);
+        runner->runScript(2);
+        runner->runScript("missing");
+    }
     EXPECT_EQ(problems, (std::vector<std::string>{
                             "jumps.xml:6: runScript: no motion has the key \"nowhere\"",
                             "jumps.xml:8: runScript: cannot jump to the first motion, key \"opening\"",

@@ -1,7 +1,7 @@
 #include "engine/utils/Backlog.h"
 
-#include "platform/system/DiagnosticOutput.h"
 #include "platform/system/SystemInfo.h"
+#include "support/DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,10 @@ protected:
     void SetUp() override {
         wasDebug = platform::SystemInfo::isDebugRuntime();
         platform::SystemInfo::setDebugRuntime(true);
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
     }
-    void TearDown() override {
-        platform::DiagnosticOutput::resetSink();
-        platform::SystemInfo::setDebugRuntime(wasDebug);
-    }
+    void TearDown() override { platform::SystemInfo::setDebugRuntime(wasDebug); }
     std::vector<std::string> lines;
+    testsupport::DiagnosticCapture capture{lines};
     bool wasDebug = false;
 };
 

@@ -1,7 +1,7 @@
 #include "engine/utils/SavedMotion.h"
 
 #include "platform/core/Value.h"
-#include "platform/system/DiagnosticOutput.h"
+#include "support/DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,6 @@ const MotionList VERSION_2 = {{"", "new 1"}, {"", "new 2"}, {"", "a"}, {"sea", "
 
 class SavedMotionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::DiagnosticOutput::setSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    void TearDown() override { platform::DiagnosticOutput::resetSink(); }
-
     // A record written at motion 3 of the first version.
     static platform::MapPtr savedAtD() {
         platform::MapPtr record = platform::Map::make({{"count", Value(3)}});
@@ -34,6 +29,7 @@ protected:
     }
 
     std::vector<std::string> lines;
+    testsupport::DiagnosticCapture capture{lines};
 };
 
 TEST_F(SavedMotionTest, WritesTheEntriesAndRemovesThemWhereThereIsNoMotion) {

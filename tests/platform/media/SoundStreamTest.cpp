@@ -7,9 +7,11 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Mp3Decoder.h"
 #include "platform/media/SilentAudioDevice.h"
+#include "platform/media/SoundDecoder.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/time/EventLoop.h"
 #include "platform/time/WorkerPool.h"
+#include "support/ToneOgg.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,37 @@ TEST_F(SoundStreamTest, TheLibraryStreamsLongMusicAndPlaysItOnTheClock) {
 
     loop.advance(20000);
     EXPECT_FALSE(library.isPlaying("music")) << "one pass, then the channel ends";
+    EXPECT_TRUE(reports.empty());
+    library.shutdown();
+}
+
+TEST_F(SoundStreamTest, OggMusicStreamsAndShortOggSoundsAreDecodedWhole) {
+    const std::vector<uint8_t> music = test::toneVorbis(12, 48000, 2, 523.0);
+    FileSystem::writeFileAtomic(dir + "/assets/music.ogg", music);
+    FileSystem::writeFileAtomic(dir + "/assets/chime.opus", test::toneOpus(0.8));
+    SoundLibrary library;
+    library.setRoot(dir);
+    std::vector<std::string> reports;
+    library.setReporter([&](const std::string& line) { reports.push_back(line); });
+    library.setAudioDevice(std::make_shared<SilentAudioDevice>(loop));
+    library.registerExternal("music", "assets/music.ogg");
+    library.registerExternal("chime", "assets/chime.opus");
+    loop.waitForBackgroundWork();
+    ASSERT_TRUE(library.isStreamed("music")) << library.errorOf("music");
+    ASSERT_TRUE(library.isReady("chime")) << library.errorOf("chime");
+    EXPECT_FALSE(library.isStreamed("chime"));
+    EXPECT_NEAR(library.durationMs("chime"), 800, 1);
+    const std::vector<int16_t> whole = SoundDecoder::decode(music)->samples();
+    EXPECT_DOUBLE_EQ(library.durationMs("music"), SoundBuffer::framesToMs(whole.size() / 2));
+
+    library.play("music", 1, 4000, 0);
+    loop.advance(1500);
+    const size_t at = SoundBuffer::msToFrames(5500);
+    std::vector<float> out(1024 * 2);
+    library.mixer().mix(out.data(), 1024);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], whole[at * 2 + i] / 32768.0f) << i;
+    loop.advance(20000);
+    EXPECT_FALSE(library.isPlaying("music"));
     EXPECT_TRUE(reports.empty());
     library.shutdown();
 }

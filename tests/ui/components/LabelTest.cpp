@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/StageFixture.h"
+#include "ui/components/Button.h"
 
 #include <cmath>
 #include <memory>
@@ -83,6 +84,30 @@ TEST_F(LabelTest, LoadingLabelIsSizedAndPlacedByItsDefaults) {
     EXPECT_EQ(shown.font, "微软雅黑");
     EXPECT_EQ(field.scaleX(), 1);
     EXPECT_EQ(field.scaleY(), 1);
+}
+
+// Labels and button captions take the toolkit's text size (a twentieth of the stage's smaller side)
+// and follow it when the stage resizes; a size that was given stays.
+TEST_F(LabelTest, TheToolkitsTextSizeFollowsTheStageAndAGivenSizeStays) {
+    auto plain = Component::create<Label>("文字");
+    auto sized = Component::create<Label>("文字");
+    sized->setSize(30);
+    auto button = Component::create<ui::Button>("按钮");
+    auto buttonSized = Component::create<ui::Button>("按钮");
+    buttonSized->setLabelSize(30);
+    for (const auto& node : std::vector<platform::DisplayNodePtr>{plain, sized, button, buttonSized})
+        stage.stage->addChild(node);
+    stage.flush();
+    EXPECT_EQ(plain->size(), 36);
+    EXPECT_EQ(button->labelSize(), 36);
+
+    stage.resizeStage(800, 450);
+    stage.flush();
+    EXPECT_EQ(plain->size(), 22);
+    EXPECT_EQ(plain->textField->defaultTextFormat().size, 22) << "and drawn at it";
+    EXPECT_EQ(button->labelSize(), 22);
+    EXPECT_EQ(sized->size(), 30);
+    EXPECT_EQ(buttonSized->labelSize(), 30);
 }
 
 TEST_F(LabelTest, AlignCodesPlaceTheFieldAndSetTheParagraphAlignment) {
