@@ -414,7 +414,7 @@ private:
             const std::string bytes = ProgramIcon::forStory(assets.storyIdentity(), assets.assetsDirectory());
             icon = platform::PngCodec::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "icon");
         } catch (const std::exception& error) {
-            _err << "huaben: the story's icon is not used: " << error.what() << std::endl;
+            platform::Diagnostics::warning(std::string("the story's icon is not used: ") + error.what());
             const std::string_view bytes = ProgramIcon::png();
             icon = platform::PngCodec::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "icon");
         }
