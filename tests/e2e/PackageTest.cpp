@@ -67,11 +67,12 @@ TEST_F(PackageTest, BuildsTheFolderTheArchiveAndTheDebianPackage) {
     EXPECT_NE(made.out.find(" MiB)"), std::string::npos) << made.out;
 
     const std::set<std::string> files = filesBelow(folder);
-    for (const char* file : {"分岔路 Demo", "test.branch.desktop", "test.branch.png", "assets/Main.xml",
-                             "assets/Icon.png", "assets/BGM/Theme.mp3", "bin/huaben", "bin/fonts/huaben-fonts.conf",
-                             "share/fonts/fonts.conf", "share/fonts/wqy-microhei.ttc", "share/doc/SYSTEM-LIBRARIES",
-                             "share/doc/libcairo2/copyright", "share/doc/fonts-wqy-microhei/copyright",
-                             "share/doc/duktape-dev/copyright", "lib/libcairo.so.2", "lib/libpango-1.0.so.0"})
+    for (const char* file :
+         {"分岔路 Demo", "test.branch.desktop", "bin/huaben-window", "test.branch.png", "assets/Main.xml",
+          "assets/Icon.png", "assets/BGM/Theme.mp3", "bin/huaben", "bin/fonts/huaben-fonts.conf",
+          "share/fonts/fonts.conf", "share/fonts/wqy-microhei.ttc", "share/doc/SYSTEM-LIBRARIES",
+          "share/doc/libcairo2/copyright", "share/doc/fonts-wqy-microhei/copyright", "share/doc/duktape-dev/copyright",
+          "lib/libcairo.so.2", "lib/libpango-1.0.so.0"})
         EXPECT_TRUE(files.count(file)) << file;
     EXPECT_EQ(e2e::readText(folder / "test.branch.png"), e2e::readText(folder / "assets" / "Icon.png"))
         << "the story's icon is the package's";
@@ -103,7 +104,7 @@ TEST_F(PackageTest, BuildsTheFolderTheArchiveAndTheDebianPackage) {
         EXPECT_NE(control.find(package), std::string::npos) << package << " in\n" << control;
     const std::string contents = host::Subprocess::output({"dpkg-deb", "-c", deb});
     for (const char* file :
-         {"./usr/games/test.branch", "./usr/lib/games/test.branch/huaben",
+         {"./usr/games/test.branch", "./usr/lib/games/test.branch/huaben", "./usr/lib/games/test.branch/huaben-window",
           "./usr/lib/games/test.branch/fonts/huaben-fonts.conf", "./usr/share/games/test.branch/assets/Main.xml",
           "./usr/share/applications/test.branch.desktop", "./usr/share/pixmaps/test.branch.png",
           "./usr/share/doc/test.branch/copyright"})
@@ -225,7 +226,10 @@ TEST(Package, TheLibraryRulesLeaveTheCLibraryAndTheGpuDriversToThePlayer) {
 // The program's libraries as the package carries them: nothing a carried library needs is
 // missing from the set, and the window's libraries are there with those it opens by name.
 TEST(Package, TheCarriedLibrariesAreWhatTheProgramLoads) {
-    const LibraryBundle bundle = LibraryBundle::of({HUABEN_BINARY});
+    std::vector<std::string> programs = {HUABEN_BINARY};
+    const path window = path(HUABEN_BINARY).parent_path() / "huaben-window";
+    if (e2e::fs::exists(window)) programs.push_back(window.string());
+    const LibraryBundle bundle = LibraryBundle::of(programs);
     std::set<std::string> all;
     for (const auto& library : bundle.carried()) all.insert(library.soname);
     for (const auto& library : bundle.playersLibraries()) {

@@ -7,6 +7,8 @@
 #include "engine/view/OptionsPanel.h"
 #include "platform/codec/CodecError.h"
 #include "platform/codec/ImageCodec.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/fs/FileTree.h"
 #include "platform/media/SoundDecoder.h"
 #include "platform/script/ScriptEngine.h"
 
@@ -49,15 +51,24 @@ int characters(std::string_view text) {
 class AssetFiles {
 public:
     explicit AssetFiles(const std::string& assetsDirectory) : _root(assetsDirectory) {
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(_root, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error)) {
-            if (!it->is_regular_file(error)) continue;
-            const std::string key = ASSETS_KEY_PREFIX + fs::relative(it->path(), _root, error).generic_string();
+        std::vector<platform::FileTree::File> files;
+        try {
+            files =
+                platform::FileTree::regularFiles(assetsDirectory, [&](const std::string& path, const std::string& why) {
+                    _skipped.push_back({path.substr(std::min(path.size(), assetsDirectory.size())), why});
+                });
+        } catch (const platform::FileError&) {
+            return;  // the story document's own check says what is wrong with the directory
+        }
+        for (const platform::FileTree::File& file : files) {
+            const std::string key = ASSETS_KEY_PREFIX + file.relative;
             _keys.insert(key);
             _byLowerCase.emplace(lowerCase(key), key);
         }
     }
+
+    // What the walk left out: the path below the directory ("/pipe.bin") and why.
+    const std::vector<std::pair<std::string, std::string>>& skipped() const { return _skipped; }
 
     bool has(const std::string& key) const { return _keys.count(key) != 0; }
     // The key that differs from `key` only in case; "" when there is none.
@@ -100,6 +111,7 @@ private:
     std::unordered_map<std::string, std::string> _byLowerCase;
     std::unordered_map<std::string, std::string> _pictures;
     std::unordered_map<std::string, std::string> _sounds;
+    std::vector<std::pair<std::string, std::string>> _skipped;
 };
 
 size_t editDistance(std::string_view a, std::string_view b) {
@@ -174,6 +186,8 @@ public:
         : _reading(reading), _files(assetsDirectory), _shown(std::move(shownDirectory)) {}
 
     std::vector<StoryFinding> run() {
+        for (const auto& [below, why] : _files.skipped())
+            _findings.push_back(StoryFinding{_shown + below, 0, 0, Severity::Warning, why + "; not read"});
         if (_reading.unreadable()) {
             _findings.push_back(*_reading.unreadable());
             checkHomeFiles();
@@ -672,12 +686,14 @@ std::vector<StoryFinding> StoryCheck::checkDirectory(const std::string& assetsDi
         return {StoryFinding{shownStory, 0, 0, Severity::Error,
                              fs::exists(story, error) ? "not a file" : "missing: the story document"}};
     }
-    std::ifstream in(story, std::ios::binary);
-    std::ostringstream markup;
-    markup << in.rdbuf();
-    if (!in && !in.eof()) return {StoryFinding{shownStory, 0, 0, Severity::Error, "cannot be read"}};
+    std::string markup;
+    try {
+        markup = StoryReading::readDocument(story.string());
+    } catch (const platform::FileError& failure) {
+        return {StoryFinding{shownStory, 0, 0, Severity::Error, failure.reason()}};
+    }
     platform::ScriptEngine evaluator;
-    const StoryReading reading = StoryReading::read(shownStory, markup.str(), evaluator);
+    const StoryReading reading = StoryReading::read(shownStory, std::move(markup), evaluator);
     return check(reading, assetsDirectory, shownDirectory);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/check/StoryReading.h"
 
 #include "platform/core/LineIndex.h"
+#include "platform/fs/FileSystem.h"
 
 #include <pugixml.hpp>
 
@@ -135,6 +136,11 @@ void placeTag(platform::LineIndex& lines, std::string_view markup, size_t nameOf
 }
 
 }  // namespace
+
+std::string StoryReading::readDocument(const std::string& path) {
+    const std::vector<uint8_t> bytes = platform::FileSystem::readWholeFile(path, MAX_DOCUMENT_BYTES);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 StoryReading StoryReading::read(std::string path, std::string markup, platform::ScriptEngine& evaluator) {
     StoryReading reading;

@@ -72,6 +72,12 @@ public:
         std::vector<std::string> variableNames;
     };
 
+    // The most a story document may hold.
+    static constexpr size_t MAX_DOCUMENT_BYTES = size_t(64) << 20;
+    // The text of the story document at `path`: a regular file of at most MAX_DOCUMENT_BYTES.
+    // Throws platform::FileError, whose reason() says why not.
+    static std::string readDocument(const std::string& path);
+
     // Reads `markup` as the runner reads a story document. `path` names the document in
     // positions and messages. Each motion is compiled by `evaluator`; none runs. Never throws for
     // what the markup holds: a document the runner cannot read is unreadable().
