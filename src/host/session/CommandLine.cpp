@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace host {
@@ -89,6 +90,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             if (line.from.empty()) throw UsageError("--from takes the key or the number of a motion");
         } else if (arg == "--check") {
             line.check = true;
+        } else if (arg == "--lsp") {
+            line.lsp = true;
+        } else if (arg == "--stdio" && line.lsp) {
+            // Editors' clients add it to say how they talk; standard input and output is the only way.
         } else if (arg == "--new") {
             line.newStory = value();
             if (line.newStory.empty()) throw UsageError("--new takes the directory of the new story");
@@ -109,6 +114,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
     }
     if (line.help) return line;
+    if (line.lsp) {
+        if (args.size() > 1 + static_cast<size_t>(std::count(args.begin(), args.end(), std::string("--stdio"))))
+            throw UsageError("--lsp serves an editor on standard input and output; it takes no other argument");
+        return line;
+    }
     const int tasks = int(line.check) + int(!line.newStory.empty()) + int(line.package) + int(line.version);
     if (tasks > 1) throw UsageError("--check, --new, --package and --version are separate tasks; give one");
     if ((!line.out.empty() || line.deb) && !line.package) throw UsageError("--out and --deb go with --package");
@@ -153,6 +163,7 @@ std::string CommandLine::usage() {
            "       huaben --new DIR\n"
            "       huaben --package [--assets DIR] [--out DIR] [--deb]\n"
            "       huaben --version [--assets DIR]\n"
+           "       huaben --lsp\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
            "  --fullscreen   a window that fills the screen\n"
@@ -167,6 +178,7 @@ std::string CommandLine::usage() {
            "  --out DIR      where --package puts them (default: the working directory)\n"
            "  --deb          --package also builds a Debian package\n"
            "  --version      prints the program's version; with --assets, the story's title, id and version\n"
+           "  --lsp          serves an editor the check, definitions and completion (language server)\n"
            "  --picture-budget MIB\n"
            "                 memory for decoded pictures, and the largest picture accepted (default 256)\n"
            "  --record FILE  write what the player does as a step file that --headless replays\n"

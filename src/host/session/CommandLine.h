@@ -9,10 +9,12 @@
 //     huaben --new DIR
 //     huaben --package [--assets DIR] [--out DIR] [--deb]
 //     huaben --version [--assets DIR]
+//     huaben --lsp
 //
 // The first form opens the window, the second runs a step script without one, the third checks
 // the story without playing it, the fourth writes a new story, the fifth packages the story for
-// players and the last prints the program's version (and the story's).
+// players, the sixth prints the program's version (and the story's) and the last serves an
+// editor as a language server on standard input and output.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,7 @@ struct CommandLine {
     // number; empty: the story's start.
     std::string from;
     bool check = false;
+    bool lsp = false;      // a language server for editors, on standard input and output
     std::string newStory;  // the directory to write a new story into (--new)
     bool package = false;  // build what a player downloads
     std::string out;       // where the package goes; empty: the working directory
