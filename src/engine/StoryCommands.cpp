@@ -77,7 +77,8 @@ ParamType StoryCommands::typeOf(Kind kind) {
         case Kind::Flag: return ParamType::Flag;
         case Kind::Value:
         case Kind::Choices:
-        case Kind::Options: break;
+        case Kind::Options:
+        case Kind::Place: break;
     }
     return ParamType::Any;
 }
@@ -173,7 +174,7 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
         command("show",
                 {{"name", Kind::Text, std::nullopt},
                  {"picture", Kind::Picture, Value("")},
-                 {"place", Kind::Value, Value()},
+                 {"place", Kind::Place, Value()},
                  {"options", Kind::Options, Value()}},
                 {"name, picture (\"\"), place, options",
                  "Shows a character under a name of your choosing, several at once, standing on the dialogue box and "
