@@ -32,9 +32,9 @@ TEST(LineIndexTest, CrLfAndALoneCrEachEndALine) {
         size_t offsetOfD;
         int lineOfD;
     };
-    for (const Case& c : {Case{"LF", "a\nb\nc\nd", 6, 4}, Case{"CRLF", "a\r\nb\r\nc\r\nd", 9, 4},
-                          Case{"lone CR", "a\rb\rc\rd", 6, 4}, Case{"mixed", "a\rb\r\nc\nd", 7, 4},
-                          Case{"blank CR lines", "a\r\r\rd", 4, 4}}) {
+    for (const Case& c :
+         {Case{"LF", "a\nb\nc\nd", 6, 4}, Case{"CRLF", "a\r\nb\r\nc\r\nd", 9, 4}, Case{"lone CR", "a\rb\rc\rd", 6, 4},
+          Case{"mixed", "a\rb\r\nc\nd", 7, 4}, Case{"blank CR lines", "a\r\r\rd", 4, 4}}) {
         SCOPED_TRACE(c.name);
         LineIndex lines(c.text);
         ASSERT_EQ(c.text[c.offsetOfD], 'd');
