@@ -3,9 +3,6 @@
 #include "engine/view/PlayView.h"
 
 #include "app/events/DataEvent.h"
-#include "engine/check/StoryReading.h"
-#include "engine/utils/ArrivalScene.h"
-
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
