@@ -4,6 +4,7 @@
 
 #include "engine/GameView.h"
 #include "engine/StoryCommands.h"
+#include "engine/StoryOptions.h"
 #include "platform/codec/CodecError.h"
 #include "platform/codec/ImageCodec.h"
 #include "platform/media/SoundDecoder.h"
@@ -181,6 +182,7 @@ public:
         }
         for (const StoryFinding& ignored : _reading.ignoredElements()) _findings.push_back(ignored);
         checkIdentity();
+        checkOptions();
         indexStory();
         for (const StoryReading::MotionReading& motion : _reading.motions()) checkMotion(motion);
         checkLastMotion();
@@ -232,6 +234,13 @@ private:
             return add(identity.line, 0, Severity::Error, "the icon " + what + " is not a PNG picture (\".png\")");
         if (const std::string& problem = _files.pictureProblem(icon); !problem.empty())
             add(identity.line, 0, Severity::Error, "the icon " + what + " cannot be shown: " + problem);
+    }
+
+    // The features the root element turns on: a value that turns nothing on is a mistake.
+    void checkOptions() {
+        if (!_reading.document()) return;
+        for (const std::string& problem : StoryOptions::of(*_reading.document()).problems)
+            add(_reading.identity().line, 0, Severity::Warning, problem);
     }
 
     // Keys, declared functions and the texts choices offer, across the whole story.
