@@ -5,10 +5,11 @@
 #include "engine/view/HomeView.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FileTree.h"
 #include "platform/media/SoundLibrary.h"
+#include "platform/system/Diagnostics.h"
 #include "ui/components/Component.h"
 #include "ui/tween/AnimationCore.h"
-#include "util/filesystem/FileCore.h"
 
 #include <string>
 #include <utility>
@@ -64,9 +65,12 @@ void GameView::registerAssets() {
     const std::string assets = platform::FileSystem::applicationDirectory() + "/" + ASSETS_DIR;
     const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
-    for (const platform::DirectoryEntry& entry : util::FileCore::getAllFiles(assets)) {
-        if (entry.isDirectory) continue;
-        const std::string key = platform::FileSystem::relativeToApplication(entry.path);
+    const auto skipped = [](const std::string& path, const std::string& reason) {
+        const platform::SourcePosition where{path};
+        platform::Diagnostics::warning(platform::Diagnostics::placed(where, reason + "; not read"), where);
+    };
+    for (const platform::FileTree::File& file : platform::FileTree::regularFiles(assets, skipped)) {
+        const std::string key = std::string(ASSETS_DIR) + "/" + file.relative;
         if (isSoundKey(key)) {
             sounds.registerExternal(key, key);
         } else {

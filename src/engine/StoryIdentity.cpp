@@ -1,12 +1,11 @@
 #include "engine/StoryIdentity.h"
 
+#include "engine/check/StoryReading.h"
 #include "platform/core/LineIndex.h"
 #include "platform/core/XmlDocument.h"
+#include "platform/fs/FileSystem.h"
 
 #include <pugixml.hpp>
-
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -41,11 +40,13 @@ StoryIdentity StoryIdentity::of(const platform::XmlDocument& document) {
 }
 
 StoryIdentity StoryIdentity::ofFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream markup;
-    markup << in.rdbuf();
-    return of(*platform::XmlDocument::make(markup.str()));
+    std::string markup;
+    try {
+        markup = StoryReading::readDocument(path);
+    } catch (const platform::FileError&) {
+        return {};  // whoever reads the story next says why it cannot be read
+    }
+    return of(*platform::XmlDocument::make(std::move(markup)));
 }
 
 }  // namespace engine

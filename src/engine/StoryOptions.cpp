@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -11,6 +12,15 @@ namespace engine {
 
 const std::vector<std::string>& StoryOptions::ATTRIBUTES() {
     static const std::vector<std::string> names = {"slots", "autosave", "rollback", "settings", "quickmenu"};
+    return names;
+}
+
+const std::vector<std::string>& StoryOptions::ROOT_ATTRIBUTES() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = {"title", "id", "version", "icon"};
+        all.insert(all.end(), ATTRIBUTES().begin(), ATTRIBUTES().end());
+        return all;
+    }();
     return names;
 }
 
@@ -56,6 +66,11 @@ StoryOptions StoryOptions::of(const platform::XmlDocument& document) {
     options.rollback = flag(root, "rollback", options.problems);
     options.settings = flag(root, "settings", options.problems);
     options.quickMenu = flag(root, "quickmenu", options.problems);
+    for (const pugi::xml_attribute& attribute : root.attributes()) {
+        const std::vector<std::string>& known = ROOT_ATTRIBUTES();
+        if (std::find(known.begin(), known.end(), attribute.name()) == known.end())
+            options.unknownAttributes.emplace_back(attribute.name());
+    }
     return options;
 }
 

@@ -22,6 +22,8 @@ struct StoryOptions {
     static constexpr int MAX_SLOTS = 99;
     // The root attributes read here, in the order the guide lists them.
     static const std::vector<std::string>& ATTRIBUTES();
+    // Every attribute a root element may have: the game's identity and the options.
+    static const std::vector<std::string>& ROOT_ATTRIBUTES();
 
     int slots = 1;  // 1: the one saved game of every story
     bool autosave = false;
@@ -30,6 +32,8 @@ struct StoryOptions {
     bool quickMenu = false;
     // One sentence per attribute whose value was not usable.
     std::vector<std::string> problems;
+    // The root's attributes that no story has, in their order.
+    std::vector<std::string> unknownAttributes;
 
     bool hasSlots() const { return slots > 1; }
 

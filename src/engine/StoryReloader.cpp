@@ -8,6 +8,7 @@
 #include "engine/view/PlayView.h"
 #include "platform/assets/BulkLoader.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FileTree.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/system/Diagnostics.h"
 #include "ui/components/Component.h"
@@ -29,14 +30,18 @@ StoryReloader::StoryReloader() : _seen(look()) {}
 
 StoryReloader::Stamps StoryReloader::look() {
     Stamps stamps;
-    std::error_code error;
-    const std::filesystem::path root = platform::FileSystem::applicationDirectory();
-    for (auto it = std::filesystem::recursive_directory_iterator(root / GameView::ASSETS_DIR, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_regular_file(error)) continue;
-        Stamp stamp{it->last_write_time(error), it->file_size(error)};
+    // What is left out was reported when the story started; looking again says nothing of it.
+    std::vector<platform::FileTree::File> files;
+    try {
+        files = platform::FileTree::regularFiles(assetsDirectory());
+    } catch (const platform::FileError&) {
+        return stamps;  // the directory is gone; the reload reports what it cannot read
+    }
+    for (const platform::FileTree::File& file : files) {
+        std::error_code error;
+        const Stamp stamp{std::filesystem::last_write_time(file.path, error), file.size};
         if (error) continue;  // gone meanwhile
-        stamps[std::filesystem::relative(it->path(), root).generic_string()] = stamp;
+        stamps[std::string(GameView::ASSETS_DIR) + "/" + file.relative] = stamp;
     }
     return stamps;
 }
@@ -44,8 +49,7 @@ StoryReloader::Stamps StoryReloader::look() {
 StoryReloader::StoryRead StoryReloader::readStory(const std::string& path, const std::string& shownPath) {
     std::string text;
     try {
-        const std::vector<uint8_t> bytes = platform::FileSystem::readFile(path);
-        text.assign(bytes.begin(), bytes.end());
+        text = StoryReading::readDocument(path);
     } catch (const platform::FileError& error) {
         return {nullptr, {StoryFinding{shownPath, 0, 0, StoryFinding::Severity::Error, error.what()}}};
     }

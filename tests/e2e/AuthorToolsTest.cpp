@@ -51,7 +51,8 @@ TEST(AuthorTools, CheckExitStatusSaysWhetherTheStoryCanBePlayed) {
     EXPECT_EQ(warned.out,
               "assets/Main.xml:1:53: warning: the story's last motion neither ends the game (gameOver) nor jumps "
               "(runScript): the player is stuck there\n"
-              "no errors, 1 warning\n");
+              "assets/Main.xml:1:53: warning: \"x\" is defined nowhere in the story, so reading it gives null\n"
+              "no errors, 2 warnings\n");
 
     const e2e::RunResult missing = e2e::runTool(dir, {"--check", "--assets", "nowhere"});
     EXPECT_EQ(missing.status, 2);

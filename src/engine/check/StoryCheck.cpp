@@ -5,8 +5,11 @@
 #include "engine/GameView.h"
 #include "engine/StoryCommands.h"
 #include "engine/StoryOptions.h"
+#include "engine/view/OptionsPanel.h"
 #include "platform/codec/CodecError.h"
 #include "platform/codec/ImageCodec.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/fs/FileTree.h"
 #include "platform/media/SoundDecoder.h"
 #include "platform/script/ScriptEngine.h"
 
@@ -49,15 +52,24 @@ int characters(std::string_view text) {
 class AssetFiles {
 public:
     explicit AssetFiles(const std::string& assetsDirectory) : _root(assetsDirectory) {
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(_root, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error)) {
-            if (!it->is_regular_file(error)) continue;
-            const std::string key = ASSETS_KEY_PREFIX + fs::relative(it->path(), _root, error).generic_string();
+        std::vector<platform::FileTree::File> files;
+        try {
+            files =
+                platform::FileTree::regularFiles(assetsDirectory, [&](const std::string& path, const std::string& why) {
+                    _skipped.push_back({path.substr(std::min(path.size(), assetsDirectory.size())), why});
+                });
+        } catch (const platform::FileError&) {
+            return;  // the story document's own check says what is wrong with the directory
+        }
+        for (const platform::FileTree::File& file : files) {
+            const std::string key = ASSETS_KEY_PREFIX + file.relative;
             _keys.insert(key);
             _byLowerCase.emplace(lowerCase(key), key);
         }
     }
+
+    // What the walk left out: the path below the directory ("/pipe.bin") and why.
+    const std::vector<std::pair<std::string, std::string>>& skipped() const { return _skipped; }
 
     bool has(const std::string& key) const { return _keys.count(key) != 0; }
     // The key that differs from `key` only in case; "" when there is none.
@@ -100,6 +112,7 @@ private:
     std::unordered_map<std::string, std::string> _byLowerCase;
     std::unordered_map<std::string, std::string> _pictures;
     std::unordered_map<std::string, std::string> _sounds;
+    std::vector<std::pair<std::string, std::string>> _skipped;
 };
 
 size_t editDistance(std::string_view a, std::string_view b) {
@@ -137,6 +150,13 @@ const std::vector<std::string>& runnerMembers() {
     return names;
 }
 
+// Properties of the runner that every motion sees as names: reading them reads the story's own
+// state, and assigning them changes it.
+const std::vector<std::string>& runnerProperties() {
+    static const std::vector<std::string> names = {"count", "xmlName", "scriptDic", "context", "thisObj"};
+    return names;
+}
+
 std::string describeLiteral(const Value& v) {
     if (v.isString()) return "the text " + quoted(v.asString());
     if (v.isArray()) return "a list";
@@ -147,26 +167,18 @@ std::string describeLiteral(const Value& v) {
 
 // ---- Checking -------------------------------------------------------------------------------------
 
-// The finding for a motion the evaluator does not compile, naming syntax the statement language
-// lacks and the form to write instead.
+// The finding for a motion the evaluator does not compile, placed at what explains it where that
+// is found, with the form to write instead.
 StoryFinding compileFinding(const StoryReading& reading, const StoryReading::MotionReading& motion) {
     const platform::ScriptError& error = *motion.compileError;
     std::string message = error.message();
     if (const size_t at = message.rfind(" (line "); at != std::string::npos && message.back() == ')') message.erase(at);
-    int column = 0;
-    int length = 0;
-    if (motion.unsupported && motion.unsupported->line == error.documentLine()) {
-        column = motion.unsupported->column;
-        length = motion.unsupported->length;
-    }
-    if (motion.unsupported) {
-        message += "; the statement language has no " + motion.unsupported->what;
-        if (motion.unsupported->line != error.documentLine())
-            message += " (line " + std::to_string(motion.unsupported->line) + ")";
-        message += ": write " + motion.unsupported->supportedForm + " instead";
-    }
-    return StoryFinding{reading.path(), error.documentLine(), column, StoryFinding::Severity::Error, message}.spanning(
-        length);
+    if (!motion.syntaxHint)
+        return StoryFinding{reading.path(), error.documentLine(), 0, StoryFinding::Severity::Error, message};
+    const platform::ScriptPrepass::SyntaxHint& hint = *motion.syntaxHint;
+    return StoryFinding{reading.path(), hint.line, hint.column, StoryFinding::Severity::Error,
+                        message + "; " + hint.hint}
+        .spanning(hint.length);
 }
 
 class Checker {
@@ -175,6 +187,8 @@ public:
         : _reading(reading), _files(assetsDirectory), _shown(std::move(shownDirectory)) {}
 
     std::vector<StoryFinding> run() {
+        for (const auto& [below, why] : _files.skipped())
+            _findings.push_back(StoryFinding{_shown + below, 0, 0, Severity::Warning, why + "; not read"});
         if (_reading.unreadable()) {
             _findings.push_back(*_reading.unreadable());
             checkHomeFiles();
@@ -186,6 +200,10 @@ public:
         indexStory();
         for (const StoryReading::MotionReading& motion : _reading.motions()) checkMotion(motion);
         checkLastMotion();
+        checkReachable();
+        checkChoicesHandled();
+        checkValuesSet();
+        checkNames();
         checkHomeFiles();
         std::stable_sort(_findings.begin(), _findings.end(), [](const StoryFinding& a, const StoryFinding& b) {
             if (a.path != b.path) return false;
@@ -239,8 +257,15 @@ private:
     // The features the root element turns on: a value that turns nothing on is a mistake.
     void checkOptions() {
         if (!_reading.document()) return;
-        for (const std::string& problem : StoryOptions::of(*_reading.document()).problems)
+        const StoryOptions options = StoryOptions::of(*_reading.document());
+        for (const std::string& problem : options.problems)
             add(_reading.identity().line, 0, Severity::Warning, problem);
+        for (const std::string& name : options.unknownAttributes) {
+            std::string message = quoted(name) + " is not an attribute of <data>; it does nothing";
+            if (const std::string close = nearest(name, StoryOptions::ROOT_ATTRIBUTES()); !close.empty())
+                message += ": did you mean " + close + "=\"...\"?";
+            add(_reading.identity().line, 0, Severity::Warning, message);
+        }
     }
 
     // Keys, declared functions and the texts choices offer, across the whole story.
@@ -264,13 +289,26 @@ private:
                         _optionsAllLiteral = false;
                 }
             }
-            if (motion.key.empty()) continue;
-            if (const auto earlier = _keyLines.find(motion.key); earlier != _keyLines.end()) {
-                add(motion.line, 0, Severity::Warning,
-                    "the key " + quoted(motion.key) + " is on line " + std::to_string(earlier->second) +
-                        " already; jumps to it go to this later motion");
+            const StoryReading::Attribute* keyAttribute = nullptr;
+            for (const StoryReading::Attribute& attribute : motions[i].attributes) {
+                if (attribute.name == "key") {
+                    keyAttribute = &attribute;
+                    continue;
+                }
+                std::string message =
+                    quoted(attribute.name) + " is not an attribute of <motion>, which has only \"key\"";
+                if (!nearest(attribute.name, {"key"}).empty()) message += ": did you mean key=\"...\"?";
+                add(attribute.line, attribute.column, Severity::Warning, message, characters(attribute.name));
             }
-            _keyLines[motion.key] = motion.line;
+            if (motion.key.empty()) continue;
+            const int keyLine = keyAttribute ? keyAttribute->line : motion.line;
+            if (const auto earlier = _keyLines.find(motion.key); earlier != _keyLines.end()) {
+                add(keyLine, keyAttribute ? keyAttribute->column : 0, Severity::Warning,
+                    "the key " + quoted(motion.key) + " is on line " + std::to_string(earlier->second) +
+                        " already; jumps to it go to this later motion",
+                    keyAttribute ? characters("key") : 0);
+            }
+            _keyLines[motion.key] = keyLine;
             _keyIndex[motion.key] = i;
         }
         for (const StoryCommands::Signature& command : StoryCommands::all()) _callable.push_back(command.name);
@@ -310,6 +348,16 @@ private:
             return add(call, Severity::Error,
                        call.name + " takes " + limit + ", " + std::to_string(call.arguments.size()) + " given");
         }
+        const size_t required = static_cast<size_t>(
+            std::count_if(command->params.begin(), command->params.end(), [](const auto& p) { return !p.hasDefault; }));
+        if (call.arguments.size() < required) {
+            std::string names;
+            for (size_t i = 0; i < required; ++i) names += (i ? ", " : "") + command->params[i].name;
+            return add(call, Severity::Error,
+                       call.name + " wants " + std::to_string(required) +
+                           (required == 1 ? " argument (" : " arguments (") + names + "), " +
+                           std::to_string(call.arguments.size()) + " given");
+        }
         if (call.name == "talk" && call.arguments.size() == 1) {
             add(call, Severity::Warning,
                 "talk with one argument shows it as the speaker's name, with an empty line; narration is "
@@ -331,8 +379,24 @@ private:
             if (!literal.isArray()) {
                 add(call, Severity::Error,
                     "showOptions wants a list of texts, such as [\"Yes\", \"No\"], not " + describeLiteral(literal));
+            } else if (literal.asArray()->elements.empty()) {
+                add(call, Severity::Error,
+                    "showOptions([]) offers nothing to choose, and the story cannot move on: give it the options");
+            } else if (literal.asArray()->elements.size() > OptionsPanel::BUTTON_COUNT) {
+                add(call, Severity::Error,
+                    "the choice panel shows at most " + std::to_string(OptionsPanel::BUTTON_COUNT) + " options, " +
+                        std::to_string(literal.asArray()->elements.size()) + " given: those after the " +
+                        std::to_string(OptionsPanel::BUTTON_COUNT) + "th are never shown");
             }
             return;
+        }
+        // Durations are in seconds; a figure this large is almost always meant as milliseconds.
+        if (param.name == "duration" && literal.isNumber() && literal.toNumber() >= 100) {
+            std::ostringstream seconds;
+            seconds << literal.toNumber() / 1000;
+            add(call, Severity::Warning,
+                call.name + "(" + literal.toString() + ") takes " + literal.toString() +
+                    " seconds: durations are in seconds, so " + seconds.str() + " is meant if those are milliseconds");
         }
         if (param.type == platform::ParamType::Number && !literal.isNumber()) {
             if (std::isnan(literal.toNumber()) || literal.isArray() || literal.isBool() || literal.isNull()) {
@@ -420,6 +484,166 @@ private:
         }
     }
 
+    // Motions no path from the first motion reaches: a motion moves on to the next one unless a
+    // statement of its own that always runs ends the game or jumps, and to the targets of its
+    // literal jumps (a motion that does not compile runs nothing and moves on). A jump to a key
+    // or number only a run knows leaves every motion possibly reached.
+    void checkReachable() {
+        const auto& motions = _reading.motions();
+        if (motions.empty()) return;
+        std::vector<std::vector<size_t>> next(motions.size());
+        std::vector<size_t> roots = {0};
+        for (size_t i = 0; i < motions.size(); ++i) {
+            bool stops = false;
+            for (const StoryReading::Call& call : motions[i].calls) {
+                if (_declared.count(call.name)) continue;
+                if (call.unconditional && call.name == "gameOver") stops = true;
+                if (call.name == "next" && i + 1 < motions.size()) next[i].push_back(i + 1);
+                if (call.name != "runScript" || call.arguments.size() != 1) continue;
+                const std::optional<Value>& target = call.arguments[0];
+                if (!target || !(target->isString() || target->isNumber())) return;
+                std::optional<size_t> index;
+                if (target->isString()) {
+                    if (const auto found = _keyIndex.find(target->asString()); found != _keyIndex.end())
+                        index = found->second;
+                } else if (target->toNumber() >= 0 && target->toNumber() < static_cast<double>(motions.size())) {
+                    index = static_cast<size_t>(target->toNumber());
+                }
+                // A jump that lands nowhere is reported as such; the story stays where it was.
+                if (!index || *index == 0) continue;
+                if (call.unconditional) stops = true;
+                (call.insideFunction ? roots : next[i]).push_back(*index);
+            }
+            if (!stops && i + 1 < motions.size()) next[i].push_back(i + 1);
+        }
+        std::vector<bool> reached(motions.size(), false);
+        std::vector<size_t> pending = roots;
+        while (!pending.empty()) {
+            const size_t i = pending.back();
+            pending.pop_back();
+            if (reached[i]) continue;
+            reached[i] = true;
+            for (size_t j : next[i]) pending.push_back(j);
+        }
+        for (size_t i = 0; i < motions.size();) {
+            if (reached[i]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < motions.size() && !reached[end]) ++end;
+            std::string message = "no path from the first motion reaches this motion";
+            if (end - i > 1) message += " nor the " + std::to_string(end - i - 1) + " after it";
+            message += ": give it a key and jump to it with runScript, or remove it";
+            add(motions[i].tagLine, motions[i].tagColumn, Severity::Warning, message, characters("<motion"));
+            i = end;
+        }
+    }
+
+    // The options of a literal choice that the motion after it, which tells the options apart
+    // with a switch on lastSelect and no default, handles with no case or comparison: choosing
+    // one runs none of the branches.
+    void checkChoicesHandled() {
+        const auto& motions = _reading.motions();
+        for (size_t i = 0; i + 1 < motions.size(); ++i) {
+            const StoryReading::MotionReading& after = motions[i + 1];
+            if (after.compileError) continue;
+            std::unordered_set<std::string> handled;
+            for (const StoryReading::CaseLabel& label : after.caseLabels) {
+                if (label.subject != "lastSelect") continue;
+                if (!label.literal) return;
+                handled.insert(label.literal->toString());
+            }
+            if (handled.empty()) continue;
+            if (std::count(after.defaultSubjects.begin(), after.defaultSubjects.end(), "lastSelect")) continue;
+            for (const StoryReading::Comparison& comparison : after.comparisons) {
+                if (comparison.subject == "lastSelect") handled.insert(comparison.literal.toString());
+            }
+            for (const StoryReading::Call& call : motions[i].calls) {
+                if (call.name != "showOptions" || call.arguments.empty() || !call.arguments[0] ||
+                    !call.arguments[0]->isArray())
+                    continue;
+                for (const Value& option : call.arguments[0]->asArray()->elements) {
+                    if (!option.isString() || handled.count(option.asString())) continue;
+                    add(call, Severity::Warning,
+                        "no case of the next motion's switch (line " + std::to_string(after.motion.line) +
+                            ") handles the option " + quoted(option.asString()) +
+                            ", and it has no default: choosing it runs none of the branches");
+                }
+            }
+        }
+    }
+
+    // Values read with getValue under a key that no setValue of the story gives.
+    void checkValuesSet() {
+        std::unordered_set<std::string> set;
+        for (const StoryReading::MotionReading& motion : _reading.motions()) {
+            for (const StoryReading::Call& call : motion.calls) {
+                if (call.name != "setValue" || call.arguments.empty()) continue;
+                if (!call.arguments[0]) return;  // a key only a run knows
+                set.insert(call.arguments[0]->toString());
+            }
+        }
+        std::vector<std::string> keys(set.begin(), set.end());
+        std::sort(keys.begin(), keys.end());
+        for (const StoryReading::MotionReading& motion : _reading.motions()) {
+            for (const StoryReading::Call& call : motion.calls) {
+                if (call.name != "getValue" || call.arguments.empty() || !call.arguments[0]) continue;
+                const std::string key = call.arguments[0]->toString();
+                if (set.count(key)) continue;
+                std::string message = "no motion sets " + quoted(key) + " with setValue, so getValue gives null here";
+                if (const std::string close = nearest(key, keys); !close.empty())
+                    message += "; did you mean " + quoted(close) + "?";
+                add(call, Severity::Warning, message);
+            }
+        }
+    }
+
+    // Names read that nothing defines, and assignments to the runner's own properties.
+    void checkNames() {
+        std::unordered_set<std::string> defined(_declared.begin(), _declared.end());
+        defined.insert(_variables.begin(), _variables.end());
+        defined.insert(runnerProperties().begin(), runnerProperties().end());
+        defined.insert(runnerMembers().begin(), runnerMembers().end());
+        defined.insert("lastSelect");
+        for (const StoryReading::MotionReading& motion : _reading.motions()) {
+            for (const StoryReading::NameUse& use : motion.names) {
+                if (use.kind != StoryReading::NameUse::Kind::Read) defined.insert(use.name);
+            }
+        }
+        std::vector<std::string> candidates(defined.begin(), defined.end());
+        std::sort(candidates.begin(), candidates.end());
+        for (const StoryReading::MotionReading& motion : _reading.motions()) {
+            for (const StoryReading::NameUse& use : motion.names) {
+                if (use.kind != StoryReading::NameUse::Kind::Read) {
+                    checkRunnerAssignment(use);
+                    continue;
+                }
+                if (defined.count(use.name) || StoryCommands::find(use.name) || evaluator().hasGlobal(use.name))
+                    continue;
+                std::string message = quoted(use.name) + " is defined nowhere in the story, so reading it gives null";
+                if (const std::string close = nearest(use.name, candidates); !close.empty())
+                    message += "; did you mean " + quoted(close) + "?";
+                add(use.line, use.column, Severity::Warning, message, characters(use.name));
+            }
+        }
+    }
+
+    void checkRunnerAssignment(const StoryReading::NameUse& use) {
+        if (use.insideFunction) return;
+        const auto& reserved = runnerProperties();
+        if (std::find(reserved.begin(), reserved.end(), use.name) == reserved.end()) return;
+        const std::string what = use.name == "count" ? "the number of the motion being run, so the story moves on from "
+                                                       "another motion"
+                                 : use.name == "xmlName" ? "the name of the story document being played"
+                                                         : "part of the story's runner";
+        const bool declared = use.kind == StoryReading::NameUse::Kind::Declared;
+        add(use.line, use.column, declared ? Severity::Error : Severity::Warning,
+            std::string(declared ? "var " : "assigning ") + use.name + " changes the runner's " + use.name + ", " +
+                what + ": choose another name (such as " + use.name + "1), or setValue for a value that lasts",
+            characters(use.name));
+    }
+
     void checkHomeFiles() {
         struct HomeFile {
             const char* name;
@@ -478,12 +702,14 @@ std::vector<StoryFinding> StoryCheck::checkDirectory(const std::string& assetsDi
         return {StoryFinding{shownStory, 0, 0, Severity::Error,
                              fs::exists(story, error) ? "not a file" : "missing: the story document"}};
     }
-    std::ifstream in(story, std::ios::binary);
-    std::ostringstream markup;
-    markup << in.rdbuf();
-    if (!in && !in.eof()) return {StoryFinding{shownStory, 0, 0, Severity::Error, "cannot be read"}};
+    std::string markup;
+    try {
+        markup = StoryReading::readDocument(story.string());
+    } catch (const platform::FileError& failure) {
+        return {StoryFinding{shownStory, 0, 0, Severity::Error, failure.reason()}};
+    }
     platform::ScriptEngine evaluator;
-    const StoryReading reading = StoryReading::read(shownStory, markup.str(), evaluator);
+    const StoryReading reading = StoryReading::read(shownStory, std::move(markup), evaluator);
     return check(reading, assetsDirectory, shownDirectory);
 }
 

@@ -29,7 +29,12 @@ public:
         int line = 0;
         int column = 0;
         std::vector<std::optional<platform::Value>> arguments;
+        // A statement of the motion's own that always runs (outside functions, branches, loops).
+        bool unconditional = false;
+        bool insideFunction = false;
     };
+    using NameUse = platform::ScriptPrepass::NameUse;
+    using Comparison = platform::ScriptPrepass::Comparison;
     // A case label of a switch on one bare name, such as `switch (lastSelect)`.
     struct CaseLabel {
         std::string subject;
@@ -37,20 +42,41 @@ public:
         int column = 0;
         std::optional<platform::Value> literal;
     };
+    // An attribute of a <motion> start tag, where its name is.
+    struct Attribute {
+        std::string name;
+        int line = 0;
+        int column = 0;
+    };
     struct MotionReading {
         ScriptManager::Motion motion;
+        // Where its start tag "<motion" begins, and its attributes.
+        int tagLine = 0;
+        int tagColumn = 0;
+        std::vector<Attribute> attributes;
         // Why the evaluator does not compile the motion, placed at its line of the document;
         // none when it compiles.
         std::optional<platform::ScriptError> compileError;
-        // When it does not compile: the first syntax the statement language lacks, if any, at its
-        // place in the document.
-        std::optional<platform::ScriptPrepass::UnsupportedSyntax> unsupported;
+        // When it does not compile: what explains it, if found, at its place in the document.
+        std::optional<platform::ScriptPrepass::SyntaxHint> syntaxHint;
         std::vector<Call> calls;
         std::vector<CaseLabel> caseLabels;
+        // Subjects of its switches on one bare name that have a `default` label.
+        std::vector<std::string> defaultSubjects;
+        // Bare names read, assigned or declared with `var`, and comparisons of one with a literal,
+        // at their places in the document.
+        std::vector<NameUse> names;
+        std::vector<Comparison> comparisons;
         std::vector<std::string> declaredFunctions;
         // Names declared with `var` or as function parameters, whose values only a run knows.
         std::vector<std::string> variableNames;
     };
+
+    // The most a story document may hold.
+    static constexpr size_t MAX_DOCUMENT_BYTES = size_t(64) << 20;
+    // The text of the story document at `path`: a regular file of at most MAX_DOCUMENT_BYTES.
+    // Throws platform::FileError, whose reason() says why not.
+    static std::string readDocument(const std::string& path);
 
     // Reads `markup` as the runner reads a story document. `path` names the document in
     // positions and messages. Each motion is compiled by `evaluator`; none runs. Never throws for

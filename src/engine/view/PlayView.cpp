@@ -1,6 +1,5 @@
-// Sections: reading a saved scene, reflection, construction and building, the commands, the
-// input rules, the pause menu, keys and the wheel, the backlog, auto and skip, saving and
-// restoring, layout.
+// Sections: reflection, construction and building, the commands, the input rules, the pause
+// menu, the player's actions, the backlog, auto and skip, saving and restoring, layout.
 #include "engine/view/PlayView.h"
 
 #include "app/events/GameEvent.h"
@@ -14,13 +13,9 @@
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
-#include "platform/core/CycleCollector.h"
 #include "platform/core/Utf16.h"
 #include "platform/display/PixelData.h"
 #include "platform/display/Stage.h"
-#include "platform/events/KeyEvent.h"
-#include "platform/events/PointerEvent.h"
-#include "platform/events/WheelEvent.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
@@ -35,7 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,48 +50,6 @@ const char* const SKIN = "darkBlueRoundFlatSkin";
 // A label's field shows its text 4 pixels in from each side.
 constexpr double TEXT_PADDING = 8;
 
-// The entries of a scene record read back from a saved game. Entries are absent until the first
-// command that writes them, so an absent entry is normal; one of the wrong kind is damage, which
-// is reported (as the restore's own diagnostic line) and read as the entry's command default.
-class SavedScene {
-public:
-    SavedScene(MapPtr record, std::source_location where) : _record(std::move(record)), _where(where) {}
-
-    bool flag(const char* key, bool absent) const {
-        const Value v = _record->get(key);
-        if (v.isBool()) return v.asBool();
-        if (!v.isUndefined()) wrongType(key, v);
-        return absent;
-    }
-
-    // `expected`: the entry belongs to a part of the scene that is shown, so it must be there.
-    Value text(const char* key, bool expected) const {
-        const Value v = _record->get(key);
-        if (v.isString()) return v;
-        if (!v.isUndefined())
-            wrongType(key, v);
-        else if (expected)
-            platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene lacks:", _where), key);
-        return Value("");
-    }
-
-    double number(const char* key) const {
-        const Value v = _record->get(key);
-        if (v.isNumber() && std::isfinite(v.asNumber())) return v.asNumber();
-        if (!v.isUndefined()) wrongType(key, v);
-        return 0;
-    }
-
-private:
-    void wrongType(const char* key, const Value& v) const {
-        platform::DiagnosticTrace::warning(platform::TraceArgument("the saved scene holds a wrong value:", _where), key,
-                                           Value::typeName(v.type()));
-    }
-
-    MapPtr _record;
-    std::source_location _where;
-};
-
 std::shared_ptr<ScriptManager> runner() { return Singleton::scriptManager(); }
 
 // The id of the story being played, when it has one of the required form; "" otherwise, and so a
@@ -109,22 +61,8 @@ std::string storyId() {
     return identity.hasValidId() ? identity.id : "";
 }
 
-// Marks a scene that is being built again from a record, whose lines the backlog holds already.
-struct Replaying {
-    bool& flag;
-    explicit Replaying(bool& f) : flag(f) { flag = true; }
-    ~Replaying() { flag = false; }
-};
-
 // An asset path as a story problem names it: quoted when it is a text.
 std::string quotedPath(const Value& path) { return path.isString() ? "\"" + path.asString() + "\"" : path.toString(); }
-
-// A story may make its values cyclic (a list holding itself); the cycles go with the record that
-// holds them.
-void dropStoryValues(MapPtr& values) {
-    const Value dropped(std::move(values));
-    platform::CycleCollector::release(dropped);
-}
 
 // The "text" of a panel's or the pause menu's "select"; undefined for an event without data.
 Value selectedText(platform::Event& e) {
@@ -165,15 +103,13 @@ PlayView::PlayView(platform::MapPtr dataSource)
       backlogView(ui::Component::create<BacklogView>()),
       autoMark(ui::Component::create<ui::Label>()),
       skipMark(ui::Component::create<ui::Label>()),
-      shakeManager(std::make_shared<ShakeManager>()) {}
+      shakeManager(std::make_shared<ShakeManager>()),
+      _input([this](const PlayInput::Command& command) { perform(command); }) {}
 
 PlayView::~PlayView() {
     cancelLoadScene();
     clearTimer(_autoTimer);
     clearTimer(_skipTimer);
-    stopListeningToStage();
-    dropStoryValues(_statusData);
-    dropStoryValues(_userValues);
 }
 
 void PlayView::sizeFromStage() {
@@ -195,18 +131,23 @@ void PlayView::sizeFromStage() {
 
 void PlayView::createChildren() {
     ui::Page::createChildren();
-
     for (const platform::DisplayNodePtr& child : std::vector<platform::DisplayNodePtr>{
              bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
              pauseMenuView, backlogView, autoMark, skipMark, shakeBand})
         addChild(child);
-
     shakeManager->setTarget(sharedNode());
     shakeBand->setVisible(false);
     shakeBand->setMouseEnabled(false);
     shakeManager->addEventListener(
         ShakeManager::SHAKE_COMPLETE, [this](platform::Event&) { shakeBand->setVisible(false); }, weak_from_this());
+    buildScene();
+    buildControls();
+    connectInput();
+    registerStoryDocument();
+    registerCommands();
+}
 
+void PlayView::buildScene() {
     fadeView->setAlpha(0);
     fadeView->setPercentWidth(1);
     fadeView->setPercentHeight(1);
@@ -245,16 +186,6 @@ void PlayView::createChildren() {
     nameLable->setBgSkin(ui::ZuvelUI::getSkin(SKIN));
     nameLable->setAlpha(0.8);
 
-    optionsPanel->setCenterX(0);
-    optionsPanel->setPercentCenterY(-0.15);
-    optionsPanel->setPercentHeight(0.4);
-    optionsPanel->setPercentWidth(0.6);
-    // Listeners are tied to this screen's lifetime: an element kept elsewhere never calls into a
-    // dead play screen.
-    const std::weak_ptr<void> self = weak_from_this();
-    optionsPanel->addEventListener(
-        OptionsPanel::SELECT, [this](platform::Event& e) { onSelect(selectedText(e)); }, self);
-
     picView->setCenterX(0);
     picView->setPercentCenterY(-0.1);
     picView->setPercentWidth(0.4);
@@ -262,16 +193,19 @@ void PlayView::createChildren() {
     picView->setContentScaleMode("showAll");
     picView->setMouseChildren(false);
     picView->setMouseEnabled(false);
+}
+
+void PlayView::buildControls() {
+    optionsPanel->setCenterX(0);
+    optionsPanel->setPercentCenterY(-0.15);
+    optionsPanel->setPercentHeight(0.4);
+    optionsPanel->setPercentWidth(0.6);
 
     pauseBtn->setRight(10);
     pauseBtn->setTop(10);
     pauseBtn->setText("菜单");
-    pauseBtn->addEventListener(
-        platform::PointerEvent::CLICK, [this](platform::Event&) { showPauseMenu(); }, self);
 
     pauseMenuView->setVisible(false);
-    pauseMenuView->addEventListener(
-        PauseMenuView::SELECT, [this](platform::Event& e) { onPauseMenuView(selectedText(e)); }, self);
 
     saveTipLabel->setText(SAVE_TIP_SAVED);
     saveTipLabel->setAlpha(0);
@@ -283,8 +217,6 @@ void PlayView::createChildren() {
     backlogView->setPercentWidth(1);
     backlogView->setPercentHeight(1);
     backlogView->setVisible(false);
-    backlogView->addEventListener(
-        BacklogView::CLOSE, [this](platform::Event&) { hideBacklog(); }, self);
 
     for (const auto& [mark, text] : {std::pair{autoMark, AUTO_MARK}, std::pair{skipMark, SKIP_MARK}}) {
         mark->setText(text);
@@ -301,7 +233,24 @@ void PlayView::createChildren() {
     // The toolkit's metrics are new by then: it listens from before any screen was made.
     if (const auto& stage = ui::ZuvelUI::stage())
         stage->addEventListener(
-            platform::Event::RESIZE, [this](platform::Event&) { sizeFromStage(); }, self);
+            platform::Event::RESIZE, [this](platform::Event&) { sizeFromStage(); }, weak_from_this());
+}
+
+void PlayView::connectInput() {
+    // Listeners are tied to this screen's lifetime: an element kept elsewhere never calls into a
+    // dead play screen.
+    const std::weak_ptr<void> self = weak_from_this();
+    optionsPanel->addEventListener(
+        OptionsPanel::SELECT, [this](platform::Event& e) { onSelect(selectedText(e)); }, self);
+    pauseMenuView->addEventListener(
+        PauseMenuView::SELECT, [this](platform::Event& e) { onPauseMenuView(selectedText(e)); }, self);
+    backlogView->addEventListener(
+        BacklogView::CLOSE, [this](platform::Event&) { hideBacklog(); }, self);
+    fadeView->addEventListener(
+        FadeView::FADE_COMPLETE, [this](platform::Event&) { onFadeComplete(); }, self);
+    _input.bindClick(*pauseBtn, PlayInput::Action::PauseMenu, self);
+    _input.bindClick(*bg, PlayInput::Action::Next, self);
+    _input.bindClick(*dialogText, PlayInput::Action::Next, self);
 
     addEventListener(
         platform::Event::ADDED_TO_STAGE,
@@ -312,18 +261,9 @@ void PlayView::createChildren() {
     addEventListener(
         platform::Event::REMOVED_FROM_STAGE,
         [this](platform::Event& e) {
-            if (e.target() == this) stopListeningToStage();
+            if (e.target() == this) _input.stopListening();
         },
         self);
-
-    registerStoryDocument();
-    fadeView->addEventListener(
-        FadeView::FADE_COMPLETE, [this](platform::Event&) { onFadeComplete(); }, self);
-    bg->addEventListener(
-        platform::PointerEvent::CLICK, [this](platform::Event&) { onNext(); }, self);
-    dialogText->addEventListener(
-        platform::PointerEvent::CLICK, [this](platform::Event&) { onNext(); }, self);
-    registerCommands();
 }
 
 void PlayView::registerStoryDocument() {
@@ -426,58 +366,53 @@ void PlayView::registerCommands() {
 void PlayView::talk(const Value& charName, const Value& content, bool clickNext) {
     if (charName.isNullish())
         throw std::invalid_argument("talk: the speaker is " + charName.toString() + ", not a text");
-    _statusData->set("talkName", charName);
-    _statusData->set("talkContent", content);
-    _statusData->set("talkClickNext", clickNext);
-    _statusData->set("talkVisible", true);
+    _model.scene().showTalk(charName, content, clickNext);
     dialogText->setVisible(true);
     const std::string name = charName.toString();
     nameLable->setVisible(!name.empty());
     if (!name.empty()) nameLable->setText(name);
-    _clickNext = clickNext;
+    _model.setClickNext(clickNext);
     TextFieldCore::getAnimation(dialogText)
         ->reset(platform::Map::make({{"text", content}, {"interval", Value(TALK_INTERVAL)}}));
-    if (!_replaying) _backlog.addLine(name, content.toString());
+    _model.recordLine(name, content.toString());
     armAuto();
 }
 
 void PlayView::hideTalk() {
-    _statusData->set("talkVisible", false);
+    _model.scene().hideTalk();
     dialogText->setVisible(false);
     nameLable->setVisible(false);
 }
 
 void PlayView::changeBg(const Value& name) {
-    _statusData->set("bgUrl", name);
+    _model.scene().setBackground(name);
     bg->setContent(pictureOf(name));
     bg->redraw();
 }
 
 void PlayView::showChar(const Value& name) {
+    _model.scene().showChar(name);
     if (!(name.isString() && name.asString().empty())) {
-        _statusData->set("charUrl", name);
         charView->setContent(pictureOf(name));
         charView->redraw();
     }
-    _statusData->set("charVisible", true);
     charView->setVisible(true);
 }
 
 void PlayView::hideChar() {
-    _statusData->set("charVisible", false);
+    _model.scene().hideChar();
     charView->setVisible(false);
 }
 
 void PlayView::showPic(const Value& name) {
-    _statusData->set("picUrl", name);
-    _statusData->set("picVisible", true);
+    _model.scene().showPic(name);
     picView->setContent(pictureOf(name));
     picView->redraw();
     picView->setVisible(true);
 }
 
 void PlayView::hidePic() {
-    _statusData->set("picVisible", false);
+    _model.scene().hidePic();
     picView->setVisible(false);
 }
 
@@ -485,7 +420,7 @@ void PlayView::showOptions(const Value& opts, bool clickNext) {
     optionsPanel->setVisible(true);
     optionsPanel->setDisabled(false);
     optionsPanel->showOptions(opts);
-    _clickNext = clickNext;
+    _model.setClickNext(clickNext);
     optionsPanel->resize();
 }
 
@@ -527,8 +462,7 @@ void PlayView::drawShakeBand() {
 
 void PlayView::playMusic(const Value& url, double volume, double startTime) {
     playNamed(url, volume, startTime, MUSIC_PASSES);
-    _statusData->set("musicUrl", url);
-    _statusData->set("musicPlay", true);
+    _model.scene().playMusic(url);
 }
 
 void PlayView::playSound(const Value& url) { playNamed(url, 1, 0, SOUND_PASSES); }
@@ -546,21 +480,18 @@ void PlayView::playNamed(const Value& url, double volume, double startMs, int pa
 }
 
 void PlayView::stopMusic(const Value& url) {
-    _statusData->set("musicPlay", false);
+    _model.scene().stopMusic();
     if (url.isString()) platform::SoundLibrary::instance().stop(url.asString());
 }
 
 void PlayView::stopAllSounds() {
-    _statusData->set("musicPlay", false);
+    _model.scene().stopMusic();
     platform::SoundLibrary::instance().stopAll();
 }
 
-Value PlayView::getValue(const Value& key) const {
-    const std::string name = key.toString();
-    return _userValues->has(name) ? _userValues->get(name) : Value::null();
-}
+Value PlayView::getValue(const Value& key) const { return _model.value(key); }
 
-void PlayView::setValue(const Value& key, const Value& value) { _userValues->set(key.toString(), value); }
+void PlayView::setValue(const Value& key, const Value& value) { _model.setValue(key, value); }
 
 void PlayView::gameOver() {
     if (_gameOver) return;
@@ -620,7 +551,7 @@ void PlayView::onNext() {
         armAuto();
         return;
     }
-    if (!_clickNext) return;
+    if (!_model.clickNext()) return;
     markRead();
     runner()->runScript();
 }
@@ -629,8 +560,8 @@ void PlayView::onSelect(const Value& text) {
     if (_gameOver) return;
     hideOptions();
     markRead();
-    _backlog.addChoice(text.toString());
-    _lastSelect = text;
+    _model.recordChoice(text.toString());
+    _model.setLastSelect(text);
     runner()->setContext(Value(platform::Map::make({{"lastSelect", text}})));
     runner()->runScript();
 }
@@ -679,80 +610,54 @@ void PlayView::onPauseMenuView(const Value& text) {
     }
 }
 
-// ---- keys and the wheel ----
+// ---- the player's actions ----
 
 namespace {
 
-constexpr uint32_t KEY_TAB = 9;
-constexpr uint32_t KEY_PAGE_UP = 33;
-constexpr uint32_t KEY_PAGE_DOWN = 34;
-constexpr uint32_t KEY_A = 65;
 // Entries that PageUp and PageDown scroll the backlog by.
 constexpr int BACKLOG_PAGE = 5;
 
 }  // namespace
 
 void PlayView::listenToStage() {
-    platform::Stage* stage = this->stage();
-    if (!stage) return;
-    if (_keyStage.lock().get() == stage) return;
-    stopListeningToStage();
-    _keyStage = stage->sharedNode();
-    const std::weak_ptr<void> self = weak_from_this();
-    _stageListeners = {
-        stage->addEventListener(
-            platform::KeyEvent::KEY_DOWN,
-            [this](platform::Event& e) {
-                const auto& key = static_cast<const platform::KeyEvent&>(e);
-                onKeyDown(key.keyCode(), key.repeat());
-            },
-            self),
-        stage->addEventListener(
-            platform::KeyEvent::KEY_UP,
-            [this](platform::Event& e) { onKeyUp(static_cast<const platform::KeyEvent&>(e).keyCode()); }, self),
-        stage->addEventListener(
-            platform::WheelEvent::WHEEL,
-            [this](platform::Event& e) { onWheel(static_cast<const platform::WheelEvent&>(e).deltaY()); }, self),
-    };
+    if (platform::Stage* stage = this->stage()) _input.listenTo(*stage, weak_from_this());
 }
 
-void PlayView::stopListeningToStage() {
-    if (const std::shared_ptr<platform::DisplayNode> stage = _keyStage.lock()) {
-        for (const platform::ListenerId id : _stageListeners) stage->removeEventListener(id);
+void PlayView::perform(const PlayInput::Command& command) {
+    using Action = PlayInput::Action;
+    switch (command.action) {
+        case Action::Next: onNext(); return;
+        case Action::PauseMenu: showPauseMenu(); return;
+        case Action::ReleaseSkip:
+            if (!_model.skipHeld()) return;
+            _model.setSkipHeld(false);
+            updateSkip();
+            return;
+        default: break;
     }
-    _stageListeners.clear();
-    _keyStage.reset();
-    // A key-up that goes elsewhere must not leave skip held.
-    if (_skipHeld) {
-        _skipHeld = false;
-        updateSkip();
-    }
-}
-
-void PlayView::onKeyDown(uint32_t keyCode, bool repeat) {
     if (_gameOver) return;
-    switch (keyCode) {
-        case platform::KeyEvent::ENTER:
+    switch (command.action) {
+        case Action::Advance:
             if (!backlogShown()) nextFromKeys();
             return;
-        case KEY_PAGE_DOWN:
+        case Action::PageForward:
             if (backlogShown())
                 backlogView->scrollBy(BACKLOG_PAGE);
             else
                 nextFromKeys();
             return;
-        case KEY_PAGE_UP:
+        case Action::PageBack:
             if (backlogShown())
                 backlogView->scrollBy(-BACKLOG_PAGE);
-            else if (!repeat)
+            else if (!command.repeat)
                 showBacklog();
             return;
-        case platform::KeyEvent::UP:
-        case platform::KeyEvent::DOWN:
-            if (backlogShown()) backlogView->scrollBy(keyCode == platform::KeyEvent::UP ? -1 : 1);
+        case Action::LineBack:
+        case Action::LineForward:
+            if (backlogShown()) backlogView->scrollBy(command.action == Action::LineBack ? -1 : 1);
             return;
-        case platform::KeyEvent::ESCAPE:
-            if (repeat || _isFading) return;
+        case Action::Back:
+            if (_isFading) return;
             if (backlogShown())
                 hideBacklog();
             else if (pauseMenuView->visible())
@@ -760,47 +665,33 @@ void PlayView::onKeyDown(uint32_t keyCode, bool repeat) {
             else
                 showPauseMenu();
             return;
-        case KEY_A:
-            if (!repeat) setAuto(!_auto);
-            return;
-        case KEY_TAB:
-            if (repeat) return;
-            _skipToggled = !_skipToggled;
+        case Action::ToggleAuto: setAuto(!_model.autoOn()); return;
+        case Action::ToggleSkip:
+            _model.toggleSkip();
             updateSkip();
             return;
-        case platform::KeyEvent::CONTROL:
-            if (repeat) return;
-            _skipHeld = true;
+        case Action::HoldSkip:
+            _model.setSkipHeld(true);
             updateSkip();
+            return;
+        case Action::WheelBack:
+            if (backlogShown())
+                backlogView->scrollBy(-command.notches);
+            else
+                showBacklog();
+            return;
+        case Action::WheelForward:
+            if (!backlogShown()) {
+                nextFromKeys();
+            } else if (backlogView->atBottom()) {
+                hideBacklog();
+                // The rest of the flick that closed the backlog is not a next input.
+                _input.endWheelTurn();
+            } else {
+                backlogView->scrollBy(command.notches);
+            }
             return;
         default: return;
-    }
-}
-
-void PlayView::onKeyUp(uint32_t keyCode) {
-    if (keyCode != platform::KeyEvent::CONTROL || !_skipHeld) return;
-    _skipHeld = false;
-    updateSkip();
-}
-
-void PlayView::onWheel(double deltaY) {
-    if (_gameOver) return;
-    const int notches = _wheel.turn(deltaY, platform::EventLoop::current().now());
-    if (notches < 0) {
-        if (backlogShown())
-            backlogView->scrollBy(notches);
-        else
-            showBacklog();
-    } else if (notches > 0) {
-        if (!backlogShown()) {
-            nextFromKeys();
-        } else if (backlogView->atBottom()) {
-            hideBacklog();
-            // The rest of the flick that closed the backlog is not a next input.
-            _wheel.endTurn();
-        } else {
-            backlogView->scrollBy(notches);
-        }
     }
 }
 
@@ -819,7 +710,7 @@ void PlayView::showBacklog() {
     // Above the pause menu and the marks; a later fade still goes over it.
     setChildIndex(backlogView.get(), numChildren() - 1);
     backlogView->calcSize();
-    backlogView->show(_backlog);
+    backlogView->show(_model.backlog());
 }
 
 void PlayView::hideBacklog() {
@@ -832,7 +723,7 @@ void PlayView::hideBacklog() {
 // ---- auto and skip ----
 
 void PlayView::setAuto(bool on) {
-    _auto = on;
+    _model.setAuto(on);
     autoMark->setVisible(on);
     if (on)
         armAuto();
@@ -842,7 +733,7 @@ void PlayView::setAuto(bool on) {
 
 bool PlayView::waitsForNext() const {
     return !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() && !choiceShown() &&
-           _clickNext && TextFieldCore::getAnimation(dialogText)->isFinished();
+           _model.clickNext() && TextFieldCore::getAnimation(dialogText)->isFinished();
 }
 
 bool PlayView::choiceShown() const {
@@ -852,12 +743,14 @@ bool PlayView::choiceShown() const {
                        [this](const ui::ButtonPtr& button) { return button->parent() == optionsPanel.get(); });
 }
 
-void PlayView::markRead() { _read.mark(runner()->xmlName(), runner()->count); }
+GameModel::Position PlayView::position() { return {runner()->count, runner()->xmlName()}; }
+
+void PlayView::markRead() { _model.markRead(position()); }
 
 void PlayView::armAuto() {
     clearTimer(_autoTimer);
-    if (!_auto || _gameOver) return;
-    const std::string line = _statusData->get("talkContent").toString();
+    if (!_model.autoOn() || _gameOver) return;
+    const std::string line = _model.scene().talkContent();
     const double units = static_cast<double>(platform::Utf16::length(line));
     // A line still being typed is whole after its remaining characters.
     const double typing =
@@ -873,8 +766,8 @@ void PlayView::armAuto() {
 void PlayView::onAutoTimer() {
     _autoTimer = 0;
     // Whatever holds the story now (a fade, a menu, a choice) arms auto again when it lets go.
-    if (!_auto || !waitsForNext()) {
-        if (_auto && !_gameOver && !TextFieldCore::getAnimation(dialogText)->isFinished()) armAuto();
+    if (!_model.autoOn() || !waitsForNext()) {
+        if (_model.autoOn() && !_gameOver && !TextFieldCore::getAnimation(dialogText)->isFinished()) armAuto();
         return;
     }
     markRead();
@@ -897,8 +790,7 @@ void PlayView::updateSkip() {
 }
 
 void PlayView::stopSkip() {
-    _skipHeld = false;
-    _skipToggled = false;
+    _model.stopSkip();
     updateSkip();
 }
 
@@ -911,13 +803,13 @@ void PlayView::onSkipTick() {
     // The next tick is due whatever this one's motion does, as the next click would be.
     updateSkip();
     if (_isFading || _isLoading || backlogShown()) return;
-    if (!_read.has(runner()->xmlName(), runner()->count)) {
+    if (!_model.hasRead(position())) {
         stopSkip();
         return;
     }
     const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
     if (!typewriter->isFinished()) typewriter->finish();
-    if (!_clickNext) return;
+    if (!_model.clickNext()) return;
     markRead();
     runner()->runScript();
 }
@@ -936,11 +828,14 @@ void PlayView::clearTimer(platform::EventLoop::TimerId& timer) {
 
 // ---- saving and restoring ----
 
+void PlayView::keepMusicTime() {
+    const Value musicUrl = _model.scene().musicUrl();
+    _model.scene().setMusicTime(musicUrl.isString() ? platform::SoundLibrary::instance().positionMs(musicUrl.asString())
+                                                    : 0);
+}
+
 void PlayView::save() {
-    const Value musicUrl = _statusData->get("musicUrl");
-    const double musicTime =
-        musicUrl.isString() ? platform::SoundLibrary::instance().positionMs(musicUrl.asString()) : 0;
-    _statusData->set("musicTime", musicTime);
+    keepMusicTime();
 
     const std::shared_ptr<ScriptManager> story = runner();
     std::shared_ptr<const ScriptManager::MotionList> motions;
@@ -952,15 +847,8 @@ void PlayView::save() {
     try {
         // The new saved game is made whole on a copy of the record, which replaces the record
         // only once it is on disk.
-        app::SingletonManager::sharedObject()->update([&](platform::Map& saved) {
-            saved.set("count", Value(story->count));
-            saved.set("xmlName", Value(story->xmlName()));
-            saved.set("statusData", util::ObjectCore::clone(Value(_statusData)));
-            saved.set("userValues", util::ObjectCore::clone(Value(_userValues)));
-            saved.set("backlog", Value(_backlog.toValue()));
-            SavedMotion::write(saved, motions.get(), story->count);
-            SavedGameOwner::write(saved, storyId());
-        });
+        app::SingletonManager::sharedObject()->update(
+            [&](platform::Map& saved) { _model.write(saved, position(), motions.get(), storyId()); });
     } catch (const std::exception& error) {
         platform::DiagnosticTrace::error("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);
@@ -989,7 +877,7 @@ void PlayView::showSaveTip(const char* text) {
 
 void PlayView::load() {
     const MapPtr& saved = app::SingletonManager::sharedObject()->data();
-    if (saved->get("count").isNullish() || isOtherGamesSave(*saved)) {
+    if (!GameModel::holdsGame(*saved) || isOtherGamesSave(*saved)) {
         start();
         return;
     }
@@ -1036,67 +924,29 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     hideTalk();
     hideChar();
     stopAllSounds();
-    dropStoryValues(_statusData);
-    _statusData = std::move(status);
+    _model.scene().replace(std::move(status));
 
     // Read before the commands below write the record again.
-    const SavedScene scene(_statusData, here);
-    const bool picVisible = scene.flag("picVisible", false);
-    const Value picUrl = scene.text("picUrl", picVisible);
-    const Value bgUrl = scene.text("bgUrl", false);
-    const bool charVisible = scene.flag("charVisible", false);
-    const Value charUrl = scene.text("charUrl", false);
-    const bool talkVisible = scene.flag("talkVisible", false);
-    const Value talkName = scene.text("talkName", talkVisible);
-    const Value talkContent = scene.text("talkContent", talkVisible);
-    const bool talkClickNext = scene.flag("talkClickNext", true);
-    const bool musicPlay = scene.flag("musicPlay", false);
-    const Value musicUrl = scene.text("musicUrl", musicPlay);
-    const double musicTime = scene.number("musicTime");
-
-    if (picVisible) showPic(picUrl);
-    if (!bgUrl.asString().empty()) changeBg(bgUrl);
-    if (charVisible) showChar(charUrl);
-    if (talkVisible) talk(talkName, talkContent, talkClickNext);
-    if (musicPlay) playMusic(musicUrl, 1, musicTime);
+    const SceneRecord::State scene = SceneRecord::read(*_model.scene().record(), here);
+    if (scene.picVisible) showPic(scene.picUrl);
+    if (!scene.bgUrl.asString().empty()) changeBg(scene.bgUrl);
+    if (scene.charVisible) showChar(scene.charUrl);
+    if (scene.talkVisible) talk(scene.talkName, scene.talkContent, scene.talkClickNext);
+    if (scene.musicPlay) playMusic(scene.musicUrl, 1, scene.musicTime);
 }
 
 void PlayView::loadScene() {
     const std::source_location here = std::source_location::current();
     const MapPtr& saved = app::SingletonManager::sharedObject()->data();
-    const Value status = util::ObjectCore::clone(saved->get("statusData"));
-    const Value values = util::ObjectCore::clone(saved->get("userValues"));
-    if (!status.isMap())
-        platform::DiagnosticTrace::warning("the saved scene is not a record:", Value::typeName(status.type()));
-    if (!values.isMap())
-        platform::DiagnosticTrace::warning("the saved user values are not a record:", Value::typeName(values.type()));
-    dropStoryValues(_userValues);
-    _userValues = values.isMap() ? values.asMap() : platform::Map::make();
-    _backlog = Backlog::fromValue(saved->get("backlog"));
+    GameModel::Restored restored = _model.read(*saved, here);
     // The saved backlog holds the line of the saved motion, which is shown again below.
-    const Replaying replaying(_replaying);
-    rebuildScene(status.isMap() ? status.asMap() : platform::Map::make(), here);
+    const GameModel::Replaying replaying(_model);
+    rebuildScene(std::move(restored.scene), here);
 
-    Value count = saved->get("count");
-    if (count.isNullish()) {
-        count = Value(0);
-    } else if (!count.isNumber() || !std::isfinite(count.asNumber()) || count.asNumber() < 0) {
-        platform::DiagnosticTrace::warning("the saved position is not a motion number:", count.toString());
-        count = Value(0);
-    }
-    Value xmlName = saved->get("xmlName");
-    const Value registered = xmlName.isString() ? runner()->scriptDic()->get(xmlName.asString()) : Value();
-    if (!registered.isXml()) {
-        // The program saves only the shipped document; the saved position is kept for it.
-        platform::DiagnosticTrace::warning("the saved story is not registered:", xmlName.toString(), "going on in",
-                                           MAIN_XML);
-        xmlName = Value(MAIN_XML);
-    }
-    const double number = count.asNumber();
-    const int32_t savedPosition = number >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                                                : static_cast<int32_t>(number);
-    const std::shared_ptr<const ScriptManager::MotionList> motions = runner()->motionsOf(xmlName.asString());
-    runner()->runScript(Value(SavedMotion::locate(*saved, *motions, savedPosition, xmlName.asString())), xmlName);
+    const GameModel::Position at = GameModel::savedPosition(
+        *saved, [](const std::string& name) { return runner()->scriptDic()->get(name).isXml(); }, MAIN_XML, here);
+    const std::shared_ptr<const ScriptManager::MotionList> motions = runner()->motionsOf(at.xmlName);
+    runner()->runScript(Value(SavedMotion::locate(*saved, *motions, at.count, at.xmlName)), Value(at.xmlName));
 
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
 }
@@ -1128,12 +978,10 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     }
 
     // The scene as saving would record it, so the music goes on from where it is.
-    const Value musicUrl = _statusData->get("musicUrl");
-    if (musicUrl.isString())
-        _statusData->set("musicTime", platform::SoundLibrary::instance().positionMs(musicUrl.asString()));
-    const MapPtr scene = util::ObjectCore::clone(Value(_statusData)).asMap();
+    if (_model.scene().musicUrl().isString()) keepMusicTime();
+    const MapPtr scene = util::ObjectCore::clone(Value(statusData())).asMap();
     // The backlog holds the line of the motion that runs again.
-    const Replaying replaying(_replaying);
+    const GameModel::Replaying replaying(_model);
     rebuildScene(util::ObjectCore::clone(Value(scene)).asMap(), here);
     try {
         story->runScript(Value(found.position));

@@ -1,39 +1,39 @@
-// The play screen: at once the scene that the player sees and the command set that the story
-// drives.
+// The play screen: the elements that show a game and the story commands that change it.
 //
-// Sections: construction and elements, the 19 story commands, the input rules that move the
-// story on, the pause menu, keys, the wheel, the backlog, auto and skip, saving and restoring,
-// layout.
+// Three parts make it. The game itself (GameModel) holds what a saved game, a restore or a
+// reload needs: the scene record, the user values, the backlog, the last choice, auto and skip,
+// the lines read. This view shows that model and knows nothing of how it is saved. Its input
+// (PlayInput) turns keys, the wheel and clicks into the player's actions, which the view carries
+// out as the moment allows.
 //
 // Building registers the story document "assets/Main.xml" (from the bulk asset loader) with the
-// program's one story runner and registers the commands with its statement evaluator, so a play
-// screen is ready as soon as it exists. The commands always act on the newest play screen: a
-// later one registers again and replaces the earlier registrations.
+// program's one story runner and registers the commands of StoryCommands with its statement
+// evaluator, so a play screen is ready as soon as it exists. The commands always act on the
+// newest play screen: a later one registers again and replaces the earlier registrations.
 //
-// The commands keep the scene record (statusData) up to date, which saving copies into the
-// record "default" of the persistent store together with the runner's position and document, what
-// identifies the motion (SavedMotion) and the user values. Restoring darkens the screen, rebuilds
-// the scene from a copy of the saved record while the screen is black (500 ms after load()), runs
-// the saved motion again, found again when the story was edited since, and then dispatches a
-// bubbling GameEvent "load".
+// Saving writes the model with the runner's position into the record "default" of the
+// persistent store. Restoring darkens the screen, reads the model back from that record and
+// rebuilds the scene while the screen is black (500 ms after load()), runs the saved motion
+// again, found again when the story was edited since, and then dispatches a bubbling GameEvent
+// "load".
 //
-// Keys and the wheel reach the screen from the stage while it is on one. They move the story
-// exactly where a click would (Enter, keypad Enter, PageDown, the wheel turned down), open the
-// pause menu (Esc), the backlog (PageUp, the wheel turned up), and turn auto (A) and skip
-// (Ctrl held, Tab) on and off. Auto and skip move the story on by themselves through the same
-// rules as the next input, and never while a fade, a restore, the pause menu or the backlog holds
-// it. Skip passes only lines read in any game, as the store's record "read" remembers them.
+// The keys and the wheel move the story exactly where a click would (Enter, keypad Enter,
+// PageDown, the wheel turned down), open the pause menu (Esc), the backlog (PageUp, the wheel
+// turned up), and turn auto (A) and skip (Ctrl held, Tab) on and off. Auto and skip move the
+// story on by themselves through the same rules as the next input, and never while a fade, a
+// restore, the pause menu or the backlog holds it. Skip passes only lines read in any game, as
+// the store's record "read" remembers them.
 //
 // Errors of a motion are not caught here: they reach whoever asked for the motion (a click, the
-// choice panel, the fade overlay, the restore timer). Pictures and sounds that are not there,
-// and saved games that are not what save() writes, are reported as diagnostic lines and the
-// story goes on.
+// choice panel, the fade overlay, the restore timer). Pictures and sounds that are not there are
+// reported with their place in the story, and the story goes on. A saved game that is not what
+// save() writes is restored as far as it can be read, and each damaged entry is reported as a
+// warning.
 #pragma once
 
-#include "engine/utils/Backlog.h"
-#include "engine/utils/ReadRecord.h"
+#include "engine/input/PlayInput.h"
+#include "engine/model/GameModel.h"
 #include "engine/utils/ShakeManager.h"
-#include "engine/utils/WheelTurn.h"
 #include "engine/view/BacklogView.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
@@ -162,9 +162,9 @@ public:
 
     // The player's last choice on this play screen; null before the first. Writing it does not
     // change what motions read as `lastSelect` (the runner's context).
-    const platform::Value& lastSelect() const { return _lastSelect; }
-    void setLastSelect(const platform::Value& text) { _lastSelect = text; }
-    const platform::Value& getLastSelect() const { return _lastSelect; }
+    const platform::Value& lastSelect() const { return _model.lastSelect(); }
+    void setLastSelect(const platform::Value& text) { _model.setLastSelect(text); }
+    const platform::Value& getLastSelect() const { return _model.lastSelect(); }
 
     // The next input (a click on the background or the dialogue box): ignored while a fade
     // runs; completes a line being typed; otherwise runs the next motion when the click-advance
@@ -177,9 +177,9 @@ public:
     void onFadeComplete();
 
     // The live scene record and user values.
-    const platform::MapPtr& statusData() const { return _statusData; }
-    const platform::MapPtr& userValues() const { return _userValues; }
-    bool clickNext() const { return _clickNext; }
+    const platform::MapPtr& statusData() const { return _model.scene().record(); }
+    const platform::MapPtr& userValues() const { return _model.userValues(); }
+    bool clickNext() const { return _model.clickNext(); }
     bool isFading() const { return _isFading; }
     bool isLoading() const { return _isLoading; }
 
@@ -194,40 +194,45 @@ public:
 
     // A key from the stage, in the key codes of platform::KeyEvent; `repeat` for the repeats of a
     // held key, which only scroll the backlog and move the story on.
-    void onKeyDown(uint32_t keyCode, bool repeat = false);
-    void onKeyUp(uint32_t keyCode);
+    void onKeyDown(uint32_t keyCode, bool repeat = false) { _input.keyDown(keyCode, repeat); }
+    void onKeyUp(uint32_t keyCode) { _input.keyUp(keyCode); }
     // The wheel, in notches: negative up (the backlog), positive down (the next input, or
     // scrolling the backlog down and closing it at its end). Each turn of a whole notch or more
     // is one input; the backlog scrolls by the notches.
-    void onWheel(double deltaY);
+    void onWheel(double deltaY) { _input.wheel(deltaY); }
+    // What a player's action does now (PlayInput).
+    void perform(const PlayInput::Command& command);
+
+    // The game this screen shows.
+    const GameModel& model() const { return _model; }
 
     // The lines of this game so far; a restore replaces it with the saved one.
-    const Backlog& backlog() const { return _backlog; }
+    const Backlog& backlog() const { return _model.backlog(); }
     // Opens the backlog page at its newest line; nothing while the screen fades, restores or
     // quits, or while the pause menu is open.
     void showBacklog();
     void hideBacklog();
     bool backlogShown() const { return backlogView->visible(); }
 
-    bool autoOn() const { return _auto; }
+    bool autoOn() const { return _model.autoOn(); }
     void setAuto(bool on);
     // Whether skip is on, held by Ctrl or turned on by Tab.
-    bool skipping() const { return _skipHeld || _skipToggled; }
+    bool skipping() const { return _model.skipping(); }
 
     // ---- saving and restoring ----
 
-    // Writes the position, the document name, what identifies the motion, and copies of the
-    // record (with the music's position) and of the user values into the record "default" in one
-    // step, and shows the save tip. A save is all or nothing: when a copy, the encoding or the
+    // Writes the model at the runner's position, with the music's position, into the record
+    // "default" in one step (GameModel::write), and shows the save tip. A save is all or nothing: when a copy, the encoding or the
     // write fails, the record in memory and on disk keeps the previous save, the failure is
     // reported and the tip says so.
     void save();
-    // Without a saved game, or with another game's (which stays as it is): start(). Otherwise fades out and in over 1 s and rebuilds the scene
-    // at the black moment. A second load() before that moment takes the place of the first.
+    // Without a saved game, or with another game's (which stays as it is): start(). Otherwise
+    // fades out and in over 1 s and rebuilds the scene at the black moment. A second load()
+    // before that moment takes the place of the first.
     void load();
-    // Clears the scene, restores copies of the saved record and user values, rebuilds the scene
-    // from them, runs the saved motion again (where the edited story now has it, reported when it
-    // moved) and dispatches "load".
+    // Clears the scene, reads the model back from the saved game (GameModel::read), rebuilds the
+    // scene from it, runs the saved motion again (where the edited story now has it, reported
+    // when it moved) and dispatches "load".
     void loadScene();
 
     // Puts the edited story `document` in place of the one playing and continues at the same
@@ -253,6 +258,10 @@ protected:
     void createChildren() override;
 
 private:
+    // The steps of building: the scene's elements, the controls over them, the input's routes.
+    void buildScene();
+    void buildControls();
+    void connectInput();
     void registerStoryDocument();
     void registerCommands();
     void startFade(void (FadeView::*fade)(double), double duration);
@@ -261,11 +270,14 @@ private:
     platform::BitmapPtr pictureOf(const platform::Value& name) const;
     // Shows `url` on the sound library, reporting a sound that will not play.
     void playNamed(const platform::Value& url, double volume, double startMs, int passes);
+    // Notes in the scene record where the music playing is now.
+    void keepMusicTime();
+    // The runner's position.
+    static GameModel::Position position();
     void cancelLoadScene();
     // Whether `saved` is another game's save (SavedGameOwner), which is then reported.
     bool isOtherGamesSave(const platform::Map& saved) const;
     void listenToStage();
-    void stopListeningToStage();
     // The next input from a key or the wheel: what a click on the dialogue box does, when one
     // would reach it.
     void nextFromKeys();
@@ -285,16 +297,14 @@ private:
     void clearTimer(platform::EventLoop::TimerId& timer);
     // Clears the scene and builds it again from `status`, which becomes the scene record; damaged
     // entries are reported as the diagnostic lines of `here`.
+    void rebuildScene(platform::MapPtr status, std::source_location here);
     void drawShakeBand();
     // The pause button, the save tip and the marks: sized from the stage's height, at building
     // and after each resize, as a program started at that size sizes them.
     void sizeFromStage();
-    void rebuildScene(platform::MapPtr status, std::source_location here);
 
-    platform::MapPtr _statusData = platform::Map::make();
-    platform::MapPtr _userValues = platform::Map::make();
-    platform::Value _lastSelect = platform::Value::null();
-    bool _clickNext = true;
+    GameModel _model;
+    PlayInput _input;
     // The save tip's width as built; a longer tip widens it only while it is shown.
     double _saveTipWidth = 0;
     bool _isFading = false;
@@ -304,21 +314,9 @@ private:
     std::weak_ptr<platform::EventLoop> _loadSceneLoop;
     platform::EventLoop::TimerId _loadSceneTimer = 0;
 
-    Backlog _backlog;
-    ReadRecord _read;
-    // A restore rebuilds the saved line and runs the saved motion again: lines that the saved
-    // backlog already holds.
-    bool _replaying = false;
-    bool _auto = false;
-    bool _skipHeld = false;
-    bool _skipToggled = false;
     std::weak_ptr<platform::EventLoop> _timerLoop;
     platform::EventLoop::TimerId _autoTimer = 0;
     platform::EventLoop::TimerId _skipTimer = 0;
-    WheelTurn _wheel;
-
-    std::weak_ptr<platform::DisplayNode> _keyStage;
-    std::vector<platform::ListenerId> _stageListeners;
 };
 
 using PlayViewPtr = std::shared_ptr<PlayView>;

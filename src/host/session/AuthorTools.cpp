@@ -2,6 +2,7 @@
 
 #include "engine/ScriptManager.h"
 #include "engine/check/StoryCheck.h"
+#include "engine/check/StoryReading.h"
 #include "engine/view/PlayView.h"
 #include "host/session/AssetDirectory.h"
 #include "host/session/HostError.h"
@@ -217,12 +218,10 @@ void AuthorTools::applyStartMotion(const CommandLine& line, const AssetDirectory
     engine::PlayView::setStartMotion(line.from);
     if (line.from.empty()) return;
     const fs::path story = fs::path(assets.assetsDirectory()) / AssetDirectory::STORY;
-    std::ifstream in(story, std::ios::binary);
-    std::ostringstream markup;
-    markup << in.rdbuf();
     std::shared_ptr<const engine::ScriptManager::MotionList> motions;
     try {
-        motions = engine::ScriptManager::readMotions(story.string(), *platform::XmlDocument::make(markup.str()));
+        motions = engine::ScriptManager::readMotions(
+            story.string(), *platform::XmlDocument::make(engine::StoryReading::readDocument(story.string())));
     } catch (const std::exception& error) {
         throw HostError(std::string("--from ") + line.from + ": " + error.what());
     }

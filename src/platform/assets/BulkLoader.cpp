@@ -19,6 +19,8 @@ namespace {
 // Enough of a picture file for its header in nearly every file; the rest is read only when the
 // header lies further in.
 constexpr size_t HEADER_BYTES = 16 * 1024;
+// The most any other file of the story is read to, whole; a story document is held to the same.
+constexpr size_t MAX_FILE_BYTES = size_t(64) << 20;
 
 std::string lowerExtension(const std::string& key) {
     std::string extension = std::filesystem::path(key).extension().string();
@@ -149,7 +151,7 @@ BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& 
     try {
         const std::string extension = lowerExtension(key);
         const bool pictureByName = extension == ".png" || extension == ".jpg" || extension == ".jpeg";
-        std::vector<uint8_t> bytes = pictureByName ? readStart(path) : FileSystem::readFile(path);
+        std::vector<uint8_t> bytes = pictureByName ? readStart(path) : FileSystem::readWholeFile(path, MAX_FILE_BYTES);
         if (pictureByName || ImageCodec::sniff(bytes) != ImageCodec::Format::Unknown) {
             content.picture = true;
             try {
@@ -157,7 +159,7 @@ BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& 
             } catch (const CodecError&) {
                 // The header may lie beyond the start that was read.
                 if (bytes.size() < HEADER_BYTES) throw;
-                content.header = ImageCodec::readHeader(FileSystem::readFile(path), key);
+                content.header = ImageCodec::readHeader(FileSystem::readWholeFile(path, MAX_FILE_BYTES), key);
             }
             const std::string refused = PictureCache::refusal(content.header, pictureBudget);
             if (!refused.empty()) throw CodecError::about(key, refused);

@@ -15,6 +15,11 @@ int LineIndex::lineOf(size_t offset) const {
     return static_cast<int>(std::upper_bound(_starts.begin(), _starts.end(), offset) - _starts.begin());
 }
 
+size_t LineIndex::offsetOf(int line, int byteColumn) const {
+    const size_t index = static_cast<size_t>(std::clamp(line, 1, static_cast<int>(_starts.size())) - 1);
+    return std::min(_text.size(), _starts[index] + static_cast<size_t>(std::max(byteColumn, 1) - 1));
+}
+
 int LineIndex::byteColumnOf(size_t offset) const {
     return static_cast<int>(std::min(offset, _text.size()) - _starts[static_cast<size_t>(lineOf(offset) - 1)] + 1);
 }

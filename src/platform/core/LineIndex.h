@@ -14,6 +14,8 @@ public:
 
     // The 1-based line of `offset`; offsets past the end count as the last line.
     int lineOf(size_t offset) const;
+    // The offset of a 1-based line and byte column, kept within the text.
+    size_t offsetOf(int line, int byteColumn) const;
     // The 1-based column of `offset` in bytes.
     int byteColumnOf(size_t offset) const;
     // The 1-based column of `offset` in characters (UTF-8). Offsets asked in ascending order are

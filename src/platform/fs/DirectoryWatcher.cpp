@@ -60,7 +60,8 @@ DirectoryWatcher::DirectoryWatcher(EventLoop& loop, const std::string& directory
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(directory, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory(error)) watch(it->path().string());
+        // The walk does not enter a link to a directory, and neither does the watch.
+        if (!it->is_symlink(error) && it->is_directory(error)) watch(it->path().string());
     }
     _thread = std::thread([this] { run(); });
 }

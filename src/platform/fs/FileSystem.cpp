@@ -61,16 +61,6 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// What stands at a path that is not a regular file, for messages.
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "something other than a file";
-}
-
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -267,9 +257,36 @@ std::string FileSystem::createTemporaryFile() {
     return name;
 }
 
-std::vector<uint8_t> FileSystem::readFile(const std::string& path, size_t maxBytes) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+const char* FileSystem::kindOf(unsigned mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something other than a file";
+}
+
+int FileSystem::openRegularFile(const std::string& path) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw fileError("cannot read", path, errno, FileError::Step::Open);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        throw fileError("cannot read", path, error, FileError::Step::Open);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        const std::string why = std::string(kindOf(st.st_mode)) + ", not a regular file";
+        throw FileError("cannot read '" + path + "': " + why, FileError::Step::Open, path, why);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::vector<uint8_t> FileSystem::readFile(const std::string& path, size_t maxBytes) {
+    int fd = openRegularFile(path);
     std::vector<uint8_t> bytes;
     struct stat st {};
     if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
@@ -286,6 +303,15 @@ std::vector<uint8_t> FileSystem::readFile(const std::string& path, size_t maxByt
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     close(fd);
+    return bytes;
+}
+
+std::vector<uint8_t> FileSystem::readWholeFile(const std::string& path, size_t limit) {
+    std::vector<uint8_t> bytes = readFile(path, limit + 1);
+    if (bytes.size() > limit) {
+        const std::string why = "larger than " + std::to_string(limit >> 20) + " MiB";
+        throw FileError("cannot read '" + path + "': " + why, FileError::Step::Read, path, why);
+    }
     return bytes;
 }
 

@@ -79,7 +79,17 @@ public:
     static std::string createTemporaryFile();
 
     // The file's bytes, at most `maxBytes` of them. Throws FileError with the step Open or Read.
+    // Opens `path` for reading only when it is a regular file (a link to one counts), without
+    // waiting on a pipe or a device to open: anything else throws FileError (Step::Open) saying
+    // what it is. The caller closes the descriptor.
+    static int openRegularFile(const std::string& path);
+    // "a named pipe", "a device", "a directory", ...: what a file of that mode is, in words.
+    static const char* kindOf(unsigned mode);
+
     static std::vector<uint8_t> readFile(const std::string& path, size_t maxBytes = SIZE_MAX);
+    // The whole file, refused (FileError, Step::Read, "larger than N MiB") when it holds more
+    // than `limit` bytes; no more than limit + 1 bytes are read to find that out.
+    static std::vector<uint8_t> readWholeFile(const std::string& path, size_t limit);
     // Replaces the file's content as one step: the bytes go to a new file in the same directory,
     // which is synced and renamed over `path`. A failure leaves `path` as it was (absent, or with
     // its old content) and removes the new file; it throws FileError with the step Create (the

@@ -1,5 +1,6 @@
 #include "platform/media/ByteSource.h"
 
+#include "platform/fs/FileSystem.h"
 #include "platform/media/SoundReader.h"
 
 #include <fcntl.h>
@@ -14,8 +15,11 @@ namespace platform {
 
 ByteSource ByteSource::file(const std::string& path) {
     ByteSource source;
-    source._fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source._fd < 0) throw SoundDecodeError("cannot open '" + path + "': " + std::strerror(errno));
+    try {
+        source._fd = FileSystem::openRegularFile(path);
+    } catch (const FileError& error) {
+        throw SoundDecodeError("cannot open '" + path + "': " + error.reason());
+    }
     return source;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/media/Mp3Reader.h"
 
+#include "platform/fs/FileSystem.h"
 #include "platform/media/Mp3Decoder.h"
 #include "platform/media/SoundBuffer.h"
 
@@ -39,8 +40,11 @@ Mp3Reader::Mp3Reader(const std::string& path, size_t knownFrames) {
     mpg123_format_none(mh);
     code = mpg123_format(mh, SoundBuffer::SAMPLE_RATE, MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (code != MPG123_OK) throw failure("MP3 decoder refused 44.1 kHz stereo output", mh, code);
-    _file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (_file.fd < 0) throw SoundDecodeError("cannot open '" + path + "': " + std::strerror(errno));
+    try {
+        _file.fd = FileSystem::openRegularFile(path);
+    } catch (const FileError& error) {
+        throw SoundDecodeError("cannot open '" + path + "': " + error.reason());
+    }
     code = mpg123_open_fd(mh, _file.fd);
     if (code != MPG123_OK) throw failure("MP3 decoder could not open the file", mh, code);
     if (knownFrames > 0) {

@@ -448,6 +448,9 @@ public:
     std::unordered_map<int, std::vector<std::string>> callees;
     std::vector<ScriptPrepass::CallSite> calls;
     std::vector<ScriptPrepass::CaseLabel> caseLabels;
+    std::vector<std::string> defaultSubjects;
+    std::vector<ScriptPrepass::NameUse> names;
+    std::vector<ScriptPrepass::Comparison> comparisons;
     std::vector<std::string> variables;
 
 private:
@@ -515,11 +518,68 @@ private:
         } else if (name == "case") {
             caseLabel(t);
         } else if (name == "default") {
-            if (n && n->is(":") && innermost() && innermost()->kind == FrameKind::SwitchBody)
+            if (n && n->is(":") && innermost() && innermost()->kind == FrameKind::SwitchBody) {
                 _caseColons.insert(_i + 1);
+                if (auto subject = _switchSubjects.find(innermost()->switchId); subject != _switchSubjects.end())
+                    defaultSubjects.push_back(subject->second);
+            }
         } else if (n && n->is("(") && !isKeyword(name) && !(p && p->is("function"))) {
             callees[t.line].push_back(std::string(name));
             callSite(t);
+        } else if (!isKeyword(name) || name == "arguments") {
+            nameUse(t);
+        }
+    }
+
+    bool isPunct(size_t k, std::string_view s) const {
+        return k < _tokens.size() && _tokens[k].kind == TokenKind::Punct && _tokens[k].text == s;
+    }
+    bool isLiteralToken(size_t k) const {
+        return k < _tokens.size() && (_tokens[k].kind == TokenKind::String || _tokens[k].kind == TokenKind::Number ||
+                                      _tokens[k].is("true") || _tokens[k].is("false") || _tokens[k].is("null"));
+    }
+    // The number of tokens of an equality operator (== === != !==) that begins at token k; 0 for none.
+    size_t equalityAt(size_t k) const {
+        if (!(isPunct(k, "=") || isPunct(k, "!")) || !isPunct(k + 1, "=")) return 0;
+        if (isPunct(k, "=") && k > 0 && _tokens[k - 1].kind == TokenKind::Punct &&
+            std::string_view("+-*/%&|^<>!=").find(_tokens[k - 1].text) != std::string_view::npos)
+            return 0;
+        return isPunct(k + 2, "=") ? 3 : 2;
+    }
+
+    // Records a bare name that is read, assigned or declared, and a comparison of it with a literal.
+    void nameUse(const Token& t) {
+        Frame* f = innermost();
+        if (f && f->kind == FrameKind::Paren && f->role == ParenRole::FunctionParams) return;
+        const Token* p = prev();
+        const Token* n = next();
+        if (n && n->is(":") && !(f && f->kind == FrameKind::SwitchBody) && atStatementStart()) return;  // a label
+        using Kind = ScriptPrepass::NameUse::Kind;
+        Kind kind = Kind::Read;
+        const bool compound = n && n->kind == TokenKind::Punct && n->text.size() == 1 &&
+                              std::string_view("+-*/%&|^").find(n->text) != std::string_view::npos &&
+                              isPunct(_i + 2, "=") && !isPunct(_i + 3, "=");
+        if (p && p->is("var")) {
+            kind = Kind::Declared;
+        } else if ((n && n->is("=") && !isPunct(_i + 2, "=")) || compound || (n && (n->is("++") || n->is("--"))) ||
+                   (p && (p->is("++") || p->is("--")))) {
+            kind = Kind::Assigned;
+        }
+        names.push_back({std::string(t.text), t.line, columnOf(t.begin), kind, insideFunction()});
+        if (kind != Kind::Read) return;
+        auto compared = [&](size_t literal) {
+            if (std::optional<Value> value = literalOf(literal, literal + 1))
+                comparisons.push_back({std::string(t.text), t.line, names.back().column, std::move(*value)});
+        };
+        if (const size_t op = equalityAt(_i + 1); op && isLiteralToken(_i + 1 + op)) {
+            compared(_i + 1 + op);
+        } else if (!(n && (n->is(".") || n->is("[") || n->is("(")))) {
+            for (size_t op = 2; op <= 3 && op < _i; ++op) {
+                if (equalityAt(_i - op) == op && isLiteralToken(_i - op - 1)) {
+                    compared(_i - op - 1);
+                    break;
+                }
+            }
         }
     }
 
@@ -590,7 +650,10 @@ private:
         const size_t open = _i + 1;
         const size_t close = _closing[open];
         if (close == NO_MATCH || !_tokens[close].is(")")) return;  // unbalanced: the engine reports it
-        ScriptPrepass::CallSite site{std::string(t.text), t.line, columnOf(t.begin), {}};
+        const Token* p = prev();
+        const bool unconditional = _frames.empty() && (!p || p->is(";") || p->is("}"));
+        ScriptPrepass::CallSite site{std::string(t.text), t.line,          columnOf(t.begin), {},
+                                     unconditional,       insideFunction()};
         splitArguments(open + 1, close, [&](size_t b, size_t e) { site.arguments.push_back(literalOf(b, e)); });
         calls.push_back(std::move(site));
     }
@@ -876,6 +939,9 @@ ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
     result.calleesByLine = std::move(analyzer.callees);
     result.calls = std::move(analyzer.calls);
     result.caseLabels = std::move(analyzer.caseLabels);
+    result.defaultSubjects = std::move(analyzer.defaultSubjects);
+    result.names = std::move(analyzer.names);
+    result.comparisons = std::move(analyzer.comparisons);
     result.variableNames = std::move(analyzer.variables);
     const std::string params =
         std::string(SCOPE_NAME) + "," + std::string(LOOSE_EQUALS_NAME) + "," + std::string(STEP_NAME);
@@ -900,28 +966,91 @@ ScriptPrepass::Result ScriptPrepass::prepare(std::string_view text) {
     return result;
 }
 
-std::optional<ScriptPrepass::UnsupportedSyntax> ScriptPrepass::findUnsupportedSyntax(std::string_view text) {
+namespace {
+
+// Full-width and typographic marks that an input method gives in place of the ASCII ones, with
+// the mark to write instead.
+struct WideMark {
+    std::string_view mark;
+    std::string_view ascii;
+};
+constexpr WideMark WIDE_MARKS[] = {
+    {"\xEF\xBC\x8C", ","},  {"\xEF\xBC\x9B", ";"},  {"\xEF\xBC\x9A", ":"}, {"\xEF\xBC\x88", "("}, {"\xEF\xBC\x89", ")"},
+    {"\xE2\x80\x9C", "\""}, {"\xE2\x80\x9D", "\""}, {"\xE2\x80\x98", "'"}, {"\xE2\x80\x99", "'"}, {"\xEF\xBC\x81", "!"},
+    {"\xEF\xBC\x9D", "="},  {"\xE3\x80\x81", ","},  {"\xE3\x80\x82", ";"}, {"\xE3\x80\x90", "["}, {"\xE3\x80\x91", "]"},
+    {"\xEF\xBD\x9B", "{"},  {"\xEF\xBD\x9D", "}"},  {"\xEF\xBC\x8B", "+"},
+};
+
+}  // namespace
+
+std::optional<ScriptPrepass::SyntaxHint> ScriptPrepass::findSyntaxHint(std::string_view text) {
     const std::vector<Token> tokens = Lexer(text).run();
+    auto at = [&](const Token& t, size_t begin, size_t end, std::string hint) {
+        const int column = columnAt(text, begin);
+        return SyntaxHint{t.line, column, columnAt(text, end) - column, std::move(hint)};
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         const bool member = i > 0 && tokens[i - 1].is(".");
         const Token* n = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-        auto found = [&](std::string what, std::string form) {
-            const int column = columnAt(text, t.begin);
-            return UnsupportedSyntax{t.line, column, columnAt(text, t.end) - column, std::move(what), std::move(form)};
+        auto lacks = [&](std::string what, std::string form) {
+            return at(t, t.begin, t.end,
+                      "the statement language has no " + std::move(what) + ": write " + std::move(form) + " instead");
         };
         if (t.kind == TokenKind::Template) {
-            return found("template literals", "texts joined with +: \"Hello, \" + name");
+            return lacks("template literals", "texts joined with +: \"Hello, \" + name");
         }
-        if (t.is("=>")) return found("arrow functions", "function (x) { return x; }");
+        if (t.is("=>")) return lacks("arrow functions", "function (x) { return x; }");
         if (member || (n && n->is(":"))) continue;
         if ((t.is("let") || t.is("const")) && n && n->kind == TokenKind::Identifier) {
-            return found("'" + std::string(t.text) + "' declarations", "var " + std::string(n->text) + " = ...;");
+            return lacks("'" + std::string(t.text) + "' declarations", "var " + std::string(n->text) + " = ...;");
         }
-        if (t.is("class")) return found("classes", "function declarations and object literals");
+        if (t.is("class")) return lacks("classes", "function declarations and object literals");
         if (t.is("try") || t.is("catch") || t.is("finally")) {
-            return found("exception handling ('" + std::string(t.text) + "')", "checks with if before the call");
+            return lacks("exception handling ('" + std::string(t.text) + "')", "checks with if before the call");
         }
+    }
+    for (const Token& t : tokens) {
+        if (t.kind != TokenKind::Identifier) continue;
+        for (size_t k = 0; k < t.text.size(); ++k) {
+            for (const WideMark& wide : WIDE_MARKS) {
+                if (t.text.substr(k, wide.mark.size()) != wide.mark) continue;
+                const size_t begin = t.begin + k;
+                return at(t, begin, begin + wide.mark.size(),
+                          "the full-width " + std::string(wide.mark) +
+                              " is not punctuation of the statement language: write " + std::string(wide.ascii) +
+                              " instead (switch the input method to half-width)");
+            }
+        }
+    }
+    std::vector<const Token*> open;
+    for (const Token& t : tokens) {
+        if (t.kind == TokenKind::String && (t.text.size() < 2 || t.text.back() != t.text.front())) {
+            return at(t, t.begin, t.begin + 1,
+                      "this text is not closed on its line: end it with " + std::string(1, t.text.front()) +
+                          " (a line break inside a text is written \\r)");
+        }
+        if (t.kind != TokenKind::Punct || t.text.size() != 1) continue;
+        const char c = t.text[0];
+        if (c == '(' || c == '[' || c == '{') {
+            open.push_back(&t);
+        } else if (c == ')' || c == ']' || c == '}') {
+            const char wanted = c == ')' ? '(' : c == ']' ? '[' : '{';
+            if (open.empty()) return at(t, t.begin, t.end, "this " + std::string(1, c) + " closes nothing");
+            if (open.back()->text[0] != wanted) {
+                const char closer = open.back()->text[0] == '(' ? ')' : open.back()->text[0] == '[' ? ']' : '}';
+                return at(*open.back(), open.back()->begin, open.back()->end,
+                          "this " + std::string(open.back()->text) + " is closed by a " + std::string(1, c) +
+                              " (line " + std::to_string(t.line) + "), not by a " + std::string(1, closer));
+            }
+            open.pop_back();
+        }
+    }
+    if (!open.empty()) {
+        const Token& t = *open.back();
+        const char closer = t.text[0] == '(' ? ')' : t.text[0] == '[' ? ']' : '}';
+        return at(t, t.begin, t.end,
+                  "this " + std::string(t.text) + " is never closed: add a " + std::string(1, closer));
     }
     return std::nullopt;
 }

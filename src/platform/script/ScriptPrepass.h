@@ -37,6 +37,26 @@ public:
         int line = 1;
         int column = 1;
         std::vector<std::optional<Value>> arguments;
+        // A statement of the motion's own that always runs: outside functions, branches and
+        // loops, where nothing before it on the same statement decides whether it runs.
+        bool unconditional = false;
+        bool insideFunction = false;
+    };
+    // A bare name as the motion uses it, other than a call or a declared function or parameter.
+    struct NameUse {
+        enum class Kind { Read, Assigned, Declared };  // Declared: `var name`
+        std::string name;
+        int line = 1;
+        int column = 1;
+        Kind kind = Kind::Read;
+        bool insideFunction = false;
+    };
+    // A comparison of a bare name with a literal, `lastSelect == "Home"` or `"Home" !== x`.
+    struct Comparison {
+        std::string subject;
+        int line = 1;
+        int column = 1;
+        Value literal;
     };
     // A `case` label of a `switch` whose subject is one bare name, `switch (lastSelect)`.
     struct CaseLabel {
@@ -45,13 +65,13 @@ public:
         int column = 1;
         std::optional<Value> literal;  // none for a label that is not a literal
     };
-    // Syntax of the wider language that the statement language lacks, found in a text.
-    struct UnsupportedSyntax {
+    // Why a text does not compile, where the evaluator's own message may not say: syntax the
+    // statement language lacks, full-width punctuation, a text or bracket never closed.
+    struct SyntaxHint {
         int line = 1;
         int column = 1;
-        int length = 1;             // in characters
-        std::string what;           // "arrow functions"
-        std::string supportedForm;  // "function (x) { return x; }"
+        int length = 1;    // in characters
+        std::string hint;  // "the statement language has no arrow functions: write ... instead"
     };
 
     static constexpr std::string_view RESERVED_PREFIX = "__hb_";
@@ -73,6 +93,10 @@ public:
         std::unordered_map<int, std::vector<std::string>> calleesByLine;
         std::vector<CallSite> calls;
         std::vector<CaseLabel> caseLabels;
+        // The subjects of the switches on one bare name that have a `default` label.
+        std::vector<std::string> defaultSubjects;
+        std::vector<NameUse> names;
+        std::vector<Comparison> comparisons;
         // Names the motion declares with `var` or as parameters of its functions: what they hold
         // is known only when it runs.
         std::vector<std::string> variableNames;
@@ -81,9 +105,11 @@ public:
     // Throws ScriptError (a syntax error with its line, without document and motion).
     static Result prepare(std::string_view text);
 
-    // The first use of syntax that the statement language lacks (arrow functions, template
-    // literals, `let`, `const`, `class`, `try`), to explain why a text does not compile.
-    static std::optional<UnsupportedSyntax> findUnsupportedSyntax(std::string_view text);
+    // To explain why a text does not compile: the first use of syntax that the statement
+    // language lacks (arrow functions, template literals, `let`, `const`, `class`, `try`), else
+    // the first full-width punctuation mark outside texts and comments, else a text left open at
+    // its line's end, else the first bracket that is never closed or closes another kind.
+    static std::optional<SyntaxHint> findSyntaxHint(std::string_view text);
 };
 
 }  // namespace platform

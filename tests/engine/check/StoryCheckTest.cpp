@@ -146,7 +146,7 @@ TEST_F(StoryCheckTest, ColumnsCountCharactersFromTheStartOfTheLine) {
 }
 
 // A finding's range ends just after the mistake: the name of a call, the syntax the statement
-// language lacks. Without a known end it covers the rest of its line.
+// language lacks, the bracket never closed.
 TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
     addFiles();
     writeText(assets / "Main.xml",
@@ -162,7 +162,7 @@ TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
     struct Range {
         int line, column, endLine, endColumn;
     };
-    const std::vector<Range> expected = {{2, 26, 2, 28}, {4, 5, 4, 8}, {5, 0, 0, 0}};
+    const std::vector<Range> expected = {{2, 26, 2, 28}, {4, 5, 4, 8}, {5, 15, 5, 16}};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(findings[i].format());
         EXPECT_EQ(findings[i].line, expected[i].line);
@@ -214,6 +214,9 @@ TEST_F(StoryCheckTest, TheIdTheIconAndTheOptionsAreCheckedAtTheRootElement) {
         {R"(<data id="a" slots="6 ">)", "slots=\"6 \" is not a number of slots", false},
         {R"(<data id="a" autosave="yes">)", "autosave=\"yes\" is neither \"true\" nor \"false\"", false},
         {R"(<data id="a" quickmenu="True">)", "quickmenu=\"True\" is neither", false},
+        {R"(<data id="a" autosaves="true">)",
+         "\"autosaves\" is not an attribute of <data>; it does nothing: did you mean autosave", false},
+        {R"(<data id="a" colour="red">)", "\"colour\" is not an attribute of <data>; it does nothing", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
@@ -244,10 +247,16 @@ TEST_F(StoryCheckTest, ADocumentTheRunnerCannotReadIsOneFindingAtItsPlace) {
         const char* fragment;
     };
     const std::vector<Case> cases = {
-        {"an element left open", "<data>\n  <motion>talk(\"\", \"a\");\n</data>\n", 3, 3, "not well-formed XML"},
+        {"a motion left open", "<data>\n  <motion>talk(\"\", \"a\");\n  <motion>gameOver();</motion>\n</data>\n", 2, 3,
+         "<motion> is never closed: add </motion>"},
+        {"a root left open", "<data>\n  <motion>gameOver();</motion>\n", 1, 1, "<data> is never closed"},
+        {"a bare < in a motion", "<data>\n  <motion>if (1 < 2) gameOver();</motion>\n</data>\n", 2, 17,
+         "a < in a motion is written &lt;"},
+        {"a story saved as GBK", "<data>\n<motion>talk(\"\", \"\xC4\xE3\xBA\xC3\");</motion></data>", 2, 19,
+         "not saved in UTF-8 (it looks like GBK"},
         {"a root other than data", "<?xml version=\"1.0\"?>\n\n<story><motion/></story>", 3, 0,
          "root element is <story>"},
-        {"binary garbage", std::string("\x00\xff\xfe garbage \x01\x02", 15), 1, 0, "not well-formed XML"},
+        {"binary garbage", std::string("\x00\xff\xfe garbage \x01\x02", 15), 1, 2, "not saved in UTF-8"},
         {"an empty file", "", 1, 1, "not well-formed XML"},
     };
     for (const Case& c : cases) {

@@ -96,10 +96,10 @@ TEST(StoryReading, AMotionThatDoesNotCompileNamesItsLineAndTheSyntaxItLacks) {
     ASSERT_TRUE(motion.compileError);
     EXPECT_TRUE(motion.compileError->isSyntaxError());
     EXPECT_EQ(motion.compileError->documentLine(), 4);
-    ASSERT_TRUE(motion.unsupported);
-    EXPECT_EQ(motion.unsupported->what, "arrow functions");
-    EXPECT_EQ(motion.unsupported->line, 4);
-    EXPECT_EQ(motion.unsupported->column, 17);
+    ASSERT_TRUE(motion.syntaxHint);
+    EXPECT_NE(motion.syntaxHint->hint.find("arrow functions"), std::string::npos);
+    EXPECT_EQ(motion.syntaxHint->line, 4);
+    EXPECT_EQ(motion.syntaxHint->column, 17);
     EXPECT_TRUE(motion.calls.empty());
 }
 

@@ -141,9 +141,9 @@ TEST_F(PlayReloadTest, AStoryThatDoesNotParseIsReportedAndTheOldOnePlaysOn) {
     };
     const std::vector<Broken> cases = {
         {"a tag left open", "<?xml version=\"1.0\"?>\n<data>\n    <motion>talk(\"\", \"x\");\n</data>\n", false,
-         "Main.xml:4:3: error: the story is not well-formed XML"},
+         "Main.xml:3:5: error: <motion> is never closed: add </motion>"},
         {"an empty file", "", false, "Main.xml:1:1: error: the story is not well-formed XML"},
-        {"half a file", story({FIRST, SECOND, THIRD}).substr(0, 120), false, "error: the story is not well-formed XML"},
+        {"half a file", story({FIRST, SECOND, THIRD}).substr(0, 120), false, "> is never closed"},
         {"another root", "<story><motion/></story>", false, "Main.xml:1: error: the root element is <story>"},
         {"deleted", "", true, "Main.xml: error: cannot read"},
     };
@@ -175,7 +175,7 @@ TEST_F(PlayReloadTest, AMotionThatDoesNotCompileIsReportedAtItsLineAndTheOldStor
     writeStory(story({FIRST, SECOND, "mark(\"C\"); talk(\"林夏\", \"坏了。\";", FOURTH}));
     EXPECT_FALSE(reload(play));
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_TRUE(diagnosed("assets/Main.xml:5: error: SyntaxError")) << ::testing::PrintToString(diagnostics);
+    EXPECT_TRUE(diagnosed("assets/Main.xml:5:28: error: SyntaxError")) << ::testing::PrintToString(diagnostics);
     EXPECT_TRUE(diagnosed("; the story that was playing goes on"));
     EXPECT_TRUE(marks.empty()) << "nothing ran again";
     typeOut();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,6 +250,9 @@ TEST_F(FileSystemTest, ReadingAMissingFileNamesIt) {
 TEST_F(FileSystemTest, FailuresNameThePathTheStepAndTheReason) {
     fs::create_directory(path("taken"));
     writeText("taken/inside", "kept");
+    writeText("taken/big", std::string((size_t(1) << 20) + 1, 'x'));
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", path("zero"));
     struct Case {
         const char* name;
         std::function<void()> run;
@@ -260,8 +264,15 @@ TEST_F(FileSystemTest, FailuresNameThePathTheStepAndTheReason) {
     const Case cases[] = {
         {"missing file", [&] { FileSystem::readFile(path("absent.txt")); }, path("absent.txt"), FileError::Step::Open,
          "No such file or directory", "cannot read"},
-        {"directory read as a file", [&] { FileSystem::readFile(path("taken")); }, path("taken"), FileError::Step::Read,
-         "Is a directory", "cannot read"},
+        {"directory read as a file", [&] { FileSystem::readFile(path("taken")); }, path("taken"), FileError::Step::Open,
+         "a directory, not a regular file", "cannot read"},
+        // Opening a pipe would wait for a writer, and a device never ends.
+        {"named pipe", [&] { FileSystem::readFile(path("pipe")); }, path("pipe"), FileError::Step::Open,
+         "a named pipe, not a regular file", "cannot read"},
+        {"link to a device", [&] { FileSystem::readFile(path("zero")); }, path("zero"), FileError::Step::Open,
+         "a device, not a regular file", "cannot read"},
+        {"over the limit", [&] { FileSystem::readWholeFile(path("taken/big"), size_t(1) << 20); }, path("taken/big"),
+         FileError::Step::Read, "larger than 1 MiB", "cannot read"},
         {"missing directory", [&] { FileSystem::writeFileAtomic(path("missing/save.bin"), bytesOf("x")); },
          path("missing/save.bin"), FileError::Step::Create, "No such file or directory", "cannot write"},
         {"directory in the way", [&] { FileSystem::writeFileAtomic(path("taken"), bytesOf("x")); }, path("taken"),
