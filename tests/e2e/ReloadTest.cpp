@@ -26,7 +26,15 @@ TEST(Reload, TheStepReloadsWhereTheStoryIs) {
     EXPECT_EQ(after.get("fade").toNumber(), 0) << "no fade";
     EXPECT_NE(after.get("trace").toJson().find("reloaded; motion 1 goes on"), std::string::npos)
         << after.get("trace").toJson();
-    EXPECT_NE(run.err.find("reloaded with 0 changed files"), std::string::npos) << run.err;
+    // Nothing was edited: no reload, the first included, finds a changed file (the files are
+    // looked at in the directory that --assets names, not where the run started).
+    size_t reloads = 0;
+    for (size_t at = run.err.find("reloaded with"); at != std::string::npos;
+         at = run.err.find("reloaded with", at + 1)) {
+        EXPECT_EQ(run.err.compare(at, 29, "reloaded with 0 changed files"), 0) << run.err.substr(at, 40);
+        ++reloads;
+    }
+    EXPECT_EQ(reloads, 3u) << run.err;
     EXPECT_EQ(run.states[2].get("dialog").toString(), "海风") << "the line types again from its start";
 }
 

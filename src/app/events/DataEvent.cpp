@@ -7,7 +7,7 @@
 namespace app {
 
 DataEvent::DataEvent(std::string type, platform::Value data, bool bubbles, bool cancelable)
-    : platform::Event(std::move(type), bubbles, cancelable), _data(std::move(data)) {}
+    : ValueEvent(std::move(type), std::move(data), bubbles, cancelable) {}
 
 std::shared_ptr<platform::Event> DataEvent::clone() const {
     return std::make_shared<DataEvent>(type(), data(), bubbles(), cancelable());

@@ -2,29 +2,21 @@
 // GameEvent).
 #pragma once
 
+#include "app/events/ValueEvent.h"
 #include "platform/core/Value.h"
-#include "platform/events/Event.h"
 
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace app {
 
-class DataEvent : public platform::Event {
+class DataEvent : public ValueEvent {
 public:
     explicit DataEvent(std::string type, platform::Value data = nullptr, bool bubbles = false, bool cancelable = false);
-
-    // Held by reference: a listener sees the very value the sender made.
-    const platform::Value& data() const { return _data; }
-    void setData(platform::Value data) { _data = std::move(data); }
 
     // The same class, type, data (the same value, not a copy), bubbles and cancelable.
     std::shared_ptr<platform::Event> clone() const override;
     std::string toString() const override;
-
-private:
-    platform::Value _data;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// The engine's game notifications ("load" after a restore, "select" of the choice panel,
-// "fadeComplete"). Its text form prints data before type.
+// The engine's game notifications. Three travel: LOAD ("load", bubbling) after a restore, and
+// "select" of the choice panel and "fadeComplete" of the fade overlay, whose texts are constants
+// of their senders; nothing sends the other constants. Its text form prints data before type.
 #pragma once
 
 #include "app/events/ApplicationEvent.h"

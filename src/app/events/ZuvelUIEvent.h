@@ -1,5 +1,6 @@
-// The toolkit's notifications ("move", "resize", "change"). The sender always passes data (null
-// allowed); the text form is ObjectEvent's.
+// The toolkit's notifications: "move", "resize" and "change" travel, each sent only to a component
+// that listens for it (Component::sendEvent); "resize" is not among the constants. The sender
+// always passes data (null allowed); the text form is ObjectEvent's.
 #pragma once
 
 #include "app/events/ObjectEvent.h"

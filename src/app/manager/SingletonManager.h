@@ -3,7 +3,7 @@
 // "default".
 //
 // Everything is class-wide. The store opens on first use, in the directory set with
-// setStoreDirectory or else FileSystem::storageDirectory(), and stays open for the run.
+// setStoreDirectory or else FileSystem::storageDirectory(), and stays open until shutdown().
 #pragma once
 
 #include "app/manager/EventBus.h"
@@ -34,12 +34,12 @@ public:
     }
 
     static std::shared_ptr<EventBus> eventBus();
-    // The one bulk asset loader, made with no arguments on first use. Defined here so that only
-    // the code that uses the loader links the asset library.
+    // The one bulk asset loader, made with no arguments on first use.
     static std::shared_ptr<platform::BulkLoader> bulkLoader() { return getSingleton<platform::BulkLoader>(); }
     // The wrapper of the record "default".
     static std::shared_ptr<SharedObjectProxy> sharedObject();
-    // The program's persistent store; its reports (a damaged file moved aside) are diagnostic lines.
+    // The program's persistent store; its reports (a damaged file moved aside) are errors of the
+    // diagnostics channel.
     // A store that cannot be opened is reported and replaced by one that reads what the file still
     // gives and refuses every write (Store::openUnwritable).
     static std::shared_ptr<platform::Store> store();

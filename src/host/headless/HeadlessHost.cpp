@@ -68,6 +68,8 @@ public:
         _session.emplace(
             *_loop, _stage, std::make_shared<platform::SilentAudioDevice>(*_loop),
             ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
+        // After the session, which sets the application directory whose files it looks at.
+        _reloader.emplace();
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};
@@ -133,7 +135,7 @@ private:
                 }
                 break;
             case Step::Kind::State: _out << _report->line(_loop->now()) << std::endl; break;
-            case Step::Kind::Reload: input([&] { _reloader.reload(_session->main()->currentView()); }); break;
+            case Step::Kind::Reload: input([&] { _reloader->reload(_session->main()->currentView()); }); break;
             case Step::Kind::Quit: break;
         }
     }
@@ -157,7 +159,7 @@ private:
     // Where the last pointer step left the pointer, which the wheel turns at; the stage's
     // centre before any.
     platform::Point _pointer;
-    engine::StoryReloader _reloader;
+    std::optional<engine::StoryReloader> _reloader;
 };
 
 }  // namespace

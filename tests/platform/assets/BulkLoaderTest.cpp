@@ -96,7 +96,10 @@ TEST_P(BulkLoaderConnectionsTest, LoadsEveryKindAndCompletesAfterTheLastFile) {
     EXPECT_FALSE(loader->getBitmap("assets/none.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Connections, BulkLoaderConnectionsTest, ::testing::Values(1, 4));
+INSTANTIATE_TEST_SUITE_P(Connections, BulkLoaderConnectionsTest, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + (info.param == 1 ? "_connection" : "_connections");
+                         });
 
 TEST_F(BulkLoaderTest, SlowAndFastFilesAreDeliveredInTheOrderTheyWereAdded) {
     // Large files between small ones: the workers finish out of order, the loop never sees it.

@@ -342,14 +342,27 @@ TEST_F(Amf3, MutatedBytesNeverCrash) {
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
+    int decoded = 0;
+    int refused = 0;
     for (int round = 0; round < 3000; ++round) {
         Bytes bytes = valid;
         const int edits = 1 + static_cast<int>(next() % 4);
         for (int e = 0; e < edits; ++e) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
         try {
-            coretest::breakCycles(decodeAmf3(bytes));
-        } catch (const Amf3Error&) {}
+            const Value value = decodeAmf3(bytes);
+            ++decoded;
+            // What a damaged input decodes to is a whole value: it encodes and reads back again.
+            EXPECT_NO_THROW(coretest::breakCycles(decodeAmf3(encodeAmf3(value)))) << "round " << round;
+            coretest::breakCycles(value);
+        } catch (const Amf3Error&) {
+            ++refused;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "round " << round << ": not an Amf3Error: " << error.what();
+        }
     }
+    // Both outcomes were met, so neither path went untried.
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(refused, 0);
     coretest::breakCycles(Value(root));
 }
 

@@ -271,14 +271,27 @@ TEST_F(SoundLibraryTest, ManyRegistrationsAllDecodeThroughTheBoundedWorkers) {
 
 TEST_F(SoundLibraryTest, GoingAwayWhileDecodingLeavesTheLoopUsable) {
     write("assets/long.mp3", toneMp3(20));
+    std::vector<std::string> localReports;
     {
         SoundLibrary local;
         local.setRoot(dir);
+        local.setReporter([&](const std::string& line) { localReports.push_back(line); });
         local.registerExternal("long", "assets/long.mp3");
-        local.play("long");
+        ASSERT_NE(local.play("long"), SoundLibrary::NO_CHANNEL);
     }
     loop.waitForBackgroundWork();  // the cancelled worker has ended its task
+    // What the worker posted for the library that went is dropped: the loop goes on with its
+    // timers, and another library decodes and plays on it.
+    bool fired = false;
+    loop.setTimeout([&] { fired = true; }, 50);
     loop.advance(100);
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(localReports.empty()) << localReports.front();
+    addTone("assets/a.mp3", 0.5);
+    loop.waitForBackgroundWork();
+    ASSERT_TRUE(library.isReady("assets/a.mp3")) << library.errorOf("assets/a.mp3");
+    EXPECT_NE(library.play("assets/a.mp3"), SoundLibrary::NO_CHANNEL);
+    EXPECT_GT(peak(4096), 0.01f);
 }
 
 TEST_F(SoundLibraryTest, MisuseThrows) {

@@ -149,11 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Attack>& info) { return testName(info.param.name); });
 
 // A motion whose text alone is larger than the heap fails as it is compiled, before anything runs.
+// The heap is made small for it (a megabyte above what the engine holds already), so that the
+// text that overflows it is a few megabytes rather than the default heap's 64 MiB.
 TEST(ScriptLimits, AMotionLargerThanTheHeap) {
     Fixture f;
-    const std::string program = "record('before')\nsay('" + std::string(size_t(64) << 20, 'x') + "')";
+    f.engine.setHeapLimit(f.engine.heapBytes() + (size_t(1) << 20));
+    const std::string program = "record('before')\nsay('" + std::string(size_t(2) << 20, 'x') + "')";
     // Compiling knows no line yet.
-    EXPECT_EQ(f.run(program), "limit story.xml motion 3: memory limit exceeded: the script heap holds at most 64 MiB");
+    EXPECT_EQ(f.run(program), "limit story.xml motion 3: memory limit exceeded: the script heap holds at most " +
+                                  std::to_string(f.engine.heapLimit()) + " bytes");
     EXPECT_TRUE(f.records.empty());
     EXPECT_EQ(f.run("record('next')"), "ok");
 }

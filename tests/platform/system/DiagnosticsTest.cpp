@@ -98,15 +98,16 @@ TEST(DiagnosticsChannel, ReportsFromSeveralThreadsArriveWholeAndOneAtATime) {
 
 TEST(DiagnosticsChannel, PlacedWritesTheFileAndLineThatAreKnown) {
     struct Case {
-        SourcePosition where;
-        std::string text;
+        const char* file;
+        int line;
+        const char* text;
     };
-    const std::vector<Case> cases = {
-        {{"assets/Main.xml", 57}, "assets/Main.xml:57: gone"},
-        {{"assets/Main.xml", 0}, "assets/Main.xml: gone"},
-        {{"", 12}, "gone"},
+    const Case cases[] = {
+        {"assets/Main.xml", 57, "assets/Main.xml:57: gone"},
+        {"assets/Main.xml", 0, "assets/Main.xml: gone"},
+        {"", 12, "gone"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Diagnostics::placed(c.where, "gone"), c.text);
+    for (const Case& c : cases) EXPECT_EQ(Diagnostics::placed(SourcePosition{c.file, c.line}, "gone"), c.text);
 }
 
 }  // namespace
