@@ -17,14 +17,16 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
         const auto flag = [](const char* name, bool byDefault) {
             return CommandParameter::optional(name, ParamType::Flag, Value(byDefault));
         };
+        const auto any = [](const char* name) { return CommandParameter::optional(name, ParamType::Any, Value()); };
+        const auto required = [](const char* name) { return CommandParameter::required(name, ParamType::Text); };
         return std::vector<Signature>{
             {"talk", {text("charName", ""), text("content", ""), flag("clickNext", true)}},
-            {"changeBg", {text("name", "")}, Asset::Picture},
+            {"changeBg", {text("name", ""), any("options")}, Asset::Picture},
             {"showChar", {text("name", "")}, Asset::Picture},
             {"hideChar", {}},
             {"showOptions", {CommandParameter::optional("opts", ParamType::Any, Value()), flag("clickNext", false)}},
             {"hideTalk", {}},
-            {"showPic", {text("name", "")}, Asset::Picture},
+            {"showPic", {text("name", ""), any("options")}, Asset::Picture},
             {"hidePic", {}},
             {"fadeIn", {number("duration", 0.5)}},
             {"fadeOut", {number("duration", 0.5)}},
@@ -38,6 +40,10 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
             {"setValue",
              {CommandParameter::required("key", ParamType::Text), CommandParameter::required("value", ParamType::Any)}},
             {"gameOver", {}},
+            // Staging beyond the one character view: characters by name, and a line's voice.
+            {"show", {required("name"), text("picture", ""), any("place"), any("options")}, Asset::Picture, 1},
+            {"hide", {required("name"), any("options")}},
+            {"voice", {text("url", "")}, Asset::Sound},
         };
     }();
     return commands;
@@ -54,8 +60,9 @@ std::optional<std::string> StoryCommands::literalAsset(std::string_view name,
                                                        const std::vector<std::optional<platform::Value>>& arguments,
                                                        Asset kind) {
     const Signature* command = find(name);
-    if (!command || command->asset != kind || arguments.empty() || !arguments.front()) return std::nullopt;
-    const platform::Value& path = *arguments.front();
+    if (!command || command->asset != kind || arguments.size() <= command->assetAt || !arguments[command->assetAt])
+        return std::nullopt;
+    const platform::Value& path = *arguments[command->assetAt];
     if (!path.isString() || path.asString().empty()) return std::nullopt;
     return path.asString();
 }

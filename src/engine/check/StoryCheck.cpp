@@ -366,9 +366,10 @@ private:
         for (size_t i = 0; i < call.arguments.size(); ++i) {
             if (call.arguments[i]) checkArgument(call, *command, i, *call.arguments[i]);
         }
-        if (command->asset != StoryCommands::Asset::None && !call.arguments.empty() && call.arguments[0] &&
-            call.arguments[0]->isString()) {
-            checkAsset(call, command->asset, call.arguments[0]->asString());
+        const size_t at = command->assetAt;
+        if (command->asset != StoryCommands::Asset::None && call.arguments.size() > at && call.arguments[at] &&
+            call.arguments[at]->isString()) {
+            checkAsset(call, command->asset, call.arguments[at]->asString());
         }
     }
 

@@ -109,6 +109,24 @@ Value SceneRecord::musicUrl() const { return _record->get("musicUrl"); }
 
 std::string SceneRecord::talkContent() const { return _record->get("talkContent").toString(); }
 
+void SceneRecord::showCharacter(const std::string& name, const Value& picture, const Value& place) {
+    CharacterRecord::show(*_record, name, picture, place);
+}
+
+void SceneRecord::hideCharacter(const std::string& name) { CharacterRecord::hide(*_record, name); }
+
+void SceneRecord::clearCharacters() { CharacterRecord::clear(*_record); }
+
+std::optional<CharacterRecord::Entry> SceneRecord::character(const std::string& name) const {
+    return CharacterRecord::find(*_record, name);
+}
+
+void SceneRecord::setVoice(const Value& url) {
+    // A record without a voice stays as a game saved before voices wrote it.
+    if (url.isNull() && !_record->has(VOICE)) return;
+    _record->set(VOICE, url);
+}
+
 SceneRecord::State SceneRecord::read(const Map& record, std::source_location where) {
     // In this order, so that the reports come as the screen is built from the entries.
     const EntryReader entries(record, where);
@@ -125,6 +143,7 @@ SceneRecord::State SceneRecord::read(const Map& record, std::source_location whe
     state.musicPlay = entries.flag("musicPlay", false);
     state.musicUrl = entries.text("musicUrl", state.musicPlay);
     state.musicTime = entries.number("musicTime");
+    state.characters = CharacterRecord::read(record, where);
     return state;
 }
 

@@ -1,5 +1,6 @@
 // What is on screen as a record of texts, flags and numbers (a saved game's "statusData"): the
-// background, the character, the centred picture, the line and its speaker, and the music. Each
+// background, the character, the centred picture, the line and its speaker, the music, the
+// characters shown by name (CharacterRecord) and the line's voice. Each
 // scene command notes here what it shows; a restore or a reload builds the screen again from it.
 //
 // Entries are absent until the first command that writes them. Reading a record back (State)
@@ -7,9 +8,13 @@
 // reported as a diagnostic line of the reader's caller and read as that default.
 #pragma once
 
+#include "engine/model/CharacterRecord.h"
 #include "platform/core/Value.h"
 
+#include <optional>
 #include <source_location>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +34,8 @@ public:
         bool musicPlay = false;
         platform::Value musicUrl;
         double musicTime = 0;
+        // Front to back; none in a record of a game saved before characters by name.
+        std::vector<CharacterRecord::Entry> characters;
     };
 
     // A new empty record.
@@ -58,6 +65,17 @@ public:
     platform::Value musicUrl() const;
     // The text of the line shown last, as typed out in full.
     std::string talkContent() const;
+
+    // Characters by name (CharacterRecord::show and hide).
+    void showCharacter(const std::string& name, const platform::Value& picture, const platform::Value& place);
+    void hideCharacter(const std::string& name);
+    void clearCharacters();
+    std::optional<CharacterRecord::Entry> character(const std::string& name) const;
+    // The line's voice: its name while it plays, null once it stopped. A record that never had
+    // one has no entry.
+    void setVoice(const platform::Value& url);
+    platform::Value voice() const { return _record->get(VOICE); }
+    static constexpr const char* VOICE = "voice";
 
     // Reads `record`; damage is reported as the diagnostic lines of `where`.
     static State read(const platform::Map& record, std::source_location where);

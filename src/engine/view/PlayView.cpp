@@ -93,6 +93,7 @@ PlayView::PlayView(platform::MapPtr dataSource)
       bg(ui::Component::create<ui::DisplayResizer>()),
       dialogText(ui::Component::create<ui::TextArea>()),
       charView(ui::Component::create<ui::DisplayResizer>()),
+      characters(ui::Component::create<CharacterStage>()),
       nameLable(ui::Component::create<ui::Label>()),
       fadeView(ui::Component::create<FadeView>()),
       picView(ui::Component::create<ui::DisplayResizer>()),
@@ -104,7 +105,9 @@ PlayView::PlayView(platform::MapPtr dataSource)
       autoMark(ui::Component::create<ui::Label>()),
       skipMark(ui::Component::create<ui::Label>()),
       shakeManager(std::make_shared<ShakeManager>()),
-      _input([this](const PlayInput::Command& command) { perform(command); }) {}
+      _input([this](const PlayInput::Command& command) { perform(command); }),
+      _bgDissolve(std::make_unique<PictureDissolve>(*bg)),
+      _picDissolve(std::make_unique<PictureDissolve>(*picView)) {}
 
 PlayView::~PlayView() {
     cancelLoadScene();
@@ -132,7 +135,7 @@ void PlayView::sizeFromStage() {
 void PlayView::createChildren() {
     ui::Page::createChildren();
     for (const platform::DisplayNodePtr& child : std::vector<platform::DisplayNodePtr>{
-             bg, dialogText, charView, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
+             bg, dialogText, charView, characters, nameLable, fadeView, picView, pauseBtn, saveTipLabel, optionsPanel,
              pauseMenuView, backlogView, autoMark, skipMark, shakeBand})
         addChild(child);
     shakeManager->setTarget(sharedNode());
@@ -308,7 +311,11 @@ void PlayView::registerCommands() {
              v.talk(a[0], a[1], a[2].asBool());
              return Value();
          }},
-        {"changeBg", oneText(&PlayView::changeBg)},
+        {"changeBg",
+         [](PlayView& v, const ValueList& a) {
+             v.changeBg(a[0], a[1]);
+             return Value();
+         }},
         {"showChar", oneText(&PlayView::showChar)},
         {"hideChar", none(&PlayView::hideChar)},
         {"showOptions",
@@ -317,7 +324,11 @@ void PlayView::registerCommands() {
              return Value();
          }},
         {"hideTalk", none(&PlayView::hideTalk)},
-        {"showPic", oneText(&PlayView::showPic)},
+        {"showPic",
+         [](PlayView& v, const ValueList& a) {
+             v.showPic(a[0], a[1]);
+             return Value();
+         }},
         {"hidePic", none(&PlayView::hidePic)},
         {"fadeIn", oneNumber(&PlayView::fadeIn)},
         {"fadeOut", oneNumber(&PlayView::fadeOut)},
@@ -342,6 +353,17 @@ void PlayView::registerCommands() {
              return Value();
          }},
         {"gameOver", none(&PlayView::gameOver)},
+        {"show",
+         [](PlayView& v, const ValueList& a) {
+             v.show(a[0], a[1], a[2], a[3]);
+             return Value();
+         }},
+        {"hide",
+         [](PlayView& v, const ValueList& a) {
+             v.hide(a[0], a[1]);
+             return Value();
+         }},
+        {"voice", oneText(&PlayView::voice)},
     };
 
     const std::shared_ptr<platform::ScriptEngine> engine = Singleton::scriptEngine();
@@ -384,8 +406,27 @@ void PlayView::hideTalk() {
     nameLable->setVisible(false);
 }
 
-void PlayView::changeBg(const Value& name) {
+namespace {
+
+// The seconds of `options.dissolve` for `command`: 0 without options or without the entry.
+double dissolveOf(const char* command, const Value& options) {
+    if (options.isNullish()) return 0;
+    const Value seconds = options.isMap() ? options.asMap()->get("dissolve") : Value();
+    if (!options.isMap() || !(seconds.isUndefined() || seconds.isNumber()))
+        throw std::invalid_argument(std::string(command) + ": options must be a record like {dissolve: 0.5}");
+    if (seconds.isUndefined()) return 0;
+    if (!std::isfinite(seconds.asNumber()) || seconds.asNumber() < 0)
+        throw std::invalid_argument(std::string(command) + ": options.dissolve must be seconds, 0 or more");
+    return seconds.asNumber();
+}
+
+}  // namespace
+
+void PlayView::changeBg(const Value& name, const Value& options) {
+    const double dissolve = dissolveOf("changeBg", options);
+    _bgDissolve->complete();
     _model.scene().setBackground(name);
+    if (dissolve > 0) return _bgDissolve->change(pictureOf(name), dissolve, PictureDissolve::Mode::Cover);
     bg->setContent(pictureOf(name));
     bg->redraw();
 }
@@ -404,16 +445,76 @@ void PlayView::hideChar() {
     charView->setVisible(false);
 }
 
-void PlayView::showPic(const Value& name) {
+void PlayView::showPic(const Value& name, const Value& options) {
+    const double dissolve = dissolveOf("showPic", options);
+    _picDissolve->complete();
     _model.scene().showPic(name);
-    picView->setContent(pictureOf(name));
-    picView->redraw();
+    if (dissolve > 0) {
+        _picDissolve->change(pictureOf(name), dissolve, PictureDissolve::Mode::Cover);
+    } else {
+        picView->setContent(pictureOf(name));
+        picView->redraw();
+    }
     picView->setVisible(true);
 }
 
 void PlayView::hidePic() {
+    _picDissolve->complete();
     _model.scene().hidePic();
     picView->setVisible(false);
+}
+
+void PlayView::show(const Value& name, const Value& picture, const Value& place, const Value& options) {
+    if (!name.isString() || name.asString().empty()) throw std::invalid_argument("show: the character needs a name");
+    const std::optional<double> fraction = place.isUndefined() ? std::nullopt : CharacterStage::fractionOf(place);
+    if (!place.isUndefined() && !fraction)
+        throw std::invalid_argument(
+            "show: the place is \"left\", \"center\", \"right\" or a fraction from 0 to 1, not " + place.toString());
+    const double dissolve = dissolveOf("show", options);
+    const std::string& who = name.asString();
+    const bool keepsPicture = picture.isString() && picture.asString().empty();
+    const std::optional<CharacterRecord::Entry> shown = _model.scene().character(who);
+    if (keepsPicture && !shown)
+        throw std::invalid_argument("show: \"" + who + "\" is not shown, so it needs a picture");
+    const Value shownPicture = keepsPicture ? shown->picture : picture;
+    _model.scene().showCharacter(who, picture, place);
+    characters->show(who, pictureOf(shownPicture), fraction, dissolve);
+}
+
+void PlayView::hide(const Value& name, const Value& options) {
+    const double dissolve = dissolveOf("hide", options);
+    if (!name.isString()) throw std::invalid_argument("hide: the character needs a name");
+    _model.scene().hideCharacter(name.asString());
+    characters->hide(name.asString(), dissolve);
+}
+
+void PlayView::voice(const Value& url) {
+    stopVoice();
+    if (url.isString() && url.asString().empty()) return;
+    _model.scene().setVoice(url);
+    playNamed(url, 1, 0, SOUND_PASSES);
+}
+
+void PlayView::stopVoice() {
+    const Value playing = _model.scene().voice();
+    if (playing.isString()) platform::SoundLibrary::instance().stop(playing.asString());
+    _model.scene().setVoice(Value::null());
+}
+
+Value PlayView::playingVoice() const {
+    const Value playing = _model.scene().voice();
+    return playing.isString() && platform::SoundLibrary::instance().isPlaying(playing.asString()) ? playing
+                                                                                                  : Value::null();
+}
+
+bool PlayView::dissolving() const {
+    return _bgDissolve->running() || _picDissolve->running() || characters->dissolving();
+}
+
+void PlayView::completeDissolves() {
+    _bgDissolve->complete();
+    _picDissolve->complete();
+    characters->completeDissolves();
 }
 
 void PlayView::showOptions(const Value& opts, bool clickNext) {
@@ -545,13 +646,19 @@ void PlayView::hideOptions() {
 void PlayView::onNext() {
     if (_isFading || _gameOver) return;
     const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
-    if (!typewriter->isFinished()) {
+    if (!typewriter->isFinished() || dissolving()) {
         typewriter->finish();
+        completeDissolves();
         // Auto's pause starts when the line is whole.
         armAuto();
         return;
     }
     if (!_model.clickNext()) return;
+    moveOn();
+}
+
+void PlayView::moveOn() {
+    stopVoice();
     markRead();
     runner()->runScript();
 }
@@ -559,6 +666,7 @@ void PlayView::onNext() {
 void PlayView::onSelect(const Value& text) {
     if (_gameOver) return;
     hideOptions();
+    stopVoice();
     markRead();
     _model.recordChoice(text.toString());
     _model.setLastSelect(text);
@@ -733,7 +841,7 @@ void PlayView::setAuto(bool on) {
 
 bool PlayView::waitsForNext() const {
     return !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() && !choiceShown() &&
-           _model.clickNext() && TextFieldCore::getAnimation(dialogText)->isFinished();
+           _model.clickNext() && TextFieldCore::getAnimation(dialogText)->isFinished() && !dissolving();
 }
 
 bool PlayView::choiceShown() const {
@@ -755,23 +863,29 @@ void PlayView::armAuto() {
     // A line still being typed is whole after its remaining characters.
     const double typing =
         std::max(0.0, units - static_cast<double>(platform::Utf16::length(dialogText->text()))) * TALK_INTERVAL;
+    // A voice is heard to its end before auto moves on.
+    double voiceLeft = 0;
+    if (const Value playing = playingVoice(); playing.isString()) {
+        platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+        voiceLeft = std::max(0.0, sounds.durationMs(playing.asString()) - sounds.positionMs(playing.asString()));
+    }
     const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
     _autoTimer = startTimer(
         [self] {
             if (const std::shared_ptr<PlayView> view = self.lock()) view->onAutoTimer();
         },
-        typing + AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units);
+        std::max(typing + AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units, voiceLeft));
 }
 
 void PlayView::onAutoTimer() {
     _autoTimer = 0;
     // Whatever holds the story now (a fade, a menu, a choice) arms auto again when it lets go.
     if (!_model.autoOn() || !waitsForNext()) {
-        if (_model.autoOn() && !_gameOver && !TextFieldCore::getAnimation(dialogText)->isFinished()) armAuto();
+        if (_model.autoOn() && !_gameOver && (!TextFieldCore::getAnimation(dialogText)->isFinished() || dissolving()))
+            armAuto();
         return;
     }
-    markRead();
-    runner()->runScript();
+    moveOn();
 }
 
 void PlayView::updateSkip() {
@@ -809,9 +923,9 @@ void PlayView::onSkipTick() {
     }
     const TextFieldAnimationPtr typewriter = TextFieldCore::getAnimation(dialogText);
     if (!typewriter->isFinished()) typewriter->finish();
+    completeDissolves();
     if (!_model.clickNext()) return;
-    markRead();
-    runner()->runScript();
+    moveOn();
 }
 
 platform::EventLoop::TimerId PlayView::startTimer(platform::EventLoop::Callback fn, double delayMs) {
@@ -923,6 +1037,8 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     hidePic();
     hideTalk();
     hideChar();
+    completeDissolves();
+    characters->clear();
     stopAllSounds();
     _model.scene().replace(std::move(status));
 
@@ -933,6 +1049,14 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
     if (scene.charVisible) showChar(scene.charUrl);
     if (scene.talkVisible) talk(scene.talkName, scene.talkContent, scene.talkClickNext);
     if (scene.musicPlay) playMusic(scene.musicUrl, 1, scene.musicTime);
+    // The voice belonged to the moment recorded; the motion run again plays it anew.
+    _model.scene().setVoice(Value::null());
+    // Back to front, so the front one is shown last.
+    _model.scene().clearCharacters();
+    for (auto c = scene.characters.rbegin(); c != scene.characters.rend(); ++c) {
+        _model.scene().showCharacter(c->name, c->picture, c->place);
+        characters->show(c->name, pictureOf(c->picture), CharacterStage::fractionOf(c->place));
+    }
 }
 
 void PlayView::loadScene() {
@@ -1008,6 +1132,11 @@ void PlayView::calcSize() {
     nameLable->setY(dialogText->y() - nameLable->height());
     charView->calcSize();
     charView->setY(dialogText->y() - charView->height());
+    // The character view's height, across the whole page.
+    characters->setX(0);
+    characters->setWidth(width());
+    characters->setHeight(height() * 0.5);
+    characters->setY(dialogText->y() - characters->height());
     drawShakeBand();
 }
 

@@ -35,9 +35,11 @@
 #include "engine/model/GameModel.h"
 #include "engine/utils/ShakeManager.h"
 #include "engine/view/BacklogView.h"
+#include "engine/view/CharacterStage.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
+#include "engine/view/PictureDissolve.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
@@ -95,6 +97,8 @@ public:
     const ui::DisplayResizerPtr bg;
     const ui::TextAreaPtr dialogText;
     const ui::DisplayResizerPtr charView;
+    // The characters shown by name, on the same edge as the character view.
+    const CharacterStagePtr characters;
     const ui::LabelPtr nameLable;
     const FadeViewPtr fadeView;
     const ui::DisplayResizerPtr picView;
@@ -120,12 +124,12 @@ public:
     void talk(const platform::Value& charName = "", const platform::Value& content = "", bool clickNext = true);
     void hideTalk();
     // Shows the picture of `name` as the background; nothing, but still taking clicks, when the
-    // loader has none.
-    void changeBg(const platform::Value& name = "");
+    // loader has none. With `options.dissolve` (seconds) the old background dissolves into it.
+    void changeBg(const platform::Value& name = "", const platform::Value& options = platform::Value());
     // A non-empty name replaces the character's picture; any name shows the character view.
     void showChar(const platform::Value& name = "");
     void hideChar();
-    void showPic(const platform::Value& name = "");
+    void showPic(const platform::Value& name = "", const platform::Value& options = platform::Value());
     void hidePic();
     // Shows and enables the choice panel, gives it the list (which must be an array: otherwise
     // the panel's std::invalid_argument comes through, with the panel shown and its old buttons
@@ -148,6 +152,22 @@ public:
     void setValue(const platform::Value& key, const platform::Value& value);
     // Stops every sound and switches to a new home screen.
     void gameOver();
+
+    // Shows the character `name` with `picture` at `place` (CharacterStage::fractionOf; undefined
+    // keeps a shown character's place, a new one stands at the centre); "" keeps a shown
+    // character's picture. `options.dissolve` dissolves the change. Throws std::invalid_argument,
+    // changing nothing, for an empty name, a place that is none, bad options, or "" for a
+    // character not shown.
+    void show(const platform::Value& name, const platform::Value& picture = "",
+              const platform::Value& place = platform::Value(), const platform::Value& options = platform::Value());
+    void hide(const platform::Value& name, const platform::Value& options = platform::Value());
+    // Plays `url` once as the line's voice, in place of the voice before; it stops when the story
+    // moves on, and auto waits for it to end. "" only stops the voice.
+    void voice(const platform::Value& url = "");
+    // The voice playing; null when none is.
+    platform::Value playingVoice() const;
+    // Whether a dissolve runs (a click completes it).
+    bool dissolving() const;
 
     // ---- the story ----
 
@@ -288,6 +308,10 @@ private:
     bool choiceShown() const;
     // Remembers that the player passed the current motion.
     void markRead();
+    // The story moves on to its next motion: the voice stops, the motion is marked read and runs.
+    void moveOn();
+    void stopVoice();
+    void completeDissolves();
     void armAuto();
     void onAutoTimer();
     void updateSkip();
@@ -305,6 +329,8 @@ private:
 
     GameModel _model;
     PlayInput _input;
+    std::unique_ptr<PictureDissolve> _bgDissolve;
+    std::unique_ptr<PictureDissolve> _picDissolve;
     // The save tip's width as built; a longer tip widens it only while it is shown.
     double _saveTipWidth = 0;
     bool _isFading = false;

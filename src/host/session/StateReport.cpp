@@ -4,6 +4,7 @@
 #include "app/events/GameEvent.h"
 #include "engine/GameView.h"
 #include "engine/manager/Singleton.h"
+#include "engine/model/CharacterRecord.h"
 #include "engine/view/PlayView.h"
 #include "host/session/TraceLog.h"
 #include "platform/media/SoundLibrary.h"
@@ -57,6 +58,11 @@ MapPtr StateReport::capture(double timeMs) {
         state->set("backlog", play->backlogShown() ? Value(play->backlogView->entriesValue()) : Value::null());
         state->set("auto", play->autoOn());
         state->set("skip", play->skipping());
+        const platform::ArrayPtr characters = Array::make();
+        for (const engine::CharacterRecord::Entry& c : engine::CharacterRecord::read(*play->statusData()))
+            characters->push(Value(Map::make({{"name", Value(c.name)}, {"picture", c.picture}, {"place", c.place}})));
+        state->set("characters", characters);
+        state->set("voice", play->playingVoice());
     }
 
     const platform::ArrayPtr sounds = Array::make();

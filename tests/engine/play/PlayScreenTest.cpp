@@ -27,9 +27,10 @@ TEST_F(PlayScreenTest, ChildrenStackInTheirBuildingOrder) {
     useStory("lines.xml");
     PlayViewPtr play = makePlay();
     const std::vector<platform::DisplayNodePtr> order = {
-        play->bgSkin(),      play->bg,          play->dialogText, play->charView,     play->nameLable,
-        play->fadeView,      play->picView,     play->pauseBtn,   play->saveTipLabel, play->optionsPanel,
-        play->pauseMenuView, play->backlogView, play->autoMark,   play->skipMark,     play->shakeBand};
+        play->bgSkin(),    play->bg,           play->dialogText,   play->charView,
+        play->characters,  play->nameLable,    play->fadeView,     play->picView,
+        play->pauseBtn,    play->saveTipLabel, play->optionsPanel, play->pauseMenuView,
+        play->backlogView, play->autoMark,     play->skipMark,     play->shakeBand};
     ASSERT_EQ(play->numChildren(), static_cast<int>(order.size()));
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(play->getChildAt(static_cast<int>(i)), order[i]) << i;
     EXPECT_EQ(play->shakeManager->target(), play);
