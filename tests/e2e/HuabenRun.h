@@ -79,13 +79,11 @@ inline std::vector<platform::Value> readStates(const std::string& out) {
     return states;
 }
 
-// Runs HUABEN_BINARY with `args` in `dir`, keeping what it prints as text (for the tools, whose
-// output is not state lines). `environment` holds "NAME=value" entries that are added to the
-// test's own environment or replace its entries of the same name. A `launcher` (its program by
-// full path, then its arguments) runs HUABEN_BINARY in its place, as a virtual display does.
-inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment = {},
-                         const std::vector<std::string>& launcher = {}) {
+// Runs the program `argv` (its first entry, by full path) in `dir`, keeping what it prints as
+// text. `environment` holds "NAME=value" entries that are added to the test's own environment or
+// replace its entries of the same name.
+inline RunResult runProgram(const fs::path& dir, std::vector<std::string> argv,
+                            const std::vector<std::string>& environment = {}) {
     std::vector<std::string> env = environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -94,9 +92,6 @@ inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& ar
                                           [&](const std::string& mine) { return mine.rfind(name + "=", 0) == 0; });
         if (!replaced) env.push_back(entry);
     }
-    std::vector<std::string> argv = launcher;
-    argv.push_back(HUABEN_BINARY);
-    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
     argp.push_back(nullptr);
@@ -115,7 +110,7 @@ inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& ar
     const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << HUABEN_BINARY << ": " << std::strerror(spawned);
+        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
         return result;
     }
     int status = 0;
@@ -124,6 +119,18 @@ inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& ar
     result.out = readText(outPath);
     result.err = readText(errPath);
     return result;
+}
+
+// Runs HUABEN_BINARY with `args` in `dir`, keeping what it prints as text (for the tools, whose
+// output is not state lines); `environment` as runProgram takes it. A `launcher` (its program by
+// full path, then its arguments) runs HUABEN_BINARY in its place, as a virtual display does.
+inline RunResult runTool(const fs::path& dir, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment = {},
+                         const std::vector<std::string>& launcher = {}) {
+    std::vector<std::string> argv = launcher;
+    argv.push_back(HUABEN_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(dir, std::move(argv), environment);
 }
 
 // runTool, with the state lines of standard output read back.

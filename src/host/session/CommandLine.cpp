@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace host {
@@ -89,6 +90,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             if (line.from.empty()) throw UsageError("--from takes the key or the number of a motion");
         } else if (arg == "--check") {
             line.check = true;
+        } else if (arg == "--lsp") {
+            line.lsp = true;
+        } else if (arg == "--stdio" && line.lsp) {
+            // Editors' clients add it to say how they talk; standard input and output is the only way.
         } else if (arg == "--new") {
             line.newStory = value();
             if (line.newStory.empty()) throw UsageError("--new takes the directory of the new story");
@@ -101,6 +106,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
     }
     if (line.help) return line;
+    if (line.lsp) {
+        if (args.size() > 1 + static_cast<size_t>(std::count(args.begin(), args.end(), std::string("--stdio"))))
+            throw UsageError("--lsp serves an editor on standard input and output; it takes no other argument");
+        return line;
+    }
     if (line.check || !line.newStory.empty()) {
         const std::string mode = line.check ? "--check" : "--new";
         if (line.check && !line.newStory.empty()) throw UsageError("--check and --new are separate tasks; give one");
@@ -132,6 +142,7 @@ std::string CommandLine::usage() {
            "                [--picture-budget MIB] [--full-redraw]\n"
            "       huaben --check [--assets DIR]\n"
            "       huaben --new DIR\n"
+           "       huaben --lsp\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
            "  --fullscreen   a window that fills the screen\n"
@@ -142,6 +153,7 @@ std::string CommandLine::usage() {
            "  --from KEY|N   a new game starts at the motion with key KEY, or at motion number N\n"
            "  --check        checks the story and prints what to mend, playing nothing\n"
            "  --new DIR      writes a small new story into DIR (DIR/assets/Main.xml and its files)\n"
+           "  --lsp          serves an editor the check, definitions and completion (language server)\n"
            "  --picture-budget MIB\n"
            "                 memory for decoded pictures, and the largest picture accepted (default 256)\n"
            "  --record FILE  write what the player does as a step file that --headless replays\n"

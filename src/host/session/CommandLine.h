@@ -7,9 +7,11 @@
 //            [--picture-budget MIB] [--full-redraw]
 //     huaben --check [--assets DIR]
 //     huaben --new DIR
+//     huaben --lsp
 //
 // The first form opens the window, the second runs a step script without one, the third checks
-// the story without playing it and the fourth writes a new story.
+// the story without playing it, the fourth writes a new story and the fifth serves an editor as
+// a language server on standard input and output.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@ struct CommandLine {
     // number; empty: the story's start.
     std::string from;
     bool check = false;
+    bool lsp = false;      // a language server for editors, on standard input and output
     std::string newStory;  // the directory to write a new story into (--new)
     // The most decoded pictures kept in memory, in bytes; the default is the loader's own.
     uint64_t pictureBudget = DEFAULT_PICTURE_BUDGET;

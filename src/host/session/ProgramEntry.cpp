@@ -1,9 +1,11 @@
 #include "host/session/ProgramEntry.h"
 
 #include "host/headless/HeadlessHost.h"
+#include "host/lsp/LanguageServer.h"
 #include "host/session/AuthorTools.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
@@ -25,6 +27,12 @@ int ProgramEntry::run(int argc, char** argv, WindowRunner window) {
     if (line.help) {
         std::cout << CommandLine::usage();
         return 0;
+    }
+    if (line.lsp) {
+        // The protocol owns standard output; anything else printed goes to standard error.
+        const int protocol = dup(STDOUT_FILENO);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        return LanguageServer::serve(STDIN_FILENO, protocol, std::cerr);
     }
     if (line.check) return AuthorTools::check(line, std::cout, std::cerr);
     if (!line.newStory.empty()) return AuthorTools::newStory(line, std::cout, std::cerr);
