@@ -12,12 +12,15 @@ constexpr std::array ENTRIES = {
         "Shows the dialogue box and types the line; the name plate shows the name, or hides for \"\" (narration). With "
         "clickNext false, clicks do not move the story on after this line."},
     StoryCommandGuide::Entry{"hideTalk", "—", "Hides the dialogue box and the name plate."},
-    StoryCommandGuide::Entry{"changeBg", "path (\"\")", "Shows the picture as the full-screen background."},
+    StoryCommandGuide::Entry{"changeBg", "path (\"\"), options",
+                             "Shows the picture as the full-screen background; with `{dissolve: 0.5}` the old one "
+                             "dissolves into it over 0.5 s."},
     StoryCommandGuide::Entry{"showChar", "path (\"\")",
                              "Shows the character picture standing on the dialogue box; with \"\" (or no path) shows "
                              "the last character again."},
     StoryCommandGuide::Entry{"hideChar", "—", "Hides the character."},
-    StoryCommandGuide::Entry{"showPic", "path (\"\")", "Shows a picture in the middle of the screen."},
+    StoryCommandGuide::Entry{"showPic", "path (\"\"), options",
+                             "Shows a picture in the middle of the screen; `{dissolve: seconds}` as for `changeBg`."},
     StoryCommandGuide::Entry{"hidePic", "—", "Hides that picture."},
     StoryCommandGuide::Entry{
         "showOptions", "options (a list of texts), clickNext (false)",
@@ -37,6 +40,19 @@ constexpr std::array ENTRIES = {
                              "Keeps a value (a number, text, flag, list) under the key; it is saved with the game."},
     StoryCommandGuide::Entry{"getValue", "key", "Gives the value kept under the key, or null."},
     StoryCommandGuide::Entry{"gameOver", "—", "Stops every sound and goes back to the home screen."},
+    StoryCommandGuide::Entry{
+        "show", "name, picture (\"\"), place, options",
+        "Shows a character under a name of your choosing, several at once, standing on the dialogue box and scaled as "
+        "`showChar`'s; the last one shown is in front. `place` is `\"left\"`, `\"center\"`, `\"right\"` or a fraction "
+        "of the screen's width for the character's centre. Showing a name again changes its picture where it stands "
+        "(an expression) unless a new place is given; picture \"\" keeps its picture (to move it). `{dissolve: "
+        "seconds}` dissolves the change."},
+    StoryCommandGuide::Entry{"hide", "name, options",
+                             "Takes that character away (`{dissolve: seconds}` fades it out). `hideChar` still hides "
+                             "only `showChar`'s character."},
+    StoryCommandGuide::Entry{
+        "voice", "path (\"\")",
+        "Plays the line's voice once; it stops when the story moves on, and auto waits for it to end."},
     StoryCommandGuide::Entry{"runScript", "key or number (a motion), document (this story)",
                              "Jumps to the motion with the key, or to motion number n, and runs it."},
 };
