@@ -276,7 +276,7 @@ private:
             for (const std::string& name : motions[i].declaredFunctions) _declared.insert(name);
             for (const std::string& name : motions[i].variableNames) _variables.insert(name);
             for (const StoryReading::Call& call : motions[i].calls) {
-                if (call.name != "showOptions") continue;
+                if (!StoryCommands::takesFirst(call.name, StoryCommands::Kind::Choices)) continue;
                 if (call.arguments.empty() || !call.arguments[0]) {
                     _optionsAllLiteral = false;
                     continue;
@@ -376,13 +376,13 @@ private:
     void checkArgument(const StoryReading::Call& call, const StoryCommands::Signature& command, size_t index,
                        const Value& literal) {
         const platform::CommandParameter& param = command.params[index];
-        if (call.name == "showOptions" && index == 0) {
+        if (command.kinds[index] == StoryCommands::Kind::Choices) {
             if (!literal.isArray()) {
                 add(call, Severity::Error,
-                    "showOptions wants a list of texts, such as [\"Yes\", \"No\"], not " + describeLiteral(literal));
+                    call.name + " wants a list of texts, such as [\"Yes\", \"No\"], not " + describeLiteral(literal));
             } else if (literal.asArray()->elements.empty()) {
                 add(call, Severity::Error,
-                    "showOptions([]) offers nothing to choose, and the story cannot move on: give it the options");
+                    call.name + "([]) offers nothing to choose, and the story cannot move on: give it the options");
             } else if (literal.asArray()->elements.size() > OptionsPanel::BUTTON_COUNT) {
                 add(call, Severity::Error,
                     "the choice panel shows at most " + std::to_string(OptionsPanel::BUTTON_COUNT) + " options, " +
@@ -392,7 +392,7 @@ private:
             return;
         }
         // Durations are in seconds; a figure this large is almost always meant as milliseconds.
-        if (param.name == "duration" && literal.isNumber() && literal.toNumber() >= 100) {
+        if (command.kinds[index] == StoryCommands::Kind::Seconds && literal.isNumber() && literal.toNumber() >= 100) {
             std::ostringstream seconds;
             seconds << literal.toNumber() / 1000;
             add(call, Severity::Warning,
@@ -561,8 +561,8 @@ private:
                 if (comparison.subject == "lastSelect") handled.insert(comparison.literal.toString());
             }
             for (const StoryReading::Call& call : motions[i].calls) {
-                if (call.name != "showOptions" || call.arguments.empty() || !call.arguments[0] ||
-                    !call.arguments[0]->isArray())
+                if (!StoryCommands::takesFirst(call.name, StoryCommands::Kind::Choices) || call.arguments.empty() ||
+                    !call.arguments[0] || !call.arguments[0]->isArray())
                     continue;
                 for (const Value& option : call.arguments[0]->asArray()->elements) {
                     if (!option.isString() || handled.count(option.asString())) continue;

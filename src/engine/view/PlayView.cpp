@@ -280,106 +280,16 @@ void PlayView::registerStoryDocument() {
 }
 
 void PlayView::registerCommands() {
-    using Body = std::function<Value(PlayView&, const ValueList&)>;
-    struct Command {
-        const char* name;
-        Body body;
-    };
-    const auto none = [](void (PlayView::*command)()) {
-        return [command](PlayView& view, const ValueList&) {
-            (view.*command)();
-            return Value();
-        };
-    };
-    const auto oneText = [](void (PlayView::*command)(const Value&)) {
-        return [command](PlayView& view, const ValueList& a) {
-            (view.*command)(a[0]);
-            return Value();
-        };
-    };
-    const auto oneNumber = [](void (PlayView::*command)(double)) {
-        return [command](PlayView& view, const ValueList& a) {
-            (view.*command)(a[0].asNumber());
-            return Value();
-        };
-    };
-
-    // In this order, each under its own name, with the parameters of StoryCommands.
-    const std::vector<Command> commands = {
-        {"talk",
-         [](PlayView& v, const ValueList& a) {
-             v.talk(a[0], a[1], a[2].asBool());
-             return Value();
-         }},
-        {"changeBg",
-         [](PlayView& v, const ValueList& a) {
-             v.changeBg(a[0], a[1]);
-             return Value();
-         }},
-        {"showChar", oneText(&PlayView::showChar)},
-        {"hideChar", none(&PlayView::hideChar)},
-        {"showOptions",
-         [](PlayView& v, const ValueList& a) {
-             v.showOptions(a[0], a[1].asBool());
-             return Value();
-         }},
-        {"hideTalk", none(&PlayView::hideTalk)},
-        {"showPic",
-         [](PlayView& v, const ValueList& a) {
-             v.showPic(a[0], a[1]);
-             return Value();
-         }},
-        {"hidePic", none(&PlayView::hidePic)},
-        {"fadeIn", oneNumber(&PlayView::fadeIn)},
-        {"fadeOut", oneNumber(&PlayView::fadeOut)},
-        {"fadeOutIn", oneNumber(&PlayView::fadeOutIn)},
-        {"startShake",
-         [](PlayView& v, const ValueList& a) {
-             v.startShake(a[0].asNumber(), a[1].asNumber(), a[2].asNumber());
-             return Value();
-         }},
-        {"playMusic",
-         [](PlayView& v, const ValueList& a) {
-             v.playMusic(a[0], a[1].asNumber(), a[2].asNumber());
-             return Value();
-         }},
-        {"playSound", oneText(&PlayView::playSound)},
-        {"stopMusic", oneText(&PlayView::stopMusic)},
-        {"stopAllSounds", none(&PlayView::stopAllSounds)},
-        {"getValue", [](PlayView& v, const ValueList& a) { return v.getValue(a[0]); }},
-        {"setValue",
-         [](PlayView& v, const ValueList& a) {
-             v.setValue(a[0], a[1]);
-             return Value();
-         }},
-        {"gameOver", none(&PlayView::gameOver)},
-        {"show",
-         [](PlayView& v, const ValueList& a) {
-             v.show(a[0], a[1], a[2], a[3]);
-             return Value();
-         }},
-        {"hide",
-         [](PlayView& v, const ValueList& a) {
-             v.hide(a[0], a[1]);
-             return Value();
-         }},
-        {"voice", oneText(&PlayView::voice)},
-    };
-
     const std::shared_ptr<platform::ScriptEngine> engine = Singleton::scriptEngine();
     const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
-    for (const Command& command : commands) {
-        const std::string name = command.name;
+    for (const StoryCommands::Signature& command : StoryCommands::all()) {
         engine->registerFunction(
-            name,
-            platform::ScriptEngine::makeCommand(
-                name, StoryCommands::find(name)->params, [self, name, body = command.body](const ValueList& args) {
-                    const std::shared_ptr<PlayView> view = self.lock();
-                    if (!view) {
-                        throw std::runtime_error(name + ": the play screen of this command is gone");
-                    }
-                    return body(*view, args);
-                }));
+            command.name,
+            platform::ScriptEngine::makeCommand(command.name, command.params, [self, &command](const ValueList& args) {
+                const std::shared_ptr<PlayView> view = self.lock();
+                if (!view) throw std::runtime_error(command.name + ": the play screen of this command is gone");
+                return command.body(*view, args);
+            }));
     }
 }
 
