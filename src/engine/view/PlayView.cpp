@@ -2,13 +2,18 @@
 // menu, the player's actions, the backlog, auto and skip, saving and restoring, layout.
 #include "engine/view/PlayView.h"
 
+#include "engine/check/StoryReading.h"
+#include "engine/utils/ArrivalScene.h"
+
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
 #include "engine/StoryCommands.h"
 #include "engine/StoryIdentity.h"
+#include "engine/check/StoryReading.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
+#include "engine/utils/ArrivalScene.h"
 #include "engine/utils/MotionLocator.h"
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
@@ -545,7 +550,32 @@ void PlayView::start() {
     if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
     const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
     if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
+    stageArrival(*index);
     runner()->runScript(Value(static_cast<double>(*index)), Value(MAIN_XML));
+}
+
+void PlayView::stageArrival(size_t index) {
+    const Value document = runner()->scriptDic()->get(MAIN_XML);
+    if (!document.isXml()) return;
+    platform::ScriptEngine evaluator;
+    const StoryReading reading = StoryReading::read(MAIN_XML, document.asXml()->markup, evaluator);
+    const ArrivalScene::Result arrival = ArrivalScene::reach(reading, index);
+    const std::string from = "--from " + startMotion();
+    if (!arrival.reachable) {
+        platform::Diagnostics::warning(from +
+                                       ": no path from the first motion reaches it; it starts on an empty scene");
+    }
+    for (const std::string& problem : arrival.problems)
+        platform::Diagnostics::warning(from + ": on the way, " + problem);
+    // Staged as a restore builds a saved scene, from a record of the same form.
+    const std::source_location here = std::source_location::current();
+    const MapPtr staged =
+        platform::Map::make({{"statusData", Value(arrival.scene)}, {"userValues", Value(arrival.values)}});
+    rebuildScene(_model.read(*staged, here).scene, here);
+    if (!arrival.lastSelect.isNull()) {
+        _model.setLastSelect(arrival.lastSelect);
+        runner()->setContext(Value(platform::Map::make({{"lastSelect", arrival.lastSelect}})));
+    }
 }
 
 void PlayView::hideOptions() {
@@ -1048,6 +1078,17 @@ void PlayView::calcSize() {
     characters->setHeight(height() * 0.5);
     characters->setY(dialogText->y() - characters->height());
     drawShakeBand();
+    drawBackgroundHitArea();
+}
+
+void PlayView::drawBackgroundHitArea() {
+    // A click on the background moves the story on even before the background shows a picture,
+    // so the background takes clicks over the whole screen through a fill no one sees.
+    platform::Graphics& g = bg->graphics();
+    g.clear();
+    g.beginFill(0x000000, 0);
+    g.drawRect(0, 0, width(), height());
+    g.endFill();
 }
 
 }  // namespace engine
