@@ -2,9 +2,6 @@
 // menu, the player's actions, the backlog, auto and skip, saving and restoring, layout.
 #include "engine/view/PlayView.h"
 
-#include "engine/check/StoryReading.h"
-#include "engine/utils/ArrivalScene.h"
-
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
@@ -39,7 +36,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
