@@ -1,8 +1,9 @@
 // The commands of the play screen as a story calls them, in one table: each name with its
-// arguments (the evaluator's parameter, its default, and what the argument is to the story) and
-// the play screen's body, in the order the play screen registers them. The play screen binds
-// the evaluator's functions from it, the story check and the picture lookahead read it, and the
-// authors' guide is tested against it, so none of them can disagree.
+// arguments (the evaluator's parameter, its default, and what the argument is to the story), what
+// the authors' guide says of it, and the play screen's body, in the order the play screen
+// registers them. The play screen binds the evaluator's functions from it, the story check, the
+// picture lookahead and the editor's hover read it, and the guide is tested against it, so none
+// of them can disagree.
 #pragma once
 
 #include "platform/core/Value.h"
@@ -33,11 +34,19 @@ public:
         Choices,   // the list of texts a choice offers
         ValueKey,  // the key of a user value
         Options,   // a record of options, such as {dissolve: 0.5}
+        Place,     // where a character stands: "left", "center", "right" or a fraction of the width
     };
     // What the command's first asset argument names.
     enum class Asset { None, Picture, Sound };
 
     using Body = std::function<platform::Value(PlayView&, const platform::ValueList&)>;
+
+    // What the authors' guide says of a command, in its table of commands: the arguments as the
+    // guide names them, with their defaults ("—" for none), and what the command does.
+    struct Guide {
+        std::string_view arguments;
+        std::string_view effect;
+    };
 
     struct Signature {
         std::string name;
@@ -47,6 +56,7 @@ public:
         // The first argument that is a picture or a sound: what it names and where it is.
         Asset asset = Asset::None;
         size_t assetAt = 0;
+        Guide guide;
         // The play screen's command, given the arguments as the parameters accepted them.
         Body body;
     };
@@ -63,6 +73,11 @@ public:
     // The asset path of kind `kind` that a call of `name` names by a literal argument at the
     // command's `assetAt` (a non-empty text); none for any other call. Literal arguments carry
     // their value, others none.
+    // `message`, from the code behind command `name`, as a story's author reads it: after the
+    // call as written with the arguments it was given, `showOptions("a"): ...`, and without the
+    // name of the code it came from.
+    static std::string inStoryWords(const std::string& name, const platform::ValueList& arguments,
+                                    std::string_view message);
     static std::optional<std::string> literalAsset(std::string_view name,
                                                    const std::vector<std::optional<platform::Value>>& arguments,
                                                    Asset kind);

@@ -4,7 +4,9 @@
 
 #include "engine/GameView.h"
 #include "engine/StoryCommands.h"
+#include "engine/StoryOptions.h"
 #include "engine/check/MotionGraph.h"
+#include "engine/view/CharacterStage.h"
 #include "engine/view/OptionsPanel.h"
 #include "platform/codec/CodecError.h"
 #include "platform/codec/ImageCodec.h"
@@ -196,6 +198,7 @@ public:
         }
         for (const StoryFinding& ignored : _reading.ignoredElements()) _findings.push_back(ignored);
         checkIdentity();
+        checkOptions();
         indexStory();
         for (const StoryReading::MotionReading& motion : _reading.motions()) checkMotion(motion);
         checkLastMotion();
@@ -251,6 +254,20 @@ private:
             return add(identity.line, 0, Severity::Error, "the icon " + what + " is not a PNG picture (\".png\")");
         if (const std::string& problem = _files.pictureProblem(icon); !problem.empty())
             add(identity.line, 0, Severity::Error, "the icon " + what + " cannot be shown: " + problem);
+    }
+
+    // The features the root element turns on: a value that turns nothing on is a mistake.
+    void checkOptions() {
+        if (!_reading.document()) return;
+        const StoryOptions options = StoryOptions::of(*_reading.document());
+        for (const std::string& problem : options.problems)
+            add(_reading.identity().line, 0, Severity::Warning, problem);
+        for (const std::string& name : options.unknownAttributes) {
+            std::string message = quoted(name) + " is not an attribute of <data>; it does nothing";
+            if (const std::string close = nearest(name, StoryOptions::ROOT_ATTRIBUTES()); !close.empty())
+                message += ": did you mean " + close + "=\"...\"?";
+            add(_reading.identity().line, 0, Severity::Warning, message);
+        }
     }
 
     // Keys, declared functions and the texts choices offer, across the whole story.
@@ -375,6 +392,18 @@ private:
                         std::to_string(OptionsPanel::BUTTON_COUNT) + "th are never shown");
             }
             return;
+        }
+        if (command.kinds[index] == StoryCommands::Kind::Place && !literal.isUndefined() &&
+            !CharacterStage::fractionOf(literal)) {
+            return add(call, Severity::Error,
+                       call.name + " wants a place: \"left\", \"center\", \"right\" or a fraction from 0 to 1, not " +
+                           describeLiteral(literal));
+        }
+        // A record is no literal to the reading; any literal that is there is not a record.
+        if (command.kinds[index] == StoryCommands::Kind::Options && !literal.isNullish()) {
+            return add(
+                call, Severity::Error,
+                call.name + " wants its options as a record, such as {dissolve: 0.5}, not " + describeLiteral(literal));
         }
         // Durations are in seconds; a figure this large is almost always meant as milliseconds.
         if (command.kinds[index] == StoryCommands::Kind::Seconds && literal.isNumber() && literal.toNumber() >= 100) {
