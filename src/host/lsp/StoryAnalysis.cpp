@@ -39,6 +39,23 @@ std::optional<std::string> quotedBefore(const std::string& message, const std::s
     return message.substr(open + 1, at - 2 - open);
 }
 
+// What a finding's message names to write in place of what it covers: a file name in its right
+// case, the name meant, the ASCII mark for a full-width one, var for let and const.
+std::optional<std::string> replacementNamedBy(const std::string& message) {
+    if (auto named = quotedBefore(message, " is, with other upper and lower case")) return named;
+    if (auto named = quotedAfter(message, "did you mean \"")) return named;
+    if (message.find("the full-width ") != std::string::npos) {
+        const size_t write = message.find(": write ");
+        const size_t instead = message.find(" instead", write);
+        if (write != std::string::npos && instead != std::string::npos)
+            return message.substr(write + 8, instead - write - 8);
+    }
+    if (message.find("has no 'let' declarations") != std::string::npos ||
+        message.find("has no 'const' declarations") != std::string::npos)
+        return std::string("var");
+    return std::nullopt;
+}
+
 std::string signatureOf(const StoryCommands::Signature& command) {
     std::string text = command.name + "(";
     for (size_t i = 0; i < command.params.size(); ++i) {
@@ -129,17 +146,14 @@ StoryAnalysis::Diagnostic StoryAnalysis::diagnosticOf(const engine::StoryFinding
     diagnostic.range = rangeOf(span);
 
     // The findings that name what to write instead.
-    const std::string& message = finding.message;
-    const bool aboutLiteral =
-        message.starts_with("runScript:") || message.find("is not among the story's files") != std::string::npos;
-    std::optional<std::string> replacement = quotedBefore(message, " is, with other upper and lower case");
-    if (!replacement) replacement = quotedAfter(message, "did you mean \"");
-    if (replacement) {
+    if (std::optional<std::string> replacement = replacementNamedBy(finding.message)) {
         StoryTokens::Span target = span;
+        const bool aboutLiteral = finding.message.starts_with("runScript:") ||
+                                  finding.message.find("is not among the story's files") != std::string::npos;
         if (aboutLiteral) {
             if (const auto literal = StoryTokens::firstLiteralArgument(text, span.begin)) target = *literal;
         }
-        diagnostic.fix = Fix{"Change to " + inQuotes(*replacement), rangeOf(target), *replacement};
+        diagnostic.fix = Fix{"Change to " + inQuotes(*replacement), rangeOf(target), std::move(*replacement)};
     }
     return diagnostic;
 }
