@@ -97,7 +97,7 @@ std::string describeBytes(uintmax_t bytes) {
 
 // ---- Reading and findings ----------------------------------------------------------------------
 
-StoryAnalysis::StoryAnalysis(std::string path, const platform::TextDocument& document, const StoryFileIndex& files,
+StoryAnalysis::StoryAnalysis(std::string path, const platform::TextDocument& document, StoryFileIndex& files,
                              platform::ScriptEngine& evaluator)
     : _path(std::move(path)),
       _document(document),
@@ -113,7 +113,7 @@ StoryAnalysis::StoryAnalysis(std::string path, const platform::TextDocument& doc
         _places.push_back(place);
     }
     const std::string directory = fs::path(_path).parent_path().string();
-    for (const engine::StoryFinding& finding : engine::StoryCheck::check(_reading, _files.assetsDirectory(), directory))
+    for (const engine::StoryFinding& finding : engine::StoryCheck::check(_reading, files.checked(), directory))
         _diagnostics.push_back(diagnosticOf(finding));
 }
 
@@ -362,11 +362,17 @@ std::vector<StoryAnalysis::Symbol> StoryAnalysis::symbols() const {
     for (size_t i = 0; i < motions.size(); ++i) {
         const MotionPlace& place = _places[i];
         Symbol symbol;
-        symbol.name = motions[i].motion.key.empty() ? "#" + std::to_string(i) : motions[i].motion.key;
+        // Appended, not joined with +, which keeps GCC's Release build free of a false -Wrestrict.
+        if (motions[i].motion.key.empty()) {
+            symbol.name = "#";
+            symbol.name += std::to_string(i);
+        } else {
+            symbol.name = motions[i].motion.key;
+        }
         symbol.detail = firstLine(i);
         // An outline shows one line: the dialogue up to its first line break.
         const std::string shown = symbol.detail.substr(0, symbol.detail.find_first_of("\r\n"));
-        if (!shown.empty()) symbol.name += "  " + shown;
+        if (!shown.empty()) symbol.name.append("  ").append(shown);
         symbol.range = rangeOf(place.element);
         symbol.selection =
             place.key ? rangeOf(*place.key) : rangeOf(StoryTokens::Span{place.element.begin, place.element.begin});
