@@ -4,6 +4,9 @@
 //   - BM_FullFrame: the same, with the whole screen drawn at every tick;
 //   - BM_BareComposite: the same pictures (background and character, fitted as on the screen)
 //     drawn alone, the floor that a full frame is compared with; the ratios are printed at the end;
+//   - BM_FadeFrame / BM_DissolveFrame: one frame of a fade to black over the whole screen, and
+//     one of the background dissolving into another, each drawn by damage (the tween's step and
+//     the drawing of what changed); the ratio of the two is printed at the end;
 //   - BM_Save: save() until the record is on disk (copies, one flush with full syncs);
 //   - BM_LoadScene: loadScene() until the rebuilt scene is laid out (the saved motion run again,
 //     the music restarted, one flush of the render queue).
@@ -42,6 +45,7 @@ namespace {
 using platform::Value;
 
 constexpr const char* BACKGROUND = "assets/Background/Classroom.jpg";
+constexpr const char* OTHER_BACKGROUND = "assets/Background/Seaside.jpg";
 constexpr const char* CHARACTER = "assets/Face/SuQing_Calm.png";
 constexpr const char* MUSIC = "assets/BGM/SchoolDays.mp3";
 // Motion 4 of the shipped story shows a character and has her speak.
@@ -75,7 +79,8 @@ public:
         app::SingletonManager::setStoreDirectory(_storeDir);
         const auto loader = app::SingletonManager::bulkLoader();
         loader->setRoot(HUABEN_SOURCE_DIR);
-        for (const char* key : {engine::PlayView::MAIN_XML, BACKGROUND, CHARACTER, "assets/Face/SuQing_Laugh.png"})
+        for (const char* key :
+             {engine::PlayView::MAIN_XML, BACKGROUND, OTHER_BACKGROUND, CHARACTER, "assets/Face/SuQing_Laugh.png"})
             loader->add(key);
         loader->start(4);
         platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
@@ -168,6 +173,32 @@ void BM_BareComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_BareComposite)->Unit(benchmark::kMillisecond);
 
+// Frames of a transition long enough that it runs through the whole measurement, so every frame
+// changes the same area by a step of the same size.
+void transitionFrames(benchmark::State& state, bool dissolve) {
+    Screen screen;
+    auto pixels = platform::PixelData::make(1280, 720);
+    platform::Renderer renderer;
+    constexpr double SECONDS = 10000;
+    if (dissolve)
+        screen.play->changeBg(Value(OTHER_BACKGROUND), Value(platform::Map::make({{"dissolve", Value(SECONDS)}})));
+    else
+        screen.play->fadeOut(SECONDS);
+    renderer.renderStage(*screen.stage, *pixels);
+    int drawn = 0;
+    for (auto _ : state) {
+        screen.frame();
+        if (renderer.renderStage(*screen.stage, *pixels, platform::Renderer::Redraw::IfChanged)) ++drawn;
+    }
+    if (drawn != static_cast<int>(state.iterations())) state.SkipWithError("a transition frame drew nothing");
+}
+
+void BM_FadeFrame(benchmark::State& state) { transitionFrames(state, false); }
+BENCHMARK(BM_FadeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DissolveFrame(benchmark::State& state) { transitionFrames(state, true); }
+BENCHMARK(BM_DissolveFrame)->Unit(benchmark::kMillisecond);
+
 void BM_Save(benchmark::State& state) {
     Screen screen;
     screen.play->setValue(Value("askedWhy"), Value(1));
@@ -213,6 +244,10 @@ public:
             std::printf("typing frame / full frame: %.2f\n", typing->second / full->second);
         if (full != _times.end() && bare != _times.end() && bare->second > 0)
             std::printf("full frame / bare composite: %.2f\n", full->second / bare->second);
+        const auto fade = _times.find("BM_FadeFrame");
+        const auto dissolve = _times.find("BM_DissolveFrame");
+        if (fade != _times.end() && dissolve != _times.end() && fade->second > 0)
+            std::printf("dissolve frame / fade frame: %.2f\n", dissolve->second / fade->second);
     }
 
 private:

@@ -1,11 +1,15 @@
-// The commands of the play screen as a story calls them: each name with its parameters (type
-// and default), in the order the play screen registers them. The play screen builds its commands
-// from this table and the story check reads the same table, so the two cannot disagree.
+// The commands of the play screen as a story calls them, in one table: each name with its
+// arguments (the evaluator's parameter, its default, and what the argument is to the story) and
+// the play screen's body, in the order the play screen registers them. The play screen binds
+// the evaluator's functions from it, the story check and the picture lookahead read it, and the
+// authors' guide is tested against it, so none of them can disagree.
 #pragma once
 
 #include "platform/core/Value.h"
 #include "platform/script/CommandParameter.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +17,38 @@
 
 namespace engine {
 
+class PlayView;
+
 class StoryCommands {
 public:
+    // What an argument is to the story, beyond its type.
+    enum class Kind {
+        Text,      // a text as given
+        Number,    // any number
+        Flag,      // true or false
+        Value,     // any value, kept as it is
+        Picture,   // the asset key of a picture ("assets/...")
+        Sound,     // the asset key of a sound
+        Seconds,   // a duration in seconds
+        Choices,   // the list of texts a choice offers
+        ValueKey,  // the key of a user value
+        Options,   // a record of options, such as {dissolve: 0.5}
+    };
+    // What the command's first asset argument names.
     enum class Asset { None, Picture, Sound };
+
+    using Body = std::function<platform::Value(PlayView&, const platform::ValueList&)>;
 
     struct Signature {
         std::string name;
+        // The evaluator's parameters, one per argument: their types follow from `kinds`.
         std::vector<platform::CommandParameter> params;
-        Asset asset = Asset::None;  // what the argument at `assetAt` names, when it is an asset path
+        std::vector<Kind> kinds;
+        // The first argument that is a picture or a sound: what it names and where it is.
+        Asset asset = Asset::None;
         size_t assetAt = 0;
+        // The play screen's command, given the arguments as the parameters accepted them.
+        Body body;
     };
 
     StoryCommands() = delete;
@@ -29,8 +56,13 @@ public:
     static const std::vector<Signature>& all();
     // The command of that name; null when there is none.
     static const Signature* find(std::string_view name);
+    // Whether the command `name` takes an argument of kind `kind` first.
+    static bool takesFirst(std::string_view name, Kind kind);
+    // The evaluator's type of an argument of that kind.
+    static platform::ParamType typeOf(Kind kind);
     // The asset path of kind `kind` that a call of `name` names by a literal argument at the
-    // command's `assetAt` (a non-empty text); none for any other call. Literal arguments carry their value, others none.
+    // command's `assetAt` (a non-empty text); none for any other call. Literal arguments carry
+    // their value, others none.
     static std::optional<std::string> literalAsset(std::string_view name,
                                                    const std::vector<std::optional<platform::Value>>& arguments,
                                                    Asset kind);

@@ -67,18 +67,34 @@ TEST(AuthorTools, FromStartsANewGameAtAKeyOrANumber) {
     const path dir = e2e::testDirectory();
     const e2e::Story story(dir, "branch");
     e2e::writeText(dir / "steps.txt", START_STEPS);
+    // The scene is the one a player has on reaching the motion: the first motion's background and
+    // music, and the choice the path takes.
     struct Case {
         const char* from;
         int count;
         const char* dialog;
+        const char* lastSelect;
+        const char* place;
     };
-    for (const Case& c : {Case{"home", 6, "到家了。"}, Case{"1", 1, "海风吹过。"}, Case{"0", 0, "你好。"}}) {
+    for (const Case& c : {Case{"home", 6, "到家了。", "回家", "home"}, Case{"sea", 4, "海真蓝。", "去海边", "sea"},
+                          Case{"1", 1, "海风吹过。", nullptr, nullptr}, Case{"0", 0, "你好。", nullptr, nullptr}}) {
         SCOPED_TRACE(c.from);
         const e2e::RunResult run = e2e::runHuaben(
             dir, {"--headless", "--steps", "steps.txt", "--assets", "assets", "--data", "data", "--from", c.from});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.lastState().get("count").toNumber(), c.count);
-        EXPECT_EQ(run.lastState().get("dialog").toString(), c.dialog);
+        const platform::MapPtr state = run.lastState().asMap();
+        EXPECT_EQ(state->get("count").toNumber(), c.count);
+        EXPECT_EQ(state->get("dialog").toString(), c.dialog);
+        EXPECT_EQ(state->get("statusData").asMap()->get("bgUrl").toString(), "assets/Background/Room.png");
+        EXPECT_EQ(state->get("lastSelect").toString(), c.lastSelect ? c.lastSelect : "null");
+        const platform::MapPtr values = state->get("userValues").asMap();
+        if (c.place)
+            EXPECT_EQ(values->get("place").toString(), c.place);
+        else
+            EXPECT_FALSE(values->has("place"));
+        const platform::ArrayPtr sounds = state->get("sounds").asArray();
+        ASSERT_EQ(sounds->elements.size(), 1u);
+        EXPECT_EQ(sounds->elements[0].toString(), "assets/BGM/Theme.mp3");
     }
 }
 

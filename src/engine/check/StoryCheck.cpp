@@ -3,6 +3,7 @@
 
 #include "engine/GameView.h"
 #include "engine/StoryCommands.h"
+#include "engine/check/MotionGraph.h"
 #include "engine/view/OptionsPanel.h"
 #include "platform/codec/CodecError.h"
 #include "platform/fs/FileSystem.h"
@@ -187,7 +188,7 @@ private:
             for (const std::string& name : motions[i].declaredFunctions) _declared.insert(name);
             for (const std::string& name : motions[i].variableNames) _variables.insert(name);
             for (const StoryReading::Call& call : motions[i].calls) {
-                if (call.name != "showOptions") continue;
+                if (!StoryCommands::takesFirst(call.name, StoryCommands::Kind::Choices)) continue;
                 if (call.arguments.empty() || !call.arguments[0]) {
                     _optionsAllLiteral = false;
                     continue;
@@ -287,13 +288,13 @@ private:
     void checkArgument(const StoryReading::Call& call, const StoryCommands::Signature& command, size_t index,
                        const Value& literal) {
         const platform::CommandParameter& param = command.params[index];
-        if (call.name == "showOptions" && index == 0) {
+        if (command.kinds[index] == StoryCommands::Kind::Choices) {
             if (!literal.isArray()) {
                 add(call, Severity::Error,
-                    "showOptions wants a list of texts, such as [\"Yes\", \"No\"], not " + describeLiteral(literal));
+                    call.name + " wants a list of texts, such as [\"Yes\", \"No\"], not " + describeLiteral(literal));
             } else if (literal.asArray()->elements.empty()) {
                 add(call, Severity::Error,
-                    "showOptions([]) offers nothing to choose, and the story cannot move on: give it the options");
+                    call.name + "([]) offers nothing to choose, and the story cannot move on: give it the options");
             } else if (literal.asArray()->elements.size() > OptionsPanel::BUTTON_COUNT) {
                 add(call, Severity::Error,
                     "the choice panel shows at most " + std::to_string(OptionsPanel::BUTTON_COUNT) + " options, " +
@@ -303,7 +304,7 @@ private:
             return;
         }
         // Durations are in seconds; a figure this large is almost always meant as milliseconds.
-        if (param.name == "duration" && literal.isNumber() && literal.toNumber() >= 100) {
+        if (command.kinds[index] == StoryCommands::Kind::Seconds && literal.isNumber() && literal.toNumber() >= 100) {
             std::ostringstream seconds;
             seconds << literal.toNumber() / 1000;
             add(call, Severity::Warning,
@@ -396,47 +397,12 @@ private:
         }
     }
 
-    // Motions no path from the first motion reaches: a motion moves on to the next one unless a
-    // statement of its own that always runs ends the game or jumps, and to the targets of its
-    // literal jumps (a motion that does not compile runs nothing and moves on). A jump to a key
-    // or number only a run knows leaves every motion possibly reached.
+    // Motions no path from the first motion reaches, unless a jump only a run knows may reach them.
     void checkReachable() {
         const auto& motions = _reading.motions();
-        if (motions.empty()) return;
-        std::vector<std::vector<size_t>> next(motions.size());
-        std::vector<size_t> roots = {0};
-        for (size_t i = 0; i < motions.size(); ++i) {
-            bool stops = false;
-            for (const StoryReading::Call& call : motions[i].calls) {
-                if (_declared.count(call.name)) continue;
-                if (call.unconditional && call.name == "gameOver") stops = true;
-                if (call.name == "next" && i + 1 < motions.size()) next[i].push_back(i + 1);
-                if (call.name != "runScript" || call.arguments.size() != 1) continue;
-                const std::optional<Value>& target = call.arguments[0];
-                if (!target || !(target->isString() || target->isNumber())) return;
-                std::optional<size_t> index;
-                if (target->isString()) {
-                    if (const auto found = _keyIndex.find(target->asString()); found != _keyIndex.end())
-                        index = found->second;
-                } else if (target->toNumber() >= 0 && target->toNumber() < static_cast<double>(motions.size())) {
-                    index = static_cast<size_t>(target->toNumber());
-                }
-                // A jump that lands nowhere is reported as such; the story stays where it was.
-                if (!index || *index == 0) continue;
-                if (call.unconditional) stops = true;
-                (call.insideFunction ? roots : next[i]).push_back(*index);
-            }
-            if (!stops && i + 1 < motions.size()) next[i].push_back(i + 1);
-        }
-        std::vector<bool> reached(motions.size(), false);
-        std::vector<size_t> pending = roots;
-        while (!pending.empty()) {
-            const size_t i = pending.back();
-            pending.pop_back();
-            if (reached[i]) continue;
-            reached[i] = true;
-            for (size_t j : next[i]) pending.push_back(j);
-        }
+        const MotionGraph graph(_reading);
+        if (motions.empty() || !graph.complete()) return;
+        const std::vector<bool> reached = graph.reached();
         for (size_t i = 0; i < motions.size();) {
             if (reached[i]) {
                 ++i;
@@ -472,8 +438,8 @@ private:
                 if (comparison.subject == "lastSelect") handled.insert(comparison.literal.toString());
             }
             for (const StoryReading::Call& call : motions[i].calls) {
-                if (call.name != "showOptions" || call.arguments.empty() || !call.arguments[0] ||
-                    !call.arguments[0]->isArray())
+                if (!StoryCommands::takesFirst(call.name, StoryCommands::Kind::Choices) || call.arguments.empty() ||
+                    !call.arguments[0] || !call.arguments[0]->isArray())
                     continue;
                 for (const Value& option : call.arguments[0]->asArray()->elements) {
                     if (!option.isString() || handled.count(option.asString())) continue;

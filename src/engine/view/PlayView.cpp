@@ -2,13 +2,18 @@
 // menu, the player's actions, the backlog, auto and skip, saving and restoring, layout.
 #include "engine/view/PlayView.h"
 
+#include "engine/check/StoryReading.h"
+#include "engine/utils/ArrivalScene.h"
+
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
 #include "engine/StoryCommands.h"
 #include "engine/StoryIdentity.h"
+#include "engine/check/StoryReading.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
+#include "engine/utils/ArrivalScene.h"
 #include "engine/utils/MotionLocator.h"
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
@@ -280,106 +285,16 @@ void PlayView::registerStoryDocument() {
 }
 
 void PlayView::registerCommands() {
-    using Body = std::function<Value(PlayView&, const ValueList&)>;
-    struct Command {
-        const char* name;
-        Body body;
-    };
-    const auto none = [](void (PlayView::*command)()) {
-        return [command](PlayView& view, const ValueList&) {
-            (view.*command)();
-            return Value();
-        };
-    };
-    const auto oneText = [](void (PlayView::*command)(const Value&)) {
-        return [command](PlayView& view, const ValueList& a) {
-            (view.*command)(a[0]);
-            return Value();
-        };
-    };
-    const auto oneNumber = [](void (PlayView::*command)(double)) {
-        return [command](PlayView& view, const ValueList& a) {
-            (view.*command)(a[0].asNumber());
-            return Value();
-        };
-    };
-
-    // In this order, each under its own name, with the parameters of StoryCommands.
-    const std::vector<Command> commands = {
-        {"talk",
-         [](PlayView& v, const ValueList& a) {
-             v.talk(a[0], a[1], a[2].asBool());
-             return Value();
-         }},
-        {"changeBg",
-         [](PlayView& v, const ValueList& a) {
-             v.changeBg(a[0], a[1]);
-             return Value();
-         }},
-        {"showChar", oneText(&PlayView::showChar)},
-        {"hideChar", none(&PlayView::hideChar)},
-        {"showOptions",
-         [](PlayView& v, const ValueList& a) {
-             v.showOptions(a[0], a[1].asBool());
-             return Value();
-         }},
-        {"hideTalk", none(&PlayView::hideTalk)},
-        {"showPic",
-         [](PlayView& v, const ValueList& a) {
-             v.showPic(a[0], a[1]);
-             return Value();
-         }},
-        {"hidePic", none(&PlayView::hidePic)},
-        {"fadeIn", oneNumber(&PlayView::fadeIn)},
-        {"fadeOut", oneNumber(&PlayView::fadeOut)},
-        {"fadeOutIn", oneNumber(&PlayView::fadeOutIn)},
-        {"startShake",
-         [](PlayView& v, const ValueList& a) {
-             v.startShake(a[0].asNumber(), a[1].asNumber(), a[2].asNumber());
-             return Value();
-         }},
-        {"playMusic",
-         [](PlayView& v, const ValueList& a) {
-             v.playMusic(a[0], a[1].asNumber(), a[2].asNumber());
-             return Value();
-         }},
-        {"playSound", oneText(&PlayView::playSound)},
-        {"stopMusic", oneText(&PlayView::stopMusic)},
-        {"stopAllSounds", none(&PlayView::stopAllSounds)},
-        {"getValue", [](PlayView& v, const ValueList& a) { return v.getValue(a[0]); }},
-        {"setValue",
-         [](PlayView& v, const ValueList& a) {
-             v.setValue(a[0], a[1]);
-             return Value();
-         }},
-        {"gameOver", none(&PlayView::gameOver)},
-        {"show",
-         [](PlayView& v, const ValueList& a) {
-             v.show(a[0], a[1], a[2], a[3]);
-             return Value();
-         }},
-        {"hide",
-         [](PlayView& v, const ValueList& a) {
-             v.hide(a[0], a[1]);
-             return Value();
-         }},
-        {"voice", oneText(&PlayView::voice)},
-    };
-
     const std::shared_ptr<platform::ScriptEngine> engine = Singleton::scriptEngine();
     const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
-    for (const Command& command : commands) {
-        const std::string name = command.name;
+    for (const StoryCommands::Signature& command : StoryCommands::all()) {
         engine->registerFunction(
-            name,
-            platform::ScriptEngine::makeCommand(
-                name, StoryCommands::find(name)->params, [self, name, body = command.body](const ValueList& args) {
-                    const std::shared_ptr<PlayView> view = self.lock();
-                    if (!view) {
-                        throw std::runtime_error(name + ": the play screen of this command is gone");
-                    }
-                    return body(*view, args);
-                }));
+            command.name,
+            platform::ScriptEngine::makeCommand(command.name, command.params, [self, &command](const ValueList& args) {
+                const std::shared_ptr<PlayView> view = self.lock();
+                if (!view) throw std::runtime_error(command.name + ": the play screen of this command is gone");
+                return command.body(*view, args);
+            }));
     }
 }
 
@@ -635,7 +550,32 @@ void PlayView::start() {
     if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
     const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
     if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
+    stageArrival(*index);
     runner()->runScript(Value(static_cast<double>(*index)), Value(MAIN_XML));
+}
+
+void PlayView::stageArrival(size_t index) {
+    const Value document = runner()->scriptDic()->get(MAIN_XML);
+    if (!document.isXml()) return;
+    platform::ScriptEngine evaluator;
+    const StoryReading reading = StoryReading::read(MAIN_XML, document.asXml()->markup, evaluator);
+    const ArrivalScene::Result arrival = ArrivalScene::reach(reading, index);
+    const std::string from = "--from " + startMotion();
+    if (!arrival.reachable) {
+        platform::Diagnostics::warning(from +
+                                       ": no path from the first motion reaches it; it starts on an empty scene");
+    }
+    for (const std::string& problem : arrival.problems)
+        platform::Diagnostics::warning(from + ": on the way, " + problem);
+    // Staged as a restore builds a saved scene, from a record of the same form.
+    const std::source_location here = std::source_location::current();
+    const MapPtr staged =
+        platform::Map::make({{"statusData", Value(arrival.scene)}, {"userValues", Value(arrival.values)}});
+    rebuildScene(_model.read(*staged, here).scene, here);
+    if (!arrival.lastSelect.isNull()) {
+        _model.setLastSelect(arrival.lastSelect);
+        runner()->setContext(Value(platform::Map::make({{"lastSelect", arrival.lastSelect}})));
+    }
 }
 
 void PlayView::hideOptions() {
@@ -1138,6 +1078,17 @@ void PlayView::calcSize() {
     characters->setHeight(height() * 0.5);
     characters->setY(dialogText->y() - characters->height());
     drawShakeBand();
+    drawBackgroundHitArea();
+}
+
+void PlayView::drawBackgroundHitArea() {
+    // A click on the background moves the story on even before the background shows a picture,
+    // so the background takes clicks over the whole screen through a fill no one sees.
+    platform::Graphics& g = bg->graphics();
+    g.clear();
+    g.beginFill(0x000000, 0);
+    g.drawRect(0, 0, width(), height());
+    g.endFill();
 }
 
 }  // namespace engine

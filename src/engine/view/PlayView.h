@@ -323,6 +323,9 @@ private:
     // entries are reported as the diagnostic lines of `here`.
     void rebuildScene(platform::MapPtr status, std::source_location here);
     void drawShakeBand();
+    // Stages the scene a player has on reaching motion `index` by the shortest path.
+    void stageArrival(size_t index);
+    void drawBackgroundHitArea();
     // The pause button, the save tip and the marks: sized from the stage's height, at building
     // and after each resize, as a program started at that size sizes them.
     void sizeFromStage();

@@ -1,5 +1,7 @@
-// Every story example of the authoring guide checks clean against the shipped story's files, so
-// what an author copies from the guide plays.
+// The authoring guide against the program: every story example checks clean against the shipped
+// story's files, so what an author copies from the guide plays, and its table of commands gives
+// each command the arguments and defaults the command table holds.
+#include "engine/StoryCommands.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryReading.h"
 #include "platform/script/ScriptEngine.h"
@@ -8,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,13 +41,85 @@ std::vector<std::string> xmlExamples(const std::string& markdown) {
     return examples;
 }
 
-TEST(AuthoringGuide, EveryStoryExampleChecksClean) {
-    const fs::path source(HUABEN_SOURCE_DIR);
-    std::ifstream in(source / "docs" / "authoring.md");
-    ASSERT_TRUE(in) << "docs/authoring.md is missing";
+std::string guide() {
+    std::ifstream in(fs::path(HUABEN_SOURCE_DIR) / "docs" / "authoring.md");
+    EXPECT_TRUE(in) << "docs/authoring.md is missing";
     std::ostringstream markdown;
     markdown << in.rdbuf();
-    const std::vector<std::string> examples = xmlExamples(markdown.str());
+    return markdown.str();
+}
+
+// The rows of the guide's command table: each command's name and its arguments as written, split
+// at the commas between them ("name (\"\")", "line (\"\")", ...); none for "—".
+std::map<std::string, std::vector<std::string>> commandRows(const std::string& markdown) {
+    std::map<std::string, std::vector<std::string>> rows;
+    std::istringstream lines(markdown);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("| `", 0) != 0) continue;
+        const size_t nameEnd = line.find('`', 3);
+        const size_t cellStart = line.find('|', nameEnd) + 1;
+        const size_t cellEnd = line.find('|', cellStart);
+        if (nameEnd == std::string::npos || cellEnd == std::string::npos) continue;
+        std::vector<std::string>& arguments = rows[line.substr(3, nameEnd - 3)];
+        std::string cell = line.substr(cellStart, cellEnd - cellStart);
+        cell = cell.substr(cell.find_first_not_of(' '));
+        cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
+        if (cell == "—") continue;
+        int depth = 0;
+        std::string argument;
+        for (const char c : cell) {
+            if (c == ',' && depth == 0) {
+                arguments.push_back(argument);
+                argument.clear();
+                continue;
+            }
+            if (c == '(') ++depth;
+            if (c == ')') --depth;
+            if (!(argument.empty() && c == ' ')) argument += c;
+        }
+        arguments.push_back(argument);
+    }
+    return rows;
+}
+
+// The default as the guide writes it after an argument: the text in quotes, numbers and flags as
+// a story writes them.
+std::string written(const platform::Value& value) {
+    return value.isString() ? "\"" + value.asString() + "\"" : value.toString();
+}
+
+TEST(AuthoringGuide, TheCommandTableGivesEachCommandItsArgumentsAndDefaults) {
+    const std::map<std::string, std::vector<std::string>> rows = commandRows(guide());
+    std::vector<std::string> documented;
+    for (const auto& [name, arguments] : rows) {
+        if (engine::StoryCommands::find(name)) documented.push_back(name);
+    }
+    EXPECT_EQ(documented.size(), engine::StoryCommands::all().size()) << "a command is missing from the guide";
+
+    for (const engine::StoryCommands::Signature& command : engine::StoryCommands::all()) {
+        SCOPED_TRACE(command.name);
+        const auto row = rows.find(command.name);
+        ASSERT_NE(row, rows.end()) << "the guide's table has no row for it";
+        const std::vector<std::string>& arguments = row->second;
+        ASSERT_EQ(arguments.size(), command.params.size());
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            const platform::CommandParameter& param = command.params[i];
+            const size_t open = arguments[i].rfind(" (");
+            if (!param.hasDefault) {
+                EXPECT_EQ(open, std::string::npos) << arguments[i] << " must be given, so it has no default";
+            } else if (!param.defaultValue.isUndefined()) {
+                ASSERT_NE(open, std::string::npos) << arguments[i] << " gives no default";
+                EXPECT_EQ(arguments[i].substr(open + 2, arguments[i].size() - open - 3), written(param.defaultValue))
+                    << arguments[i];
+            }
+        }
+    }
+}
+
+TEST(AuthoringGuide, EveryStoryExampleChecksClean) {
+    const fs::path source(HUABEN_SOURCE_DIR);
+    const std::vector<std::string> examples = xmlExamples(guide());
     ASSERT_GE(examples.size(), 5u);
 
     for (size_t i = 0; i < examples.size(); ++i) {

@@ -150,6 +150,40 @@ TEST_F(PlayRoutingTest, ClicksGoToTheNextInputOrAreTakenByTheirElement) {
     EXPECT_TRUE(play->lastSelect().isNull()) << "no click reached a choice";
 }
 
+// Before the first background picture the background still takes the clicks that fall through
+// to it, and draws nothing a player could see.
+TEST_F(PlayFixture, BeforeTheFirstBackgroundClicksMoveTheStoryOnAndNothingMoreIsDrawn) {
+    useStory("no-background.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    stage->flush();
+    EXPECT_EQ(stage->stage->pointerTargetAt(1150, 300), play->bg.get());
+    click(1150, 300);
+    EXPECT_EQ(runner()->count, 1) << "a click on the empty background";
+    typeOut();
+    click(1200, 690);
+    EXPECT_EQ(runner()->count, 2) << "a click on the dialogue box beside its text";
+
+    stage->resizeStage(800, 1000);
+    stage->flush();
+    EXPECT_EQ(stage->stage->pointerTargetAt(790, 600), play->bg.get()) << "the area follows the screen";
+    stage->resizeStage(1280, 720);
+    stage->flush();
+
+    auto render = [&] {
+        const auto pixels = platform::PixelData::make(1280, 720);
+        platform::Renderer renderer;
+        renderer.renderStage(*stage->stage, *pixels, platform::Renderer::Redraw::Always);
+        return pixels;
+    };
+    const auto with = render();
+    play->bg->graphics().clear();
+    const auto without = render();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1150, 300}, {5, 5}, {640, 360}, {1275, 715}})
+        EXPECT_EQ(with->getPixel(x, y), without->getPixel(x, y)) << x << ", " << y;
+}
+
 TEST_F(PlayRoutingTest, ThePauseMenuOpensFromItsButtonAndItsVeilLetsClicksThrough) {
     EXPECT_FALSE(moves(1207, 38));
     EXPECT_TRUE(play->pauseMenuView->visible());

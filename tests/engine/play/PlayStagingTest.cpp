@@ -96,6 +96,22 @@ TEST_F(PlayStagingTest, TheVoiceStopsWhenTheLineMovesOn) {
     EXPECT_FALSE(sounds.isPlaying(CHIME));
 }
 
+TEST_F(PlayStagingTest, AutoWaitsForTheVoiceToEnd) {
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    const double clip = sounds.durationMs(CHIME);
+    // Auto's own pause after a one-character line: its typing, the pause and one character's share.
+    const double pause = PlayView::TALK_INTERVAL + PlayView::AUTO_PAUSE_MS + PlayView::AUTO_PAUSE_PER_CHAR_MS;
+    ASSERT_GT(clip, pause + 300) << "the clip must outlast auto's pause for the test to tell";
+    play->start();
+    run(std::string("talk('', '一'); voice('") + CHIME + "')");
+    play->setAuto(true);
+    stage->advance(pause + 100);
+    EXPECT_EQ(play->statusData()->get("talkContent").toString(), "一") << "the voice still speaks";
+    stage->advance(clip - pause);
+    EXPECT_NE(play->statusData()->get("talkContent").toString(), "一") << "the voice ended, auto moved on";
+    EXPECT_TRUE(play->playingVoice().isNull());
+}
+
 TEST_F(PlayStagingTest, ARestoreShowsTheSavedCharactersAndAnOlderSaveShowsNone) {
     play->start();
     run(std::string("show('lin', '") + GIRL + "', 'left'); show('su', '" + LETTER + "', 'right')");
