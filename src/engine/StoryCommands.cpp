@@ -76,7 +76,8 @@ ParamType StoryCommands::typeOf(Kind kind) {
         case Kind::Flag: return ParamType::Flag;
         case Kind::Value:
         case Kind::Choices:
-        case Kind::Options: break;
+        case Kind::Options:
+        case Kind::Place: break;
     }
     return ParamType::Any;
 }
@@ -144,7 +145,7 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
         command("show",
                 {{"name", Kind::Text, std::nullopt},
                  {"picture", Kind::Picture, Value("")},
-                 {"place", Kind::Value, Value()},
+                 {"place", Kind::Place, Value()},
                  {"options", Kind::Options, Value()}},
                 [](PlayView& v, const ValueList& a) {
                     v.show(a[0], a[1], a[2], a[3]);

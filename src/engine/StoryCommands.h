@@ -33,6 +33,7 @@ public:
         Choices,   // the list of texts a choice offers
         ValueKey,  // the key of a user value
         Options,   // a record of options, such as {dissolve: 0.5}
+        Place,     // where a character stands: "left", "center", "right" or a fraction of the width
     };
     // What the command's first asset argument names.
     enum class Asset { None, Picture, Sound };

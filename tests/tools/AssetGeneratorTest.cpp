@@ -46,3 +46,9 @@ TEST(AssetGeneratorTest, CommittedPicturesAndEffectsAreReproduced) {
     }
     EXPECT_GE(checked, 10);
 }
+
+// The program's icon that the build compiles in is the one the generator draws now.
+TEST(AssetGeneratorTest, CommittedProgramIconIsReproduced) {
+    const std::filesystem::path icon = ASSETS.parent_path() / "src" / "host" / "session" / "icon" / "huaben.png";
+    EXPECT_TRUE(readFile(icon) == tools::AssetGenerator::programIcon()) << "run: assetgen --icon " << icon.string();
+}

@@ -52,6 +52,10 @@ std::function<Bytes()> music(Score (*compose)(), std::uint64_t seed) {
 
 }  // namespace
 
+std::vector<std::uint8_t> AssetGenerator::programIcon() {
+    return png(ICON_SIZE, ICON_SIZE, [](Canvas& c) { PicturePainter::programIcon(c); })();
+}
+
 std::vector<AssetGenerator::Asset> AssetGenerator::catalogue() {
     using Light = ScenePainter::SeaLight;
     return {

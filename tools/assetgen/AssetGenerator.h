@@ -17,6 +17,11 @@ public:
         std::function<std::vector<std::uint8_t>()> make;
     };
 
+    // The program's own icon, a PNG of ICON_SIZE × ICON_SIZE: the window's and a package's icon
+    // for a story without one of its own. Not a story asset: the program carries it.
+    static std::vector<std::uint8_t> programIcon();
+    static constexpr int ICON_SIZE = 256;
+
     // Every asset that the generator makes, in the order it writes them.
     static std::vector<Asset> catalogue();
     // Makes the subdirectories and writes every asset under assetsDir; reports each file on

@@ -211,4 +211,58 @@ void PicturePainter::photo(Canvas& canvas) {
     smallFlower(cr, 60, py + ph + 50, 10, 0xFFFFFF, 0xF2C24E);
 }
 
+void PicturePainter::programIcon(Canvas& canvas) {
+    cairo_t* cr = canvas.cr();
+    const double s = canvas.width() / 256.0;
+    cairo_save(cr);
+    cairo_scale(cr, s, s);
+    auto roundedRect = [cr](double x, double y, double w, double h, double r) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+        cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+        cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+        cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+    };
+    // The tile: dusk blue into sea green.
+    roundedRect(8, 8, 240, 240, 48);
+    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 8, 0, 248);
+    cairo_pattern_add_color_stop_rgb(ground, 0, 0.16, 0.22, 0.45);
+    cairo_pattern_add_color_stop_rgb(ground, 1, 0.13, 0.55, 0.58);
+    cairo_set_source(cr, ground);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ground);
+
+    // The open book: two pages bowed towards the spine.
+    for (const double side : {-1.0, 1.0}) {
+        cairo_move_to(cr, 128, 176);
+        cairo_curve_to(cr, 128 + side * 30, 160, 128 + side * 70, 160, 128 + side * 92, 170);
+        cairo_line_to(cr, 128 + side * 92, 222);
+        cairo_curve_to(cr, 128 + side * 70, 212, 128 + side * 30, 212, 128, 228);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 0.98, 0.95, 0.88);
+        cairo_fill(cr);
+    }
+    cairo_set_source_rgb(cr, 0.55, 0.45, 0.35);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 128, 176);
+    cairo_line_to(cr, 128, 228);
+    cairo_stroke(cr);
+
+    // The speech bubble above it, with its tail towards the book and three dots of a line.
+    roundedRect(52, 40, 152, 96, 30);
+    cairo_move_to(cr, 112, 134);
+    cairo_line_to(cr, 104, 160);
+    cairo_line_to(cr, 136, 134);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.16, 0.22, 0.45);
+    for (const double x : {96.0, 128.0, 160.0}) {
+        cairo_arc(cr, x, 88, 10, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include "engine/GameView.h"
 #include "engine/StoryCommands.h"
 #include "engine/check/MotionGraph.h"
+#include "engine/view/CharacterStage.h"
 #include "engine/view/OptionsPanel.h"
 #include "platform/codec/CodecError.h"
 #include "platform/fs/FileSystem.h"
@@ -302,6 +303,18 @@ private:
                         std::to_string(OptionsPanel::BUTTON_COUNT) + "th are never shown");
             }
             return;
+        }
+        if (command.kinds[index] == StoryCommands::Kind::Place && !literal.isUndefined() &&
+            !CharacterStage::fractionOf(literal)) {
+            return add(call, Severity::Error,
+                       call.name + " wants a place: \"left\", \"center\", \"right\" or a fraction from 0 to 1, not " +
+                           describeLiteral(literal));
+        }
+        // A record is no literal to the reading; any literal that is there is not a record.
+        if (command.kinds[index] == StoryCommands::Kind::Options && !literal.isNullish()) {
+            return add(
+                call, Severity::Error,
+                call.name + " wants its options as a record, such as {dissolve: 0.5}, not " + describeLiteral(literal));
         }
         // Durations are in seconds; a figure this large is almost always meant as milliseconds.
         if (command.kinds[index] == StoryCommands::Kind::Seconds && literal.isNumber() && literal.toNumber() >= 100) {

@@ -11,6 +11,7 @@
 #include "host/session/FrameDriver.h"
 #include "host/session/HostError.h"
 #include "host/session/PlayRecorder.h"
+#include "host/session/ProgramIcon.h"
 #include "host/session/ProgramSession.h"
 #include "host/session/StateReport.h"
 #include "host/session/StepScript.h"
@@ -18,6 +19,7 @@
 #include "platform/assets/BulkLoader.h"
 #include "platform/codec/PngCodec.h"
 #include "platform/core/Clock.h"
+#include "platform/display/PixelData.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/fs/DirectoryWatcher.h"
@@ -74,6 +76,7 @@ public:
         _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        line.width, line.height, flags));
         if (!_window) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
+        setIcon(assets);
         windowSurface();
         _handCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
         _arrowCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
@@ -401,6 +404,28 @@ private:
         SDL_Surface* surface = SDL_GetWindowSurface(_window.get());
         if (!surface) throw HostError(std::string("cannot draw into the window: ") + SDL_GetError());
         return surface;
+    }
+
+    // The story's icon on the window, or the program's own when the story has none or its file
+    // does not decode (reported).
+    void setIcon(const AssetDirectory& assets) {
+        std::shared_ptr<platform::PixelData> icon;
+        try {
+            const std::string bytes = ProgramIcon::forStory(assets.storyIdentity(), assets.assetsDirectory());
+            icon = platform::PngCodec::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "icon");
+        } catch (const std::exception& error) {
+            platform::Diagnostics::warning(std::string("the story's icon is not used: ") + error.what());
+            const std::string_view bytes = ProgramIcon::png();
+            icon = platform::PngCodec::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "icon");
+        }
+        // SDL takes straight alpha; the picture keeps premultiplied pixels.
+        std::vector<uint32_t> argb(static_cast<size_t>(icon->width()) * icon->height());
+        for (int y = 0; y < icon->height(); ++y)
+            for (int x = 0; x < icon->width(); ++x)
+                argb[static_cast<size_t>(y) * icon->width() + x] = icon->getPixel(x, y);
+        std::unique_ptr<SDL_Surface, SdlDelete> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+            argb.data(), icon->width(), icon->height(), 32, icon->width() * 4, SDL_PIXELFORMAT_ARGB8888));
+        if (surface) SDL_SetWindowIcon(_window.get(), surface.get());
     }
 
     // Copies the rectangles the last drawing repainted onto the window and shows just those.

@@ -206,6 +206,23 @@ int AuthorTools::newStory(const CommandLine& line, std::ostream& out, std::ostre
     return 0;
 }
 
+int AuthorTools::version(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    out << "huaben " << HUABEN_VERSION << "\n";
+    if (line.assets.empty()) return 0;
+    try {
+        const AssetDirectory assets(line.assets);
+        const engine::StoryIdentity story = assets.storyIdentity();
+        auto shown = [](const std::string& text) { return text.empty() ? std::string("(none)") : text; };
+        out << "title: " << shown(story.title) << "\n"
+            << "id: " << shown(story.id) << (story.id.empty() || story.hasValidId() ? "" : " (not a valid id)") << "\n"
+            << "version: " << shown(story.version) << "\n";
+    } catch (const HostError& error) {
+        err << "huaben: " << error.what() << std::endl;
+        return 2;
+    }
+    return 0;
+}
+
 std::string AuthorTools::uncaughtErrorLine(const std::string& message) {
     const std::string story = std::string(engine::PlayView::MAIN_XML) + ":";
     if (message.starts_with(story) && message.size() > story.size() &&

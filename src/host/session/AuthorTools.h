@@ -24,6 +24,10 @@ public:
     // Returns 0 when written, 1 when it cannot be, 2 when it is refused.
     static int newStory(const CommandLine& line, std::ostream& out, std::ostream& err);
 
+    // Prints the program's version and, with line.assets, the story's title, id and version.
+    // Returns 0, or 2 when the story directory given is not there.
+    static int version(const CommandLine& line, std::ostream& out, std::ostream& err);
+
     // Makes new games begin where line.from says (the story's start when it is empty). Throws
     // HostError naming the key or number when the story has no such motion.
     static void applyStartMotion(const CommandLine& line, const AssetDirectory& assets);

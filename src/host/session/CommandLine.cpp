@@ -97,6 +97,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         } else if (arg == "--new") {
             line.newStory = value();
             if (line.newStory.empty()) throw UsageError("--new takes the directory of the new story");
+        } else if (arg == "--package") {
+            line.package = true;
+        } else if (arg == "--out") {
+            line.out = directory();
+        } else if (arg == "--deb") {
+            line.deb = true;
+        } else if (arg == "--version") {
+            line.version = true;
         } else if (arg == "--record") {
             line.record = value();
         } else if (arg == "--watch") {
@@ -111,9 +119,20 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             throw UsageError("--lsp serves an editor on standard input and output; it takes no other argument");
         return line;
     }
+    const int tasks = int(line.check) + int(!line.newStory.empty()) + int(line.package) + int(line.version);
+    if (tasks > 1) throw UsageError("--check, --new, --package and --version are separate tasks; give one");
+    if ((!line.out.empty() || line.deb) && !line.package) throw UsageError("--out and --deb go with --package");
+    if (line.package || line.version) {
+        const std::string mode = line.package ? "--package" : "--version";
+        if (line.headless || !line.steps.empty() || windowGiven || sizeGiven || line.fullscreen || !line.data.empty() ||
+            !line.from.empty() || !line.record.empty() || line.watch || line.fullRedraw ||
+            line.pictureBudget != DEFAULT_PICTURE_BUDGET)
+            throw UsageError(mode + " plays nothing: it takes " +
+                             (line.package ? "only --assets DIR, --out DIR and --deb" : "only --assets DIR"));
+        return line;
+    }
     if (line.check || !line.newStory.empty()) {
         const std::string mode = line.check ? "--check" : "--new";
-        if (line.check && !line.newStory.empty()) throw UsageError("--check and --new are separate tasks; give one");
         if (line.headless || !line.steps.empty() || windowGiven || sizeGiven || line.fullscreen || !line.data.empty() ||
             !line.from.empty())
             throw UsageError(mode + " plays nothing: it takes " +
@@ -142,6 +161,8 @@ std::string CommandLine::usage() {
            "                [--picture-budget MIB] [--full-redraw]\n"
            "       huaben --check [--assets DIR]\n"
            "       huaben --new DIR\n"
+           "       huaben --package [--assets DIR] [--out DIR] [--deb]\n"
+           "       huaben --version [--assets DIR]\n"
            "       huaben --lsp\n"
            "\n"
            "  --window WxH   the window's size (default 1280x720)\n"
@@ -153,6 +174,10 @@ std::string CommandLine::usage() {
            "  --from KEY|N   a new game starts at the motion with key KEY, or at motion number N\n"
            "  --check        checks the story and prints what to mend, playing nothing\n"
            "  --new DIR      writes a small new story into DIR (DIR/assets/Main.xml and its files)\n"
+           "  --package      builds the folder and .tar.gz a player downloads, after checking the story\n"
+           "  --out DIR      where --package puts them (default: the working directory)\n"
+           "  --deb          --package also builds a Debian package\n"
+           "  --version      prints the program's version; with --assets, the story's title, id and version\n"
            "  --lsp          serves an editor the check, definitions and completion (language server)\n"
            "  --picture-budget MIB\n"
            "                 memory for decoded pictures, and the largest picture accepted (default 256)\n"

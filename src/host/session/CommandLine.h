@@ -7,11 +7,14 @@
 //            [--picture-budget MIB] [--full-redraw]
 //     huaben --check [--assets DIR]
 //     huaben --new DIR
+//     huaben --package [--assets DIR] [--out DIR] [--deb]
+//     huaben --version [--assets DIR]
 //     huaben --lsp
 //
 // The first form opens the window, the second runs a step script without one, the third checks
-// the story without playing it, the fourth writes a new story and the fifth serves an editor as
-// a language server on standard input and output.
+// the story without playing it, the fourth writes a new story, the fifth packages the story for
+// players, the sixth prints the program's version (and the story's) and the last serves an
+// editor as a language server on standard input and output.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,10 @@ struct CommandLine {
     bool check = false;
     bool lsp = false;      // a language server for editors, on standard input and output
     std::string newStory;  // the directory to write a new story into (--new)
+    bool package = false;  // build what a player downloads
+    std::string out;       // where the package goes; empty: the working directory
+    bool deb = false;      // a Debian package too
+    bool version = false;
     // The most decoded pictures kept in memory, in bytes; the default is the loader's own.
     uint64_t pictureBudget = DEFAULT_PICTURE_BUDGET;
     std::string record;  // the window writes the player's input here as a step file

@@ -3,6 +3,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "host/lsp/LanguageServer.h"
 #include "host/session/AuthorTools.h"
+#include "host/session/PackageBuilder.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@ int ProgramEntry::run(int argc, char** argv, WindowRunner window) {
         std::cout << CommandLine::usage();
         return 0;
     }
+    if (line.version) return AuthorTools::version(line, std::cout, std::cerr);
+    if (line.package) return PackageBuilder::run(line, std::cout, std::cerr);
     if (line.lsp) {
         // The protocol owns standard output; anything else printed goes to standard error.
         const int protocol = dup(STDOUT_FILENO);

@@ -61,10 +61,18 @@ protected:
         return out;
     }
 
+    // Reads the test's files, reports into `reports` and plays on the virtual clock.
+    void attach(SoundLibrary& library) {
+        library.setRoot(dir);
+        library.setReporter([this](const std::string& line) { reports.push_back(line); });
+        library.setAudioDevice(std::make_shared<SilentAudioDevice>(loop));
+    }
+
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     EventLoop loop{clock};
     std::shared_ptr<TaskGroup> tasks = std::make_shared<TaskGroup>();
     std::string dir;
+    std::vector<std::string> reports;
 };
 
 TEST_F(SoundStreamTest, FromAnyStartTheSamplesAreThoseOfTheWholeDecoding) {
@@ -103,10 +111,7 @@ TEST_F(SoundStreamTest, FurtherPassesStartFromTheBeginningAndSkippingKeepsThePla
 TEST_F(SoundStreamTest, TheLibraryStreamsLongMusicAndPlaysItOnTheClock) {
     writeTrack(track());
     SoundLibrary library;
-    library.setRoot(dir);
-    std::vector<std::string> reports;
-    library.setReporter([&](const std::string& line) { reports.push_back(line); });
-    library.setAudioDevice(std::make_shared<SilentAudioDevice>(loop));
+    attach(library);
     library.registerExternal("music", "assets/track.mp3");
     loop.waitForBackgroundWork();
     ASSERT_TRUE(library.isStreamed("music"));
@@ -133,10 +138,7 @@ TEST_F(SoundStreamTest, OggMusicStreamsAndShortOggSoundsAreDecodedWhole) {
     FileSystem::writeFileAtomic(dir + "/assets/music.ogg", music);
     FileSystem::writeFileAtomic(dir + "/assets/chime.opus", test::toneOpus(0.8));
     SoundLibrary library;
-    library.setRoot(dir);
-    std::vector<std::string> reports;
-    library.setReporter([&](const std::string& line) { reports.push_back(line); });
-    library.setAudioDevice(std::make_shared<SilentAudioDevice>(loop));
+    attach(library);
     library.registerExternal("music", "assets/music.ogg");
     library.registerExternal("chime", "assets/chime.opus");
     loop.waitForBackgroundWork();
@@ -173,10 +175,7 @@ TEST_F(SoundStreamTest, AFileDamagedInItsMiddlePlaysWhatItCanAndEnds) {
     EXPECT_EQ(stream->pull(nullptr, 100), 0u);
 
     SoundLibrary library;
-    library.setRoot(dir);
-    std::vector<std::string> reports;
-    library.setReporter([&](const std::string& line) { reports.push_back(line); });
-    library.setAudioDevice(std::make_shared<SilentAudioDevice>(loop));
+    attach(library);
     library.registerExternal("music", "assets/track.mp3");
     loop.waitForBackgroundWork();
     library.play("music", 1, 0, 2);
