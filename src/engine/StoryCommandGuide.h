@@ -1,6 +1,7 @@
 // What each command a story calls does, in the guide's words: the sentence of the guide's table
-// of commands (docs/authoring.md), kept here once so that an editor's hover says the same, and
-// the arguments as the guide names them. A test holds the guide's table to these texts.
+// of commands (docs/authoring.md) and the arguments as the guide names them, so that an editor's
+// hover says the same. The commands' texts are those of their table (StoryCommands::Guide); a test
+// holds the guide's table to them.
 #pragma once
 
 #include <string_view>

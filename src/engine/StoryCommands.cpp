@@ -23,8 +23,9 @@ struct Argument {
     std::optional<Value> byDefault;
 };
 
-StoryCommands::Signature command(const char* name, std::vector<Argument> arguments, StoryCommands::Body body) {
-    StoryCommands::Signature signature{name, {}, {}, StoryCommands::Asset::None, 0, std::move(body)};
+StoryCommands::Signature command(const char* name, std::vector<Argument> arguments, StoryCommands::Guide guide,
+                                 StoryCommands::Body body) {
+    StoryCommands::Signature signature{name, {}, {}, StoryCommands::Asset::None, 0, guide, std::move(body)};
     for (const Argument& argument : arguments) {
         const ParamType type = StoryCommands::typeOf(argument.kind);
         signature.params.push_back(argument.byDefault
@@ -88,36 +89,57 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
                 {{"charName", Kind::Text, Value("")},
                  {"content", Kind::Text, Value("")},
                  {"clickNext", Kind::Flag, Value(true)}},
+                {"name (\"\"), line (\"\"), clickNext (true)",
+                 "Shows the dialogue box and types the line; the name plate shows the name, or hides for \"\" "
+                 "(narration). With clickNext false, clicks do not move the story on after this line."},
                 [](PlayView& v, const ValueList& a) {
                     v.talk(a[0], a[1], a[2].asBool());
                     return Value();
                 }),
         command("changeBg", {{"name", Kind::Picture, Value("")}, {"options", Kind::Options, Value()}},
+                {"path (\"\"), options",
+                 "Shows the picture as the full-screen background; with `{dissolve: 0.5}` the old one dissolves into "
+                 "it over 0.5 s."},
                 [](PlayView& v, const ValueList& a) {
                     v.changeBg(a[0], a[1]);
                     return Value();
                 }),
-        command("showChar", {{"name", Kind::Picture, Value("")}}, oneValue(&PlayView::showChar)),
-        command("hideChar", {}, none(&PlayView::hideChar)),
+        command("showChar", {{"name", Kind::Picture, Value("")}},
+                {"path (\"\")",
+                 "Shows the character picture standing on the dialogue box; with \"\" (or no path) shows the last "
+                 "character again."},
+                oneValue(&PlayView::showChar)),
+        command("hideChar", {}, {"—", "Hides the character."}, none(&PlayView::hideChar)),
         command("showOptions", {{"opts", Kind::Choices, Value()}, {"clickNext", Kind::Flag, Value(false)}},
+                {"options (a list of texts), clickNext (false)",
+                 "Offers a choice of up to 8 options; the chosen text becomes `lastSelect` and the next motion runs."},
                 [](PlayView& v, const ValueList& a) {
                     v.showOptions(a[0], a[1].asBool());
                     return Value();
                 }),
-        command("hideTalk", {}, none(&PlayView::hideTalk)),
+        command("hideTalk", {}, {"—", "Hides the dialogue box and the name plate."}, none(&PlayView::hideTalk)),
         command("showPic", {{"name", Kind::Picture, Value("")}, {"options", Kind::Options, Value()}},
+                {"path (\"\"), options",
+                 "Shows a picture in the middle of the screen; `{dissolve: seconds}` as for `changeBg`."},
                 [](PlayView& v, const ValueList& a) {
                     v.showPic(a[0], a[1]);
                     return Value();
                 }),
-        command("hidePic", {}, none(&PlayView::hidePic)),
-        command("fadeIn", {{"duration", Kind::Seconds, Value(0.5)}}, oneNumber(&PlayView::fadeIn)),
-        command("fadeOut", {{"duration", Kind::Seconds, Value(0.5)}}, oneNumber(&PlayView::fadeOut)),
-        command("fadeOutIn", {{"duration", Kind::Seconds, Value(1.0)}}, oneNumber(&PlayView::fadeOutIn)),
+        command("hidePic", {}, {"—", "Hides that picture."}, none(&PlayView::hidePic)),
+        command("fadeIn", {{"duration", Kind::Seconds, Value(0.5)}},
+                {"seconds (0.5)", "From black to the scene; the next motion runs when it ends."},
+                oneNumber(&PlayView::fadeIn)),
+        command("fadeOut", {{"duration", Kind::Seconds, Value(0.5)}},
+                {"seconds (0.5)", "From the scene to black; the next motion runs when it ends."},
+                oneNumber(&PlayView::fadeOut)),
+        command("fadeOutIn", {{"duration", Kind::Seconds, Value(1.0)}},
+                {"seconds (1)", "To black at half time, back at the end; the next motion runs when it ends."},
+                oneNumber(&PlayView::fadeOutIn)),
         command("startShake",
                 {{"value", Kind::Number, Value(10.0)},
                  {"delay", Kind::Number, Value(50.0)},
                  {"repeatCount", Kind::Number, Value(5.0)}},
+                {"pixels (10), interval in ms (50), jumps (5)", "Shakes the whole screen."},
                 [](PlayView& v, const ValueList& a) {
                     v.startShake(a[0].asNumber(), a[1].asNumber(), a[2].asNumber());
                     return Value();
@@ -126,37 +148,56 @@ const std::vector<StoryCommands::Signature>& StoryCommands::all() {
                 {{"url", Kind::Sound, Value("")},
                  {"volume", Kind::Number, Value(1.0)},
                  {"startTime", Kind::Number, Value(0.0)}},
+                {"path (\"\"), volume (1), start in ms (0)",
+                 "Plays music in a loop. It does not stop other music: call `stopMusic` or `stopAllSounds` first."},
                 [](PlayView& v, const ValueList& a) {
                     v.playMusic(a[0], a[1].asNumber(), a[2].asNumber());
                     return Value();
                 }),
-        command("playSound", {{"url", Kind::Sound, Value("")}}, oneValue(&PlayView::playSound)),
-        command("stopMusic", {{"url", Kind::Text, Value("")}}, oneValue(&PlayView::stopMusic)),
-        command("stopAllSounds", {}, none(&PlayView::stopAllSounds)),
+        command("playSound", {{"url", Kind::Sound, Value("")}}, {"path (\"\")", "Plays a sound once."},
+                oneValue(&PlayView::playSound)),
+        command("stopMusic", {{"url", Kind::Text, Value("")}}, {"path (\"\")", "Stops that music."},
+                oneValue(&PlayView::stopMusic)),
+        command("stopAllSounds", {}, {"—", "Stops every sound."}, none(&PlayView::stopAllSounds)),
         command("getValue", {{"key", Kind::ValueKey, std::nullopt}},
+                {"key", "Gives the value kept under the key, or null."},
                 [](PlayView& v, const ValueList& a) { return v.getValue(a[0]); }),
         command("setValue", {{"key", Kind::ValueKey, std::nullopt}, {"value", Kind::Value, std::nullopt}},
+                {"key, value", "Keeps a value (a number, text, flag, list) under the key; it is saved with the game."},
                 [](PlayView& v, const ValueList& a) {
                     v.setValue(a[0], a[1]);
                     return Value();
                 }),
-        command("gameOver", {}, none(&PlayView::gameOver)),
+        command("gameOver", {}, {"—", "Stops every sound and goes back to the home screen."},
+                none(&PlayView::gameOver)),
         // Staging beyond the one character view: characters by name, and a line's voice.
         command("show",
                 {{"name", Kind::Text, std::nullopt},
                  {"picture", Kind::Picture, Value("")},
                  {"place", Kind::Place, Value()},
                  {"options", Kind::Options, Value()}},
+                {"name, picture (\"\"), place, options",
+                 "Shows a character under a name of your choosing, several at once, standing on the dialogue box and "
+                 "scaled as `showChar`'s; the last one shown is in front. `place` is `\"left\"`, `\"center\"`, "
+                 "`\"right\"` or a fraction of the screen's width for the character's centre. Showing a name again "
+                 "changes its picture where it stands (an expression) unless a new place is given; picture \"\" keeps "
+                 "its picture (to move it). `{dissolve: seconds}` dissolves the change."},
                 [](PlayView& v, const ValueList& a) {
                     v.show(a[0], a[1], a[2], a[3]);
                     return Value();
                 }),
         command("hide", {{"name", Kind::Text, std::nullopt}, {"options", Kind::Options, Value()}},
+                {"name, options",
+                 "Takes that character away (`{dissolve: seconds}` fades it out). `hideChar` still hides only "
+                 "`showChar`'s character."},
                 [](PlayView& v, const ValueList& a) {
                     v.hide(a[0], a[1]);
                     return Value();
                 }),
-        command("voice", {{"url", Kind::Sound, Value("")}}, oneValue(&PlayView::voice)),
+        command("voice", {{"url", Kind::Sound, Value("")}},
+                {"path (\"\")",
+                 "Plays the line's voice once; it stops when the story moves on, and auto waits for it to end."},
+                oneValue(&PlayView::voice)),
     };
     return commands;
 }

@@ -1,8 +1,9 @@
 // The commands of the play screen as a story calls them, in one table: each name with its
-// arguments (the evaluator's parameter, its default, and what the argument is to the story) and
-// the play screen's body, in the order the play screen registers them. The play screen binds
-// the evaluator's functions from it, the story check and the picture lookahead read it, and the
-// authors' guide is tested against it, so none of them can disagree.
+// arguments (the evaluator's parameter, its default, and what the argument is to the story), what
+// the authors' guide says of it, and the play screen's body, in the order the play screen
+// registers them. The play screen binds the evaluator's functions from it, the story check, the
+// picture lookahead and the editor's hover read it, and the guide is tested against it, so none
+// of them can disagree.
 #pragma once
 
 #include "platform/core/Value.h"
@@ -40,6 +41,13 @@ public:
 
     using Body = std::function<platform::Value(PlayView&, const platform::ValueList&)>;
 
+    // What the authors' guide says of a command, in its table of commands: the arguments as the
+    // guide names them, with their defaults ("—" for none), and what the command does.
+    struct Guide {
+        std::string_view arguments;
+        std::string_view effect;
+    };
+
     struct Signature {
         std::string name;
         // The evaluator's parameters, one per argument: their types follow from `kinds`.
@@ -48,6 +56,7 @@ public:
         // The first argument that is a picture or a sound: what it names and where it is.
         Asset asset = Asset::None;
         size_t assetAt = 0;
+        Guide guide;
         // The play screen's command, given the arguments as the parameters accepted them.
         Body body;
     };

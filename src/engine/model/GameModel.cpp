@@ -1,8 +1,8 @@
 #include "engine/model/GameModel.h"
 
+#include "engine/model/StoryValues.h"
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
-#include "platform/core/CycleCollector.h"
 #include "platform/system/DiagnosticTrace.h"
 #include "util/ObjectCore.h"
 
@@ -16,20 +16,9 @@ using platform::Map;
 using platform::MapPtr;
 using platform::Value;
 
-namespace {
-
-// A story may make its values cyclic (a list holding itself); the cycles go with the record that
-// holds them.
-void dropStoryValues(MapPtr& values) {
-    const Value dropped(std::move(values));
-    platform::CycleCollector::release(dropped);
-}
-
-}  // namespace
-
 GameModel::GameModel() : _userValues(Map::make()) {}
 
-GameModel::~GameModel() { dropStoryValues(_userValues); }
+GameModel::~GameModel() { StoryValues::drop(_userValues); }
 
 Value GameModel::value(const Value& key) const {
     const std::string name = key.toString();
@@ -64,7 +53,7 @@ GameModel::Restored GameModel::read(const Map& saved, std::source_location where
     if (!values.isMap())
         platform::DiagnosticTrace::warning(platform::TraceArgument("the saved user values are not a record:", where),
                                            Value::typeName(values.type()));
-    dropStoryValues(_userValues);
+    StoryValues::drop(_userValues);
     _userValues = values.isMap() ? values.asMap() : Map::make();
     _backlog = Backlog::fromValue(saved.get("backlog"));
     return Restored{status.isMap() ? status.asMap() : Map::make()};

@@ -1,6 +1,6 @@
 #include "engine/model/SceneRecord.h"
 
-#include "platform/core/CycleCollector.h"
+#include "engine/model/StoryValues.h"
 #include "platform/system/DiagnosticTrace.h"
 
 #include <cmath>
@@ -13,13 +13,6 @@ using platform::MapPtr;
 using platform::Value;
 
 namespace {
-
-// A story may make its values cyclic (a list holding itself); the cycles go with the record that
-// holds them.
-void dropStoryValues(MapPtr& values) {
-    const Value dropped(std::move(values));
-    platform::CycleCollector::release(dropped);
-}
 
 class EntryReader {
 public:
@@ -64,10 +57,10 @@ private:
 
 SceneRecord::SceneRecord() : _record(Map::make()) {}
 
-SceneRecord::~SceneRecord() { dropStoryValues(_record); }
+SceneRecord::~SceneRecord() { StoryValues::drop(_record); }
 
 void SceneRecord::replace(MapPtr record) {
-    dropStoryValues(_record);
+    StoryValues::drop(_record);
     _record = std::move(record);
 }
 
