@@ -1,7 +1,8 @@
 // The story check of a 10,000-motion story: the static reading alone (the runner's motions, each
 // compiled by the evaluator, and the scan of its calls), and the whole check on top of it against
 // the shipped story's files (which also decodes each picture named and the home screen's files
-// once). Run side by side, the ratio shows what the checks add to the reading.
+// once). Run side by side, the ratio shows what the checks add to the reading. The shipped story's
+// whole check is measured too.
 #include "LongStory.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryReading.h"
@@ -34,6 +35,15 @@ void BM_CheckStoryOf10000Motions(benchmark::State& state) {
     state.SetLabel("stories");
 }
 BENCHMARK(BM_CheckStoryOf10000Motions)->Unit(benchmark::kMillisecond);
+
+// What `huaben --check` does for the shipped story: read Main.xml from disk, read it statically
+// and check it against its files.
+void BM_CheckShippedStory(benchmark::State& state) {
+    const std::string assets = std::string(HUABEN_SOURCE_DIR) + "/assets";
+    for (auto _ : state) benchmark::DoNotOptimize(engine::StoryCheck::checkDirectory(assets, "assets"));
+    state.SetLabel("stories");
+}
+BENCHMARK(BM_CheckShippedStory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -214,6 +214,53 @@ bool StoryCommands::takesFirst(std::string_view name, Kind kind) {
     return command && !command->kinds.empty() && command->kinds.front() == kind;
 }
 
+namespace {
+
+// An argument as a story would write it, cut short when long.
+std::string written(const Value& value) {
+    constexpr size_t MOST = 40;
+    std::string text;
+    if (value.isString()) {
+        text = value.asString();
+        if (text.size() > MOST) {
+            size_t cut = MOST;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text = text.substr(0, cut) + "...";
+        }
+        return "\"" + text + "\"";
+    }
+    if (value.isArray()) {
+        std::string list = "[";
+        const auto& items = value.asArray()->elements;
+        for (size_t i = 0; i < items.size() && i < 3; ++i) list += (i ? ", " : "") + written(items[i]);
+        return list + (items.size() > 3 ? ", ...]" : "]");
+    }
+    if (value.isUndefined()) return "undefined";
+    return value.toString();
+}
+
+}  // namespace
+
+std::string StoryCommands::inStoryWords(const std::string& name, const platform::ValueList& arguments,
+                                        std::string_view message) {
+    // "Class::operation: " and "name: " name the code, not the story.
+    if (const size_t colons = message.find("::"); colons != std::string_view::npos) {
+        const size_t end = message.find(": ", colons);
+        const std::string_view owner = message.substr(0, colons);
+        if (end != std::string_view::npos && owner.find(' ') == std::string_view::npos) message.remove_prefix(end + 2);
+    }
+    if (message.starts_with(name + ": ")) message.remove_prefix(name.size() + 2);
+    // Trailing arguments the story left out are the defaults it did not write.
+    const Signature* command = find(name);
+    size_t shown = arguments.size();
+    while (command && shown > 0 && shown <= command->params.size() && command->params[shown - 1].hasDefault &&
+           arguments[shown - 1].strictEquals(command->params[shown - 1].defaultValue))
+        --shown;
+    std::string call = name + "(";
+    for (size_t i = 0; i < shown; ++i) call += (i ? ", " : "") + written(arguments[i]);
+    return call + "): " + std::string(message);
+}
+
 std::optional<std::string> StoryCommands::literalAsset(std::string_view name,
                                                        const std::vector<std::optional<platform::Value>>& arguments,
                                                        Asset kind) {

@@ -73,6 +73,11 @@ public:
     // The asset path of kind `kind` that a call of `name` names by a literal argument at the
     // command's `assetAt` (a non-empty text); none for any other call. Literal arguments carry
     // their value, others none.
+    // `message`, from the code behind command `name`, as a story's author reads it: after the
+    // call as written with the arguments it was given, `showOptions("a"): ...`, and without the
+    // name of the code it came from.
+    static std::string inStoryWords(const std::string& name, const platform::ValueList& arguments,
+                                    std::string_view message);
     static std::optional<std::string> literalAsset(std::string_view name,
                                                    const std::vector<std::optional<platform::Value>>& arguments,
                                                    Asset kind);

@@ -293,7 +293,15 @@ void PlayView::registerCommands() {
             platform::ScriptEngine::makeCommand(command.name, command.params, [self, &command](const ValueList& args) {
                 const std::shared_ptr<PlayView> view = self.lock();
                 if (!view) throw std::runtime_error(command.name + ": the play screen of this command is gone");
-                return command.body(*view, args);
+                try {
+                    return command.body(*view, args);
+                } catch (const platform::ScriptError&) {
+                    throw;  // a motion run from within, reported at its own line
+                } catch (const std::invalid_argument& error) {
+                    throw std::invalid_argument(StoryCommands::inStoryWords(command.name, args, error.what()));
+                } catch (const std::runtime_error& error) {
+                    throw std::runtime_error(StoryCommands::inStoryWords(command.name, args, error.what()));
+                }
             }));
     }
 }

@@ -3,6 +3,7 @@
 // loop's error report names the fault, and the saved game is left as it was.
 #include "PlayFixture.h"
 #include "app/events/GameEvent.h"
+#include "engine/StoryCommands.h"
 #include "engine/utils/SavedMotion.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +62,7 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
     typeOut();
     clickScene();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(failedWith("the options must be a list")) << errors.back();
+    EXPECT_TRUE(failedWith("showOptions(): the options must be a list")) << errors.back();
     EXPECT_TRUE(failedWith("assets/Main.xml:5: ")) << errors.back();
     EXPECT_TRUE(play->optionsPanel->visible()) << "the panel was shown before the list was refused";
     EXPECT_FALSE(play->optionsPanel->disabled());
@@ -85,6 +87,39 @@ TEST_F(PlayFaultTest, BrokenMotionsAreReportedAndTheStoryGoesOn) {
     typeOut();
     EXPECT_EQ(typed(*play), "故事还在继续。");
     EXPECT_EQ(errors.size(), 3u);
+    for (const std::string& error : errors)
+        EXPECT_EQ(error.find("::"), std::string::npos) << "in the story's words, not the code's: " << error;
+}
+
+// A command given what it cannot use is reported as the call the story made.
+TEST(StoryCommandMessages, NameTheCallAndItsArgumentsNotTheCode) {
+    using engine::StoryCommands;
+    using platform::Value;
+    struct Case {
+        std::string name;
+        platform::ValueList arguments;
+        std::string message;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"showOptions",
+         {Value("甲或乙"), Value(false)},
+         "OptionsPanel::showOptions: the options must be a list",
+         "showOptions(\"甲或乙\"): the options must be a list"},
+        {"startShake",
+         {Value(std::numeric_limits<double>::infinity()), Value(50), Value(5)},
+         "ShakeManager::startShake: the amplitude must be finite",
+         "startShake(Infinity): the amplitude must be finite"},
+        {"show",
+         {Value(""), Value(""), Value()},
+         "show: the character needs a name",
+         "show(\"\"): the character needs a name"},
+        {"talk",
+         {Value(std::string(60, 'a')), Value("x"), Value(true)},
+         "too long",
+         "talk(\"" + std::string(40, 'a') + "...\", \"x\"): too long"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StoryCommands::inStoryWords(c.name, c.arguments, c.message), c.expected);
 }
 
 // What a release build prints: no debug diagnostics, yet every problem of the story with the
