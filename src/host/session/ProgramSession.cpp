@@ -31,24 +31,19 @@ std::string ProgramSession::gameDataDirectory(const std::string& dataOption, con
     return gameId.empty() ? shared : (std::filesystem::path(shared) / gameId).string();
 }
 
-void ProgramSession::requireWritableDirectory(const std::string& directory) {
+void ProgramSession::requireDirectory(const std::string& directory) {
     try {
         platform::FileSystem::createDirectories(directory);
     } catch (const platform::FileError& error) {
         throw HostError("the data directory cannot be used: " + std::string(error.what()));
     }
-    std::string probe = (std::filesystem::path(directory) / ".huaben-write-test-XXXXXX").string();
-    const int fd = mkstemp(probe.data());
-    if (fd < 0) throw HostError("the data directory '" + directory + "' cannot be written: " + std::strerror(errno));
-    close(fd);
-    unlink(probe.c_str());
 }
 
 ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platform::Stage> stage,
                                std::shared_ptr<platform::AudioDevice> device, Options options)
     : _loop(loop), _stage(std::move(stage)) {
     if (!options.dataDirectory.empty()) {
-        requireWritableDirectory(options.dataDirectory);
+        requireDirectory(options.dataDirectory);
         app::SingletonManager::setStoreDirectory(options.dataDirectory);
     } else if (!options.gameId.empty()) {
         // Made by the store when it first opens; one that cannot be is reported there and the game

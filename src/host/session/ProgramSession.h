@@ -54,9 +54,10 @@ public:
     // without an id, $XDG_DATA_HOME/huaben itself. Makes nothing.
     static std::string gameDataDirectory(const std::string& dataOption, const std::string& gameId);
 
-    // Throws HostError unless `directory` exists (it is made when missing) and a file can be
-    // written in it.
-    static void requireWritableDirectory(const std::string& directory);
+    // Throws HostError unless `directory` exists (it is made when missing). One that cannot be
+    // written is used as the user's data directory is: the store opens it read-only, restores
+    // what it holds, and a save reports that it cannot be made.
+    static void requireDirectory(const std::string& directory);
 
 private:
     void takeDown();
