@@ -160,6 +160,21 @@ TEST(AuthorTools, NewRefusesADirectoryThatHoldsAStory) {
     EXPECT_FALSE(e2e::fs::exists(dir / "mine" / "assets" / "MenuBg.jpg"));
 }
 
+// A disk that fills part way: the failure is reported and nothing of the story is left, neither
+// in the target nor in the folder it was being written in.
+TEST(AuthorTools, ANewStoryThatDoesNotFitLeavesNothingBehind) {
+    const path dir = e2e::testDirectory();
+    e2e::fs::create_directories(dir / "small");
+    // Room for the menu music but not for the theme after it.
+    const std::vector<std::string> launcher =
+        e2e::inOwnMounts("mount -t tmpfs -o size=600k none small", "ls -A small small/mine > left.txt 2>&1");
+    if (launcher.empty()) GTEST_SKIP() << "no mount namespace for a small file system";
+    const e2e::RunResult run = e2e::runTool(dir, {"--new", "small/mine"}, {}, launcher);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("the new story was not written"), std::string::npos) << run.err;
+    EXPECT_EQ(e2e::readText(dir / "left.txt"), "small:\nmine\n\nsmall/mine:\n");
+}
+
 TEST(AuthorTools, AStoryErrorThatEscapesKeepsItsPlaceFirst) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"assets/Main.xml:57: TypeError: x is not a function", "assets/Main.xml:57: TypeError: x is not a function"},

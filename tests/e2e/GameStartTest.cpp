@@ -63,4 +63,45 @@ TEST(GameStart, AStoreThatCannotBeOpenedIsReportedAndTheGamePlaysWithoutSaving) 
     EXPECT_TRUE(e2e::fs::is_directory(dir / "data" / "store.sqlite"));
 }
 
+// A data directory on a read-only file system, named by --data or found through XDG_DATA_HOME:
+// the saved game is restored and played, and a save says it cannot be made.
+TEST(GameStart, AReadOnlyDataDirectoryRestoresAndPlaysWithoutSaving) {
+    struct Case {
+        const char* name;
+        bool option;
+    };
+    for (const Case& c : {Case{"--data", true}, Case{"XDG_DATA_HOME", false}}) {
+        SCOPED_TRACE(c.name);
+        const path dir = e2e::testDirectory();
+        const e2e::Story story(dir, "branch");
+        const path steps = path(HUABEN_E2E_FIXTURES) / "steps";
+        std::vector<std::string> args = {"--headless", "--assets", story.assets().string(), "--steps"};
+        const std::vector<std::string> where =
+            c.option ? std::vector<std::string>{"--data", (dir / "data").string()} : std::vector<std::string>{};
+        const std::vector<std::string> environment = {"XDG_DATA_HOME=" + (dir / "data").string()};
+        auto withSteps = [&](const std::string& file) {
+            std::vector<std::string> all = args;
+            all.push_back(file);
+            all.insert(all.end(), where.begin(), where.end());
+            return all;
+        };
+        const e2e::RunResult saved =
+            e2e::runHuaben(dir, withSteps((steps / "save-and-quit.txt").string()), environment);
+        ASSERT_EQ(saved.status, 0) << saved.err;
+
+        const std::vector<std::string> readOnly =
+            e2e::inOwnMounts("mount --bind data data && mount -o remount,bind,ro data");
+        if (readOnly.empty()) GTEST_SKIP() << "no mount namespace for a read-only file system";
+        e2e::writeText(dir / "again.txt",
+                       "wait 700\ntap 继续游戏\nwait 1500\nstate\ntap 菜单\nwait 100\ntap 保存\nwait 100\nstate\n");
+        const e2e::RunResult run = e2e::runHuaben(dir, withSteps((dir / "again.txt").string()), environment, readOnly);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.states.size(), 2u) << run.err;
+        EXPECT_EQ(run.states[0].get("screen").toString(), "PlayView");
+        EXPECT_EQ(run.states[0].get("dialog").toString(), "海风吹过。") << "the saved game came back";
+        EXPECT_EQ(run.states[0].get("loads").toNumber(), 1);
+        EXPECT_TRUE(traced(run, "the game was not saved:")) << run.err;
+    }
+}
+
 }  // namespace

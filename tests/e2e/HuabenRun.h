@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,19 @@ inline RunResult runHuaben(const fs::path& dir, const std::vector<std::string>& 
     RunResult result = runTool(dir, args, environment, launcher);
     result.states = readStates(result.out);
     return result;
+}
+
+// A launcher (for runTool) that runs the program in a mount namespace of its own: the shell
+// commands `before` run first (to mount a small or read-only file system), then the program, then
+// `after` (to look at what it left there before the namespace goes), and the program's exit
+// status is the run's. Empty when this machine does not let a test make one.
+inline std::vector<std::string> inOwnMounts(const std::string& before, const std::string& after = "true") {
+    const char* const unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare) ||
+        std::system("/usr/bin/unshare -m /bin/sh -c 'mount -t tmpfs none /mnt' 2>/dev/null") != 0)
+        return {};
+    return {unshare, "-m", "/bin/sh", "-c",
+            "set -e; " + before + "; set +e; \"$0\" \"$@\"; s=$?; " + after + "; exit $s"};
 }
 
 // A story to play: the files of tests/e2e/fixtures/<fixture> (its Main.xml at least) in

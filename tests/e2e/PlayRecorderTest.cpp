@@ -34,6 +34,8 @@ TEST(PlayRecorder, WritesStepsWithWaitsCountedFromTheStartOfTheClock) {
         recorder.text("你好", 1400);
         recorder.text("  ", 1400);
         recorder.text(" a b ", 1400);
+        recorder.text("one\ntwo", 1400);
+        recorder.text("\v\"x\"\\\x01", 1400);
         recorder.finish(2000);
     }
     const std::string written = e2e::readText(file);
@@ -41,12 +43,15 @@ TEST(PlayRecorder, WritesStepsWithWaitsCountedFromTheStartOfTheClock) {
               "# huaben " + std::string(PlayRecorder::programVersion()) +
                   " recording of \"分岔路 第二行\", Main.xml fingerprint 00112233aabbccdd\n"
                   "resize 800 600\nmove 10 20\npress 640 600.5\nwait 1\nrelease 640 600.5\nwait 1\nkeydown 65\n"
-                  "wait 1\nkeydown 65 repeat\nkeyup 65\nwheel -1.5\nwait 997\ntype 你好\n# white space typed here is "
-                  "not replayed\n"
-                  "# white space typed around the next text is not replayed\ntype a b\nwait 600\nquit\n");
+                  "wait 1\nkeydown 65 repeat\nkeyup 65\nwheel -1.5\nwait 997\ntype 你好\ntype \"  \"\n"
+                  "type \" a b \"\ntype \"one\\ntwo\"\ntype \"\\v\\\"x\\\"\\\\\\x01\"\nwait 600\nquit\n");
     EXPECT_TRUE(err.str().empty());
-    // What it wrote is a step file the headless host reads.
-    EXPECT_NO_THROW(host::StepScript::load(file));
+    // What it wrote is a step file the headless host reads, and each text comes back as typed.
+    const host::StepScript replayed = host::StepScript::load(file);
+    std::vector<std::string> typed;
+    for (const host::Step& step : replayed.steps())
+        if (step.kind == host::Step::Kind::Type) typed.push_back(step.text);
+    EXPECT_EQ(typed, (std::vector<std::string>{"你好", "  ", " a b ", "one\ntwo", "\v\"x\"\\\x01"}));
     EXPECT_EQ(PlayRecorder::recordedFingerprint(written), "00112233aabbccdd");
 }
 

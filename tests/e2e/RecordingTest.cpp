@@ -4,6 +4,7 @@
 #include "HuabenRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -83,15 +84,25 @@ TEST(Recording, AGameRecordedInTheWindowReplaysHeadlessToTheSameStates) {
 TEST(Recording, ARecordingThatCannotBeWrittenIsRefusedBeforeTheWindowOpens) {
     const path dir = e2e::testDirectory();
     const e2e::Story story(dir, "branch");
-    for (const std::string& target : {(dir / "no-such-directory" / "r.txt").string(), std::string("/dev/full")}) {
+    // Only a regular file is replaced: a pipe would hang the start and a link's target would be
+    // overwritten.
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    e2e::writeText(dir / "kept.txt", "kept");
+    e2e::fs::create_symlink(dir / "kept.txt", dir / "link.txt");
+    e2e::fs::create_directory(dir / "folder");
+    const std::vector<std::string> targets = {(dir / "no-such-directory" / "r.txt").string(), "/dev/full",
+                                              (dir / "pipe").string(), (dir / "link.txt").string(),
+                                              (dir / "folder").string()};
+    for (const std::string& target : targets) {
         SCOPED_TRACE(target);
         // No display is given: the refusal comes before any window would be needed.
         const e2e::RunResult run = e2e::runHuaben(
             dir, {"--assets", story.assets().string(), "--data", (dir / "data").string(), "--record", target},
-            {"DISPLAY=", "WAYLAND_DISPLAY="});
+            {"DISPLAY=", "WAYLAND_DISPLAY="}, {"/usr/bin/timeout", "60"});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("cannot write the recording '" + target + "'"), std::string::npos) << run.err;
     }
+    EXPECT_EQ(e2e::readText(dir / "kept.txt"), "kept");
 }
 
 }  // namespace

@@ -17,11 +17,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <sstream>
 
 namespace host {
@@ -180,25 +184,37 @@ int AuthorTools::newStory(const CommandLine& line, std::ostream& out, std::ostre
         return 2;
     }
     const fs::path shipped = fs::path(platform::FileSystem::applicationDirectory()) / AssetDirectory::ASSETS;
+    // Everything is written into a folder of its own beside the target and renamed into place
+    // at the end, so a failure part way (a full disk) leaves no half a story behind.
+    fs::path building;
     try {
+        fs::create_directories(root, error);
+        if (error) throw HostError("cannot make " + root.string() + ": " + error.message());
+        std::string pattern = (root / ".assets-new-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw HostError("cannot make a folder in " + root.string() + ": " + std::strerror(errno));
+        building = pattern;
         for (const char* folder : {"Background", "Face", "BGM"}) {
-            fs::create_directories(assets / folder, error);
-            if (error) throw HostError("cannot make " + (assets / folder).string() + ": " + error.message());
+            fs::create_directories(building / folder, error);
+            if (error) throw HostError("cannot make " + (building / folder).string() + ": " + error.message());
         }
         // The music is the shipped story's own: a new story needs some to start with.
-        copyFile(shipped / "MenuBgm.mp3", assets / "MenuBgm.mp3");
-        copyFile(shipped / "BGM" / "SchoolDays.mp3", assets / "BGM" / "Theme.mp3");
-        platform::JpegCodec::encodeFile(*gradient(1280, 720, 0x203050, 0x8090B0), (assets / "MenuBg.jpg").string());
+        copyFile(shipped / "MenuBgm.mp3", building / "MenuBgm.mp3");
+        copyFile(shipped / "BGM" / "SchoolDays.mp3", building / "BGM" / "Theme.mp3");
+        platform::JpegCodec::encodeFile(*gradient(1280, 720, 0x203050, 0x8090B0), (building / "MenuBg.jpg").string());
         platform::JpegCodec::encodeFile(*gradient(1280, 720, 0xF6D7A7, 0x87AFC7),
-                                        (assets / "Background" / "Morning.jpg").string());
-        platform::PngCodec::encodeFile(*figure(360, 540, 0xFF5A6E8C), (assets / "Face" / "Friend.png").string());
-        std::ofstream story(assets / AssetDirectory::STORY, std::ios::binary);
+                                        (building / "Background" / "Morning.jpg").string());
+        platform::PngCodec::encodeFile(*figure(360, 540, 0xFF5A6E8C), (building / "Face" / "Friend.png").string());
         std::string markup = NEW_STORY;
         markup.replace(markup.find("@ID@"), 4, freshId(root));
-        story << markup;
-        story.close();
-        if (!story) throw HostError("cannot write " + (assets / AssetDirectory::STORY).string());
+        platform::FileSystem::writeFileAtomic(
+            (building / AssetDirectory::STORY).string(),
+            std::span(reinterpret_cast<const uint8_t*>(markup.data()), markup.size()));
+        // An empty assets/ is replaced; anything else there stops the rename.
+        fs::rename(building, assets, error);
+        if (error) throw HostError("cannot move the new story to " + assets.string() + ": " + error.message());
     } catch (const std::exception& failure) {
+        if (!building.empty()) fs::remove_all(building, error);
         err << "huaben: the new story was not written: " << failure.what() << std::endl;
         return 1;
     }

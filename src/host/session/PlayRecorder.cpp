@@ -2,7 +2,12 @@
 
 #include "engine/utils/MotionFingerprint.h"
 #include "host/session/HostError.h"
+#include "host/session/StepText.h"
 #include "platform/fs/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -35,7 +40,20 @@ std::string number(double v) {
 
 PlayRecorder::PlayRecorder(const std::string& path, const std::string& storyTitle, const std::string& storyFingerprint,
                            std::ostream& err)
-    : _path(path), _file(path, std::ios::binary | std::ios::trunc), _err(err) {
+    : _path(path), _err(err) {
+    // As with a screenshot, only a regular file is replaced: opening a pipe would wait for a
+    // reader, and truncating a link would overwrite whatever it leads to.
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        throw HostError("cannot write the recording '" + path + "': " + platform::FileSystem::kindOf(existing.st_mode) +
+                        " is there, not a regular file");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) throw HostError("cannot write the recording '" + path + "': " + std::strerror(errno));
+    struct stat opened {};
+    const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    ::close(fd);
+    if (!regular) throw HostError("cannot write the recording '" + path + "': not a regular file");
+    _file.open(path, std::ios::binary | std::ios::trunc);
     if (!_file) throw HostError("cannot write the recording '" + path + "': " + std::strerror(errno));
     _file << "# huaben " << programVersion() << " recording of \"" << oneLine(storyTitle) << "\", " << FINGERPRINT_MARK
           << storyFingerprint << '\n';
@@ -78,16 +96,7 @@ void PlayRecorder::wheel(double notches, double now) {
 
 void PlayRecorder::text(const std::string& text, double now) {
     waitUntil(now);
-    // A step's text runs from its first to its last visible character.
-    size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    if (begin == end) {
-        write("# white space typed here is not replayed");
-        return;
-    }
-    if (begin > 0 || end < text.size()) write("# white space typed around the next text is not replayed");
-    write("type " + text.substr(begin, end - begin));
+    if (!text.empty()) write("type " + StepText::write(text));
 }
 
 void PlayRecorder::resize(int width, int height, double now) {

@@ -1,5 +1,7 @@
 #include "host/session/StepScript.h"
 
+#include "host/session/StepText.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +145,12 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
             if (rest.empty())
                 return "'" + name + "' takes " + (step.kind == Step::Kind::Shot ? "a file name" : "a text");
             step.text = std::string(rest);
+            if (step.kind == Step::Kind::Type) {
+                std::string problem;
+                const std::optional<std::string> text = StepText::read(rest, problem);
+                if (!text) return "'type': " + problem;
+                step.text = *text;
+            }
             return "";
         case Step::Kind::State:
         case Step::Kind::Reload:

@@ -6,8 +6,10 @@ namespace platform {
 
 LineIndex::LineIndex(std::string_view text) : _text(text) {
     _starts.push_back(0);
+    // LF, CRLF and a lone CR each end a line, as the XML reader counts them.
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') _starts.push_back(i + 1);
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            _starts.push_back(i + 1);
     }
 }
 

@@ -1,4 +1,5 @@
-// Lines and columns of byte offsets into a text, for messages that name a place in a file.
+// Lines and columns of byte offsets into a text, for messages that name a place in a file. A line
+// ends at LF, at CRLF or at a lone CR.
 #pragma once
 
 #include <cstddef>

@@ -40,24 +40,37 @@ TEST_F(RunnerFaultTest, AFailingMotionKeepsWhatRanBeforeItsFaultAndReportsWhereI
          {"jumping", "inner"},
          4},
     };
-    open("faults.xml");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        records.clear();
-        try {
-            runner->runScript(c.motion);
-            ADD_FAILURE() << "no error";
-        } catch (const ScriptError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.what();
-            EXPECT_EQ(error.document(), "faults.xml");
-            EXPECT_EQ(error.motion(), c.failedMotion);
-            EXPECT_EQ(error.line(), c.line) << error.what();
-            EXPECT_EQ(error.documentLine(), c.documentLine) << error.what();
-            EXPECT_EQ(std::string(error.what()).rfind("faults.xml:" + std::to_string(c.documentLine) + ": ", 0), 0u)
-                << error.what();
+    // The same lines whichever way the file ends them.
+    for (const std::string ending : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(ending == "\n" ? "LF" : ending == "\r" ? "lone CR" : "CRLF");
+        std::string text;
+        for (const char c : fixtureText("faults.xml")) {
+            if (c == '\n')
+                text += ending;
+            else
+                text += c;
         }
-        EXPECT_EQ(records, c.ran);
-        EXPECT_EQ(runner->count, c.count);
+        runner->scriptDic()->set("faults.xml", Value(XmlDocument::make(text)));
+        runner->setXmlName(Value("faults.xml"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            records.clear();
+            runner->count = 0;
+            try {
+                runner->runScript(c.motion);
+                ADD_FAILURE() << "no error";
+            } catch (const ScriptError& error) {
+                EXPECT_EQ(error.kind(), c.kind) << error.what();
+                EXPECT_EQ(error.document(), "faults.xml");
+                EXPECT_EQ(error.motion(), c.failedMotion);
+                EXPECT_EQ(error.line(), c.line) << error.what();
+                EXPECT_EQ(error.documentLine(), c.documentLine) << error.what();
+                EXPECT_EQ(std::string(error.what()).rfind("faults.xml:" + std::to_string(c.documentLine) + ": ", 0), 0u)
+                    << error.what();
+            }
+            EXPECT_EQ(records, c.ran);
+            EXPECT_EQ(runner->count, c.count);
+        }
     }
 }
 

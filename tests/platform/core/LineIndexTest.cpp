@@ -24,5 +24,27 @@ TEST(LineIndexTest, LinesAndColumnsOfOffsets) {
     EXPECT_EQ(lines.columnOf(6), 2);
 }
 
+// Files written on other systems end their lines with CRLF or a lone CR, or a mix of them.
+TEST(LineIndexTest, CrLfAndALoneCrEachEndALine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t offsetOfD;
+        int lineOfD;
+    };
+    for (const Case& c :
+         {Case{"LF", "a\nb\nc\nd", 6, 4}, Case{"CRLF", "a\r\nb\r\nc\r\nd", 9, 4}, Case{"lone CR", "a\rb\rc\rd", 6, 4},
+          Case{"mixed", "a\rb\r\nc\nd", 7, 4}, Case{"blank CR lines", "a\r\r\rd", 4, 4}}) {
+        SCOPED_TRACE(c.name);
+        LineIndex lines(c.text);
+        ASSERT_EQ(c.text[c.offsetOfD], 'd');
+        EXPECT_EQ(lines.lineOf(c.offsetOfD), c.lineOfD);
+        EXPECT_EQ(lines.byteColumnOf(c.offsetOfD), 1);
+        EXPECT_EQ(lines.offsetOf(c.lineOfD, 1), c.offsetOfD);
+    }
+    // A CR that ends the text ends its last line: nothing follows on a line of its own.
+    EXPECT_EQ(LineIndex("a\r").lineOf(2), 2);
+}
+
 }  // namespace
 }  // namespace platform
