@@ -11,7 +11,7 @@
 #include "platform/codec/ImageCodec.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FileTree.h"
-#include "platform/media/SoundDecoder.h"
+#include "platform/media/SoundReader.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <algorithm>
@@ -35,6 +35,9 @@ using platform::Value;
 using Severity = StoryFinding::Severity;
 
 constexpr const char* ASSETS_KEY_PREFIX = "assets/";
+// A picture's header is looked for in its first bytes, then in the whole file up to the limit.
+constexpr size_t PICTURE_START_BYTES = 16 * 1024;
+constexpr size_t MAX_PICTURE_BYTES = size_t(64) << 20;
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -79,17 +82,25 @@ public:
         return found == _byLowerCase.end() ? std::string() : found->second;
     }
 
-    // Why the picture does not decode; "" when it does.
+    // Why the picture cannot be used, from its header (its format and size) as the program's
+    // start reads it; "" when it can. Its pixels are decoded when a game shows it.
     const std::string& pictureProblem(const std::string& key) {
-        return problemOf(_pictures, key, [](const std::vector<uint8_t>& bytes, const std::string& name) {
-            platform::ImageCodec::decodeAny(bytes, name);
+        return problemOf(_pictures, key, [](const std::string& path, const std::string& name) {
+            std::vector<uint8_t> start = platform::ImageCodec::readFile(path, PICTURE_START_BYTES);
+            try {
+                platform::ImageCodec::readHeader(start, name);
+            } catch (const platform::CodecError&) {
+                // The size may lie beyond the start that was read.
+                if (start.size() < PICTURE_START_BYTES) throw;
+                platform::ImageCodec::readHeader(platform::ImageCodec::readFile(path, MAX_PICTURE_BYTES), name);
+            }
         });
     }
-    // Why the sound does not decode; "" when it does.
+    // Why the sound does not play, from its headers and its length (as a game measures it before
+    // playing); "" when it plays.
     const std::string& soundProblem(const std::string& key) {
-        return problemOf(_sounds, key, [](const std::vector<uint8_t>& bytes, const std::string&) {
-            platform::SoundDecoder::decode(bytes);
-        });
+        return problemOf(_sounds, key,
+                         [](const std::string& path, const std::string&) { platform::SoundReader::open(path); });
     }
 
 private:
@@ -100,7 +111,7 @@ private:
         std::string problem;
         try {
             const fs::path file = _root / key.substr(std::string(ASSETS_KEY_PREFIX).size());
-            decode(platform::ImageCodec::readFile(file.string()), key);
+            decode(file.string(), key);
         } catch (const std::exception& error) {
             problem = error.what();
             if (problem.empty()) problem = "it does not decode";
