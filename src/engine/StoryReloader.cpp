@@ -1,17 +1,16 @@
 #include "engine/StoryReloader.h"
 
+#include "app/events/DataEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "engine/GameView.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryReading.h"
-#include "engine/view/HomeView.h"
 #include "engine/view/PlayView.h"
 #include "platform/assets/BulkLoader.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FileTree.h"
 #include "platform/media/SoundLibrary.h"
 #include "platform/system/Diagnostics.h"
-#include "ui/components/Component.h"
 
 #include "platform/script/ScriptEngine.h"
 
@@ -90,20 +89,13 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
     }
     _seen = now;
 
-    const auto play = std::dynamic_pointer_cast<PlayView>(screen);
-    if (play && !play->reloadStory(story)) return false;
-    // The runner's copy was replaced by the play screen; the loader's serves the screens made later.
-    loader->readAgain(PlayView::MAIN_XML);
-    if (const auto home = std::dynamic_pointer_cast<HomeView>(screen)) {
-        // A new home screen in the old one's place shows the changed menu picture and music.
-        platform::DisplayContainer* parent = home->parent();
-        if (parent) {
-            sounds.stop(HomeView::MENU_BGM);
-            const int index = parent->getChildIndex(home.get());
-            parent->addChildAt(ui::Component::create<HomeView>(), index);
-            parent->removeChild(home.get());
-        }
+    if (screen) {
+        const auto reloaded = std::make_shared<app::DataEvent>(STORY_RELOADED, platform::Value(story), false, true);
+        screen->dispatchEvent(reloaded);
+        if (reloaded->isDefaultPrevented()) return false;
     }
+    // The screens made from now on play the document that was checked.
+    loader->replaceXml(PlayView::MAIN_XML, story);
     platform::Diagnostics::note(
         storyPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"),
         {storyPath});

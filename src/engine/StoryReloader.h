@@ -1,7 +1,11 @@
 // Brings a story that its author edits into the running program: Main.xml and every picture and
 // sound under the application directory's assets/ that changed on disk since the last look (by
-// their time and size), then the screen on show. The play screen goes on at the same motion
-// (PlayView::reloadStory), the home screen is built again, the loading screen is left to finish.
+// their time and size). The story document it read and checked is the one played from then on:
+// the asset loader holds it for every screen made later, and the screen on show is told with the
+// event STORY_RELOADED, whose data is the document. Each screen decides what that means for it
+// (the play screen goes on at the same motion, the home screen is built again, the loading screen
+// is left to finish); a screen that cannot take the new story keeps the old one and prevents the
+// event's default, and the reload then counts as failed.
 //
 // A Main.xml that does not parse, that is not a story (its root is not <data>) or that has a
 // motion the evaluator does not compile is reported as the story check reports it
@@ -24,11 +28,16 @@ namespace engine {
 
 class StoryReloader {
 public:
+    // Sent to the screen on show, cancelable, not bubbling; an app::DataEvent whose data is the
+    // new document.
+    static constexpr const char* STORY_RELOADED = "story reloaded";
+
     // Notes how the files stand now, as a reload's starting point.
     StoryReloader();
 
-    // Reloads what changed and updates `screen` (the boot view's top screen; null for none).
-    // Returns false when Main.xml could not be used (reported; the story stays as it was).
+    // Reloads what changed and tells `screen` (the boot view's top screen; null for none).
+    // Returns false when Main.xml could not be used or the screen refused it (reported; the
+    // story stays as it was).
     bool reload(const std::shared_ptr<platform::DisplayNode>& screen);
 
     // What reading a story gives: its document, or the check's errors that refuse it.

@@ -1,6 +1,7 @@
 #include "engine/view/HomeView.h"
 
 #include "app/manager/SingletonManager.h"
+#include "engine/StoryReloader.h"
 #include "engine/view/PlayView.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/media/SoundLibrary.h"
@@ -50,12 +51,24 @@ void HomeView::createChildren() {
     background->setContentScaleMode("fullFill");
 }
 
+void HomeView::onStoryReloaded() {
+    platform::DisplayContainer* host = parent();
+    if (!host) return;
+    // Kept alive until it has left its parent, as the reload's event is still being delivered to it.
+    const auto protector = sharedNode();
+    platform::SoundLibrary::instance().stop(MENU_BGM);
+    host->addChildAt(ui::Component::create<HomeView>(), host->getChildIndex(this));
+    host->removeChild(this);
+}
+
 void HomeView::initialize() {
     ui::Page::initialize();
     // Tied to this screen's lifetime: a button kept elsewhere never calls into a dead screen.
     const std::weak_ptr<void> self = weak_from_this();
     startBtn->addEventListener(
         platform::PointerEvent::CLICK, [this](platform::Event&) { onStart(); }, self);
+    addEventListener(
+        StoryReloader::STORY_RELOADED, [this](platform::Event&) { onStoryReloaded(); }, self);
     loadBtn->addEventListener(
         platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
 }

@@ -43,6 +43,10 @@ public:
 protected:
     void createChildren() override;
     void initialize() override;
+
+private:
+    // A new home screen in this one's place shows the changed menu picture and music.
+    void onStoryReloaded();
 };
 
 using HomeViewPtr = std::shared_ptr<HomeView>;

@@ -2,14 +2,13 @@
 // menu, the player's actions, the backlog, auto and skip, saving and restoring, layout.
 #include "engine/view/PlayView.h"
 
-#include "engine/check/StoryReading.h"
-#include "engine/utils/ArrivalScene.h"
-
+#include "app/events/DataEvent.h"
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "app/utils/powerTrace.h"
 #include "engine/StoryCommands.h"
 #include "engine/StoryIdentity.h"
+#include "engine/StoryReloader.h"
 #include "engine/check/StoryReading.h"
 #include "engine/manager/Singleton.h"
 #include "engine/manager/TextFieldCore.h"
@@ -39,7 +38,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -153,6 +151,14 @@ void PlayView::createChildren() {
     connectInput();
     registerStoryDocument();
     registerCommands();
+    // The story goes on at the same motion in the new wording; refused, the old story goes on.
+    addEventListener(
+        StoryReloader::STORY_RELOADED,
+        [this](platform::Event& event) {
+            const auto* reloaded = dynamic_cast<const app::DataEvent*>(&event);
+            if (reloaded && reloaded->data().isXml() && !reloadStory(reloaded->data().asXml())) event.preventDefault();
+        },
+        weak_from_this());
 }
 
 void PlayView::buildScene() {

@@ -253,6 +253,19 @@ std::string BulkLoader::readAgain(const std::string& key) {
     return "";
 }
 
+bool BulkLoader::replaceXml(const std::string& key, XmlDocumentPtr document) {
+    if (key.empty()) throw std::invalid_argument("BulkLoader::replaceXml: empty key");
+    if (!document) throw std::invalid_argument("BulkLoader::replaceXml: no document for " + key);
+    if (_shutDown) throw std::logic_error("BulkLoader::replaceXml: the loader has been shut down");
+    auto [entry, added] = _entries.try_emplace(key);
+    if (!added && entry->second.state != State::Done) return false;
+    if (added) ++_done;
+    entry->second.state = State::Done;
+    entry->second.content = Content{};
+    entry->second.content.xml = std::move(document);
+    return true;
+}
+
 bool BulkLoader::has(const std::string& key) const {
     auto found = _entries.find(key);
     return found != _entries.end() && found->second.state == State::Done && found->second.content.error.empty() &&

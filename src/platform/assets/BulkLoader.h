@@ -83,6 +83,12 @@ public:
     // otherwise the content it had stays and the problem ("key: problem") is given. No event
     // follows either way.
     std::string readAgain(const std::string& key);
+    // Makes `document` the content of `key`, as if the file had loaded and parsed to it: for a
+    // document its caller has read and checked itself, so that what the loader hands out from
+    // now on is that very document. An entry still queued or loading keeps its place, as with
+    // readAgain: its worker's result comes later, and false is given. Throws
+    // std::invalid_argument for an empty key or a null document, std::logic_error after shutdown().
+    bool replaceXml(const std::string& key, XmlDocumentPtr document);
 
     // Whether `key` loaded and holds content (a picture: one whose pixels have not failed).
     bool has(const std::string& key) const;

@@ -17,7 +17,6 @@ namespace {
 constexpr size_t OGG_FIRST_PACKET = 28;
 constexpr std::string_view OGG_CAPTURE = "OggS";
 constexpr std::string_view OPUS_HEAD = "OpusHead";
-constexpr std::string_view VORBIS_HEAD = "\x01vorbis";
 
 bool startsWith(std::span<const uint8_t> bytes, size_t at, std::string_view text) {
     return bytes.size() >= at + text.size() &&

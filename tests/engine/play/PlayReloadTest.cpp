@@ -2,9 +2,11 @@
 // the play screen goes on at the same motion, keeping the scene, the user values and the choice;
 // a story that does not parse is reported and the old one plays on.
 #include "PlayFixture.h"
+#include "app/events/DataEvent.h"
 #include "engine/StoryReloader.h"
 #include "engine/view/HomeView.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/fs/FileSystem.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,53 @@ TEST_F(PlayReloadTest, TheHomeScreenIsBuiltAgain) {
     ASSERT_TRUE(motions);
     EXPECT_NE(motions->markup.find("<motion>mark(\"B\")"), std::string::npos) << "a new game starts the new story";
     EXPECT_LT(motions->markup.find("mark(\"B\")"), motions->markup.find("mark(\"A\")"));
+}
+
+// The document the reload read and checked is the very one played, by the screen on show and by
+// every play screen made later; nothing reads Main.xml again behind the check.
+TEST_F(PlayReloadTest, TheCheckedDocumentIsTheOnePlayedByEveryScreen) {
+    PlayViewPtr play = playToTheThird();
+    writeStory(story({FIRST, SECOND, THIRD, FOURTH, "mark(\"E\");"}));
+    ASSERT_TRUE(reload(play));
+    const platform::XmlDocumentPtr held = app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(runner()->scriptDic()->get(PlayView::MAIN_XML).asXml(), held) << "the screen on show plays it";
+    stage->stage->removeChild(play);
+    PlayViewPtr next = makePlay();
+    EXPECT_EQ(runner()->scriptDic()->get(PlayView::MAIN_XML).asXml(), held) << "a new play screen plays it";
+}
+
+// The reloader tells the screen and lets it decide; a screen that cannot take the story refuses
+// it, and then the loader keeps the story that was playing.
+TEST_F(PlayReloadTest, EachScreenDecidesWhatAReloadMeansForIt) {
+    writeStory(story({FIRST, SECOND}));
+    newProgramRun();
+    reloader.emplace();
+    struct Case {
+        const char* name;
+        bool refuses;
+    };
+    for (const Case c : {Case{"takes it", false}, Case{"refuses it", true}}) {
+        SCOPED_TRACE(c.name);
+        const platform::XmlDocumentPtr before = app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML);
+        ASSERT_TRUE(before);
+        auto screen = std::make_shared<platform::DisplayContainer>();
+        platform::Value told;
+        screen->addEventListener(engine::StoryReloader::STORY_RELOADED, [&](platform::Event& event) {
+            told = dynamic_cast<const app::DataEvent&>(event).data();
+            if (c.refuses) event.preventDefault();
+        });
+        writeStory(story({SECOND, FIRST, c.refuses ? THIRD : FOURTH}));
+        bool done = true;
+        stage->loop->runGuarded([&] { done = reloader->reload(screen); });
+        EXPECT_EQ(done, !c.refuses);
+        ASSERT_TRUE(told.isXml()) << "the screen was told, with the new document";
+        const platform::XmlDocumentPtr held = app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML);
+        if (c.refuses)
+            EXPECT_EQ(held, before) << "the story that was playing stays";
+        else
+            EXPECT_EQ(held, told.asXml()) << "later screens play what the screen was told";
+    }
 }
 
 }  // namespace
