@@ -7,6 +7,7 @@
 #include "app/utils/AdmobManager.h"
 #include "engine/manager/Singleton.h"
 #include "host/session/HostError.h"
+#include "platform/assets/BulkLoader.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/fs/FileSystem.h"
@@ -41,7 +42,16 @@ void ProgramSession::requireDirectory(const std::string& directory) {
 
 ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platform::Stage> stage,
                                std::shared_ptr<platform::AudioDevice> device, Options options)
-    : _loop(loop), _stage(std::move(stage)) {
+    : _stage(std::move(stage)),
+      _directories(options),
+      _frames(loop, *_stage),
+      _sound(std::move(device)),
+      _loader(options.pictureBudget),
+      _program(loop, *_stage) {}
+
+ProgramSession::~ProgramSession() = default;
+
+ProgramSession::Directories::Directories(const Options& options) {
     if (!options.dataDirectory.empty()) {
         requireDirectory(options.dataDirectory);
         app::SingletonManager::setStoreDirectory(options.dataDirectory);
@@ -55,43 +65,12 @@ ProgramSession::ProgramSession(platform::EventLoop& loop, std::shared_ptr<platfo
         }
     }
     platform::FileSystem::setApplicationDirectory(options.applicationDirectory);
-
-    platform::TweenEngine::instance().attach(_loop);
-    platform::Stage* s = _stage.get();
-    // The stage needs frames only while something listens to them or a render pass is asked for.
-    _frameHandler = _loop.addFrameHandler(
-        [s] { s->advanceFrame(); },
-        [s] { return s->renderRequested() || s->hasEventListener(platform::Event::ENTER_FRAME); });
-
-    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
-    sounds.setRoot("");
-    const auto report = [](const std::string& problem) { platform::Diagnostics::error(problem); };
-    sounds.setReporter(report);
-    sounds.setAudioDevice(std::move(device));
-    app::SingletonManager::bulkLoader()->setReporter(report);
-    if (options.pictureBudget > 0) app::SingletonManager::bulkLoader()->setPictureBudget(options.pictureBudget);
-
-    try {
-        _main = huaben::Main::create(*_stage);
-    } catch (...) {
-        takeDown();
-        throw;
-    }
 }
 
-ProgramSession::~ProgramSession() { takeDown(); }
+// The store's directory goes back to its default with the registries.
+ProgramSession::Directories::~Directories() { platform::FileSystem::setApplicationDirectory(""); }
 
-void ProgramSession::takeDown() {
-    // Files not yet begun are dropped, so a window closed while loading goes at once.
-    app::SingletonManager::bulkLoader()->shutdown();
-    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
-    sounds.stopAll();
-    _loop.waitForBackgroundWork();
-    sounds.setAudioDevice(nullptr);
-    sounds.setReporter({});
-
-    _main.reset();
-    _stage->removeChildren();
+ProgramSession::Registries::~Registries() {
     app::KeyboardManager::stopListen();
     app::KeyboardManager::unregAllFunction();
     app::AdmobManager::reset();
@@ -103,8 +82,57 @@ void ProgramSession::takeDown() {
     engine::Singleton::shutdown();
     app::ApplicationManager::reset();
     ui::ZuvelUI::reset();
-    _loop.removeFrameHandler(_frameHandler);
-    platform::FileSystem::setApplicationDirectory("");
+}
+
+ProgramSession::StageFrames::StageFrames(platform::EventLoop& loop, platform::Stage& stage) : _loop(loop) {
+    platform::TweenEngine::instance().attach(_loop);
+    platform::Stage* s = &stage;
+    // The stage needs frames only while something listens to them or a render pass is asked for.
+    _handler = _loop.addFrameHandler(
+        [s] { s->advanceFrame(); },
+        [s] { return s->renderRequested() || s->hasEventListener(platform::Event::ENTER_FRAME); });
+}
+
+ProgramSession::StageFrames::~StageFrames() { _loop.removeFrameHandler(_handler); }
+
+ProgramSession::SoundOutput::SoundOutput(std::shared_ptr<platform::AudioDevice> device) {
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    sounds.setRoot("");
+    sounds.setReporter([](const std::string& problem) { platform::Diagnostics::error(problem); });
+    sounds.setAudioDevice(std::move(device));
+}
+
+ProgramSession::SoundOutput::~SoundOutput() {
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    sounds.setAudioDevice(nullptr);
+    sounds.setReporter({});
+}
+
+// The loader itself goes with the registries.
+ProgramSession::LoaderSettings::LoaderSettings(uint64_t pictureBudget) {
+    const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
+    loader->setReporter([](const std::string& problem) { platform::Diagnostics::error(problem); });
+    if (pictureBudget > 0) loader->setPictureBudget(pictureBudget);
+}
+
+ProgramSession::Program::Program(platform::EventLoop& loop, platform::Stage& stage) : _loop(loop), _stage(stage) {
+    try {
+        main = huaben::Main::create(_stage);
+    } catch (...) {
+        end();
+        throw;
+    }
+}
+
+ProgramSession::Program::~Program() { end(); }
+
+void ProgramSession::Program::end() noexcept {
+    // Files not yet begun are dropped, so a window closed while loading goes at once.
+    app::SingletonManager::bulkLoader()->shutdown();
+    platform::SoundLibrary::instance().stopAll();
+    _loop.waitForBackgroundWork();
+    main.reset();
+    _stage.removeChildren();
 }
 
 }  // namespace host

@@ -1,15 +1,16 @@
-// One run of the program on a host's stage and loop: what every host sets up around Main before
-// it starts, and takes down in order when the run ends.
+// The program context of one run on a host's stage and loop: it owns the process-wide pieces
+// that the host and the engine set up around Main, each one a member below that sets its piece up
+// as it is made and takes it down as it goes. The members are made in their order of declaration
+// and go in the reverse one, so the order is fixed in one place and nothing is taken down by hand.
 //
-// Set-up: the application directory and the store's directory, the tween engine and then the
-// stage's frame on the loop (so tween values are in place before the frame and render pass), the
-// audio device, the reporters of the sound library and the bulk loader (an error of the
-// diagnostics channel per file that cannot be read or decoded), and then Main on the stage, which
-// starts loading at once.
-//
-// Take-down: sounds stop, background work (decoding, loading) is let finish, the device closes,
-// the program's display tree goes, the store closes (writing what is pending) and every program-
-// wide registry is reset, so the same process may start the program again.
+// In order: the directories (the store's, the application's), the program-wide registries (reset
+// on the way out, so that the same process may start the program again: the store closes, writing
+// what is pending), the tween engine and the stage's frame on the loop (tween values are in place
+// before the frame and render pass), the sound output (the audio device and the reporter of the
+// sound library), the asset loader's reporter and budget (an error of the diagnostics channel per
+// file that cannot be read or decoded), and then Main on the stage, which starts loading at once.
+// Main goes first: sounds stop, files not yet begun are dropped and background work (decoding,
+// loading) is let finish before the program's display tree goes.
 #pragma once
 
 #include "platform/time/EventLoop.h"
@@ -46,7 +47,7 @@ public:
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 
-    const std::shared_ptr<huaben::Main>& main() const { return _main; }
+    const std::shared_ptr<huaben::Main>& main() const { return _program.main; }
     platform::Stage& stage() const { return *_stage; }
 
     // Where a game keeps its saved game and everything else it writes: `dataOption` when given
@@ -60,12 +61,66 @@ public:
     static void requireDirectory(const std::string& directory);
 
 private:
-    void takeDown();
+    class Directories {
+    public:
+        explicit Directories(const Options& options);
+        ~Directories();
+        Directories(const Directories&) = delete;
+        Directories& operator=(const Directories&) = delete;
+    };
+    class Registries {
+    public:
+        Registries() = default;
+        ~Registries();
+        Registries(const Registries&) = delete;
+        Registries& operator=(const Registries&) = delete;
+    };
+    class StageFrames {
+    public:
+        StageFrames(platform::EventLoop& loop, platform::Stage& stage);
+        ~StageFrames();
+        StageFrames(const StageFrames&) = delete;
+        StageFrames& operator=(const StageFrames&) = delete;
 
-    platform::EventLoop& _loop;
+    private:
+        platform::EventLoop& _loop;
+        platform::EventLoop::FrameHandlerId _handler;
+    };
+    class SoundOutput {
+    public:
+        explicit SoundOutput(std::shared_ptr<platform::AudioDevice> device);
+        ~SoundOutput();
+        SoundOutput(const SoundOutput&) = delete;
+        SoundOutput& operator=(const SoundOutput&) = delete;
+    };
+    class LoaderSettings {
+    public:
+        explicit LoaderSettings(uint64_t pictureBudget);
+    };
+    class Program {
+    public:
+        Program(platform::EventLoop& loop, platform::Stage& stage);
+        ~Program();
+        Program(const Program&) = delete;
+        Program& operator=(const Program&) = delete;
+
+        std::shared_ptr<huaben::Main> main;
+
+    private:
+        // Quiets the work that could still call into the program, then lets it go.
+        void end() noexcept;
+
+        platform::EventLoop& _loop;
+        platform::Stage& _stage;
+    };
+
     std::shared_ptr<platform::Stage> _stage;
-    platform::EventLoop::FrameHandlerId _frameHandler = 0;
-    std::shared_ptr<huaben::Main> _main;
+    Directories _directories;
+    Registries _registries;
+    StageFrames _frames;
+    SoundOutput _sound;
+    LoaderSettings _loader;
+    Program _program;
 };
 
 }  // namespace host
