@@ -4,6 +4,7 @@
 
 #include "engine/GameView.h"
 #include "engine/StoryCommands.h"
+#include "engine/StoryOptions.h"
 #include "engine/check/MotionGraph.h"
 #include "engine/view/CharacterStage.h"
 #include "engine/view/OptionsPanel.h"
@@ -208,6 +209,7 @@ public:
         }
         for (const StoryFinding& ignored : _reading.ignoredElements()) _findings.push_back(ignored);
         checkIdentity();
+        checkOptions();
         indexStory();
         for (const StoryReading::MotionReading& motion : _reading.motions()) checkMotion(motion);
         checkLastMotion();
@@ -263,6 +265,20 @@ private:
             return add(identity.line, 0, Severity::Error, "the icon " + what + " is not a PNG picture (\".png\")");
         if (const std::string& problem = _files.pictureProblem(icon); !problem.empty())
             add(identity.line, 0, Severity::Error, "the icon " + what + " cannot be shown: " + problem);
+    }
+
+    // The features the root element turns on: a value that turns nothing on is a mistake.
+    void checkOptions() {
+        if (!_reading.document()) return;
+        const StoryOptions options = StoryOptions::of(*_reading.document());
+        for (const std::string& problem : options.problems)
+            add(_reading.identity().line, 0, Severity::Warning, problem);
+        for (const std::string& name : options.unknownAttributes) {
+            std::string message = quoted(name) + " is not an attribute of <data>; it does nothing";
+            if (const std::string close = nearest(name, StoryOptions::ROOT_ATTRIBUTES()); !close.empty())
+                message += ": did you mean " + close + "=\"...\"?";
+            add(_reading.identity().line, 0, Severity::Warning, message);
+        }
     }
 
     // Keys, declared functions and the texts choices offer, across the whole story.

@@ -29,10 +29,16 @@ PlayInput::~PlayInput() { detach(); }
 
 const std::vector<PlayInput::KeyBinding>& PlayInput::keyBindings() {
     static const std::vector<KeyBinding> bindings = {
-        {KeyEvent::ENTER, Action::Advance, true},     {KEY_PAGE_DOWN, Action::PageForward, true},
-        {KEY_PAGE_UP, Action::PageBack, true},        {KeyEvent::UP, Action::LineBack, true},
-        {KeyEvent::DOWN, Action::LineForward, true},  {KeyEvent::ESCAPE, Action::Back, false},
-        {KEY_A, Action::ToggleAuto, false},           {KEY_TAB, Action::ToggleSkip, false},
+        // Moving on, and scrolling the backlog: a held key goes on doing it.
+        {KeyEvent::ENTER, Action::Advance, true},
+        {KEY_PAGE_DOWN, Action::PageForward, true},
+        {KEY_PAGE_UP, Action::PageBack, true},
+        {KeyEvent::UP, Action::LineBack, true},
+        {KeyEvent::DOWN, Action::LineForward, true},
+        // Switches: a held key switches once.
+        {KeyEvent::ESCAPE, Action::Back, false},
+        {KEY_A, Action::ToggleAuto, false},
+        {KEY_TAB, Action::ToggleSkip, false},
         {KeyEvent::CONTROL, Action::HoldSkip, false},
     };
     return bindings;

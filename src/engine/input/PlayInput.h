@@ -2,12 +2,10 @@
 // and clicks on the elements that take them. The bindings are here, in one place; what an action
 // does at a given moment (a backlog that is open, a fade that runs) is the screen's.
 //
-// Keys (platform::KeyEvent codes), each also for the repeats of a held key unless marked:
-//   Enter                 Advance          PageDown   PageForward    PageUp   PageBack
-//   Up                    LineBack         Down       LineForward
-//   Esc (no repeats)      Back             A (no repeats)  ToggleAuto
-//   Tab (no repeats)      ToggleSkip       Ctrl (no repeats) HoldSkip, and ReleaseSkip when it
-//                                          goes up or the stage stops being listened to
+// Keys (platform::KeyEvent codes, the table keyBindings()): Enter Advance, PageDown PageForward,
+// PageUp PageBack, Up LineBack, Down LineForward, each also on a held key's repeats; and, on a
+// press only, Esc Back, A ToggleAuto, Tab ToggleSkip and Ctrl HoldSkip, with ReleaseSkip when
+// Ctrl goes up or the stage stops being listened to (its key-up then goes elsewhere).
 // The wheel gives WheelBack (turned up) and WheelForward (down) for the whole notches of a turn
 // (WheelTurn), with their number.
 #pragma once

@@ -185,8 +185,8 @@ TEST_F(StoryCheckTest, TheShippedStoryChecksCleanButForItsId) {
     EXPECT_NE(findings[0].message.find("the story has no id"), std::string::npos) << listed(findings);
 }
 
-// The root element's id and icon, each finding at the root's line.
-TEST_F(StoryCheckTest, TheIdAndTheIconAreCheckedAtTheRootElement) {
+// The root element's id, icon and the features it turns on, each finding at the root's line.
+TEST_F(StoryCheckTest, TheIdTheIconAndTheOptionsAreCheckedAtTheRootElement) {
     addFiles();
     writeText(assets / "Pic" / "icon.png", readText(SHIPPED / "Face" / "LinXia_Calm.png"));
     struct Case {
@@ -208,6 +208,15 @@ TEST_F(StoryCheckTest, TheIdAndTheIconAreCheckedAtTheRootElement) {
         {R"(<data id="a" icon="Pic/icon.png">)", "(asset paths begin with \"assets/\")", true},
         {R"(<data id="a" icon="assets/Background/Classroom.jpg">)", "is not a PNG picture", true},
         {R"(<data id="a" icon="assets/Pic/Broken.png">)", "the icon \"assets/Pic/Broken.png\" cannot be shown", true},
+        {R"(<data id="a" slots="99" autosave="true" rollback="false" settings="true" quickmenu="true">)", "", false},
+        {R"(<data id="a" slots="1">)", "slots=\"1\" is not a number of slots from 2 to 99", false},
+        {R"(<data id="a" slots="100">)", "slots=\"100\" is not a number of slots", false},
+        {R"(<data id="a" slots="6 ">)", "slots=\"6 \" is not a number of slots", false},
+        {R"(<data id="a" autosave="yes">)", "autosave=\"yes\" is neither \"true\" nor \"false\"", false},
+        {R"(<data id="a" quickmenu="True">)", "quickmenu=\"True\" is neither", false},
+        {R"(<data id="a" autosaves="true">)",
+         "\"autosaves\" is not an attribute of <data>; it does nothing: did you mean autosave", false},
+        {R"(<data id="a" colour="red">)", "\"colour\" is not an attribute of <data>; it does nothing", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
