@@ -14,7 +14,6 @@
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/ArrivalScene.h"
 #include "engine/utils/MotionLocator.h"
-#include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/core/Utf16.h"
@@ -945,7 +944,13 @@ void PlayView::showSaveTip(const char* text) {
 
 void PlayView::load() {
     const MapPtr& saved = app::SingletonManager::sharedObject()->data();
-    if (!GameModel::holdsGame(*saved) || isOtherGamesSave(*saved)) {
+    std::shared_ptr<const ScriptManager::MotionList> motions;
+    try {
+        motions = runner()->motionsOf(MAIN_XML);
+    } catch (const std::runtime_error&) {
+        // A story that cannot be read has nothing to tell a save apart by.
+    }
+    if (!GameModel::holdsOwnGame(*saved, storyId(), motions.get())) {
         start();
         return;
     }
@@ -963,21 +968,6 @@ void PlayView::load() {
             }
         },
         LOAD_SCENE_DELAY_MS);
-}
-
-bool PlayView::isOtherGamesSave(const platform::Map& saved) const {
-    std::shared_ptr<const ScriptManager::MotionList> motions;
-    try {
-        motions = runner()->motionsOf(MAIN_XML);
-    } catch (const std::runtime_error&) {
-        return false;  // a story that cannot be read has nothing to tell the save apart by
-    }
-    const std::optional<std::string> other = SavedGameOwner::otherGame(saved, storyId(), *motions);
-    // Reported in every build: a player who expected the game to continue learns why it did not.
-    if (other)
-        platform::Diagnostics::warning("the saved game belongs to " + *other +
-                                       "; it is not restored, and stays as it is");
-    return other.has_value();
 }
 
 void PlayView::cancelLoadScene() {

@@ -295,8 +295,6 @@ private:
     // The runner's position.
     static GameModel::Position position();
     void cancelLoadScene();
-    // Whether `saved` is another game's save (SavedGameOwner), which is then reported.
-    bool isOtherGamesSave(const platform::Map& saved) const;
     void listenToStage();
     // The next input from a key or the wheel: what a click on the dialogue box does, when one
     // would reach it.
