@@ -36,6 +36,7 @@
 #include "engine/utils/ShakeManager.h"
 #include "engine/view/BacklogView.h"
 #include "engine/view/CharacterStage.h"
+#include "engine/view/ErrorPanel.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
@@ -43,6 +44,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"
 #include "ui/components/DisplayResizer.h"
@@ -51,7 +53,9 @@
 #include "ui/components/TextArea.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -180,6 +184,14 @@ public:
     static void setStartMotion(std::string keyOrNumber);
     void hideOptions();
 
+    // The author's error panel: shown over the screen on each fault of the story when `shown`
+    // (a build tree, --watch, --dev), with its reload button when `reload` is given. It lasts for
+    // the program run.
+    static void setErrorPanel(bool shown, std::function<void()> reload = {});
+    // The story's fault since the story last moved on: an error reported at a line of the story
+    // while a motion ran, or a choice after which the story cannot move on; none without one.
+    const std::optional<ErrorPanel::Fault>& storyFault() const { return _fault; }
+
     // The player's last choice on this play screen; null before the first. Writing it does not
     // change what motions read as `lastSelect` (the runner's context).
     const platform::Value& lastSelect() const { return _model.lastSelect(); }
@@ -225,6 +237,7 @@ public:
 
     // The game this screen shows.
     const GameModel& model() const { return _model; }
+    const ErrorPanelPtr& errorPanel() const { return _errorPanel; }
 
     // The lines of this game so far; a restore replaces it with the saved one.
     const Backlog& backlog() const { return _model.backlog(); }
@@ -332,6 +345,7 @@ private:
     PlayInput _input;
     std::unique_ptr<PictureDissolve> _bgDissolve;
     std::unique_ptr<PictureDissolve> _picDissolve;
+    const ErrorPanelPtr _errorPanel;
     // The save tip's width as built; a longer tip widens it only while it is shown.
     double _saveTipWidth = 0;
     bool _isFading = false;
@@ -344,6 +358,16 @@ private:
     std::weak_ptr<platform::EventLoop> _timerLoop;
     platform::EventLoop::TimerId _autoTimer = 0;
     platform::EventLoop::TimerId _skipTimer = 0;
+
+    void noteFault(const platform::Diagnostic& diagnostic);
+    void clearFault();
+    void showFault();
+    void onErrorPanelSelect(const std::string& caption);
+    // After a choice, the story cannot move on when nothing waits for the player.
+    void checkMovesOnAfterChoice(const platform::Value& choice);
+    std::optional<ErrorPanel::Fault> _fault;
+    // Last: the sink goes first, before what it reaches.
+    platform::Diagnostics::Sink _faultSink{[this](const platform::Diagnostic& d) { noteFault(d); }};
 };
 
 using PlayViewPtr = std::shared_ptr<PlayView>;
