@@ -3,6 +3,7 @@
 // the shipped story's files (which also decodes each picture named and the home screen's files
 // once). Run side by side, the ratio shows what the checks add to the reading. The shipped story's
 // whole check is measured too.
+#include "LongStory.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryReading.h"
 #include "platform/script/ScriptEngine.h"
@@ -13,21 +14,8 @@
 
 namespace {
 
-constexpr int MOTIONS = 10000;
-
-std::string longStory() {
-    std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data title=\"bench\">\n";
-    for (int i = 0; i < MOTIONS; ++i) {
-        markup += "  <motion key=\"k" + std::to_string(i) +
-                  "\">changeBg(\"assets/Background/Classroom.jpg\"); talk(\"林夏\", \"第" + std::to_string(i) +
-                  "句。\"); if (lastSelect == \"留下\") { runScript(\"k" + std::to_string((i + 1) % MOTIONS + 1) +
-                  "\"); }</motion>\n";
-    }
-    return markup + "  <motion>gameOver();</motion>\n</data>\n";
-}
-
 void BM_ReadStoryOf10000Motions(benchmark::State& state) {
-    const std::string markup = longStory();
+    const std::string markup = bench::longStory();
     for (auto _ : state) {
         platform::ScriptEngine evaluator;
         benchmark::DoNotOptimize(engine::StoryReading::read("assets/Main.xml", markup, evaluator));
@@ -37,7 +25,7 @@ void BM_ReadStoryOf10000Motions(benchmark::State& state) {
 BENCHMARK(BM_ReadStoryOf10000Motions)->Unit(benchmark::kMillisecond);
 
 void BM_CheckStoryOf10000Motions(benchmark::State& state) {
-    const std::string markup = longStory();
+    const std::string markup = bench::longStory();
     const std::string assets = std::string(HUABEN_SOURCE_DIR) + "/assets";
     for (auto _ : state) {
         platform::ScriptEngine evaluator;

@@ -49,6 +49,11 @@ std::shared_ptr<platform::Store> SingletonManager::store() {
     return s.store;
 }
 
+std::string SingletonManager::storeDirectory() {
+    const std::string& set = services().storeDirectory;
+    return set.empty() ? platform::FileSystem::storageDirectory() : set;
+}
+
 void SingletonManager::setStoreDirectory(const std::string& path) {
     Services& s = services();
     if (s.store) {

@@ -47,6 +47,9 @@ public:
     // Where the store keeps its database; for the host (its data option) and tests. Throws
     // std::logic_error once the store is open. An empty path brings the default back.
     static void setStoreDirectory(const std::string& path);
+    // The directory the store keeps its database in: the one set, or the storage directory.
+    // Throws platform::FileError when there is none.
+    static std::string storeDirectory();
     // The end of a run, called by the host as it shuts the program down (and by tests between
     // runs): closes the store (writing what its records changed in memory), forgets the shared
     // services and every registry instance, and brings the default store directory back.

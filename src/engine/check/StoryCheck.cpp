@@ -1,5 +1,4 @@
-// Sections: the story's files as the loader holds them; checks of one call; checks across the
-// story; the entry points.
+// Sections: checks of one call; checks across the story; the entry points.
 #include "engine/check/StoryCheck.h"
 
 #include "engine/GameView.h"
@@ -9,10 +8,7 @@
 #include "engine/view/CharacterStage.h"
 #include "engine/view/OptionsPanel.h"
 #include "platform/codec/CodecError.h"
-#include "platform/codec/ImageCodec.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/FileTree.h"
-#include "platform/media/SoundDecoder.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <algorithm>
@@ -24,7 +20,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace engine {
@@ -48,74 +43,6 @@ int characters(std::string_view text) {
     return static_cast<int>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
-
-// The story's files by asset key ("assets/Background/Classroom.jpg"), with what decoding them
-// gave, each decoded at most once.
-class AssetFiles {
-public:
-    explicit AssetFiles(const std::string& assetsDirectory) : _root(assetsDirectory) {
-        std::vector<platform::FileTree::File> files;
-        try {
-            files =
-                platform::FileTree::regularFiles(assetsDirectory, [&](const std::string& path, const std::string& why) {
-                    _skipped.push_back({path.substr(std::min(path.size(), assetsDirectory.size())), why});
-                });
-        } catch (const platform::FileError&) {
-            return;  // the story document's own check says what is wrong with the directory
-        }
-        for (const platform::FileTree::File& file : files) {
-            const std::string key = ASSETS_KEY_PREFIX + file.relative;
-            _keys.insert(key);
-            _byLowerCase.emplace(lowerCase(key), key);
-        }
-    }
-
-    // What the walk left out: the path below the directory ("/pipe.bin") and why.
-    const std::vector<std::pair<std::string, std::string>>& skipped() const { return _skipped; }
-
-    bool has(const std::string& key) const { return _keys.count(key) != 0; }
-    // The key that differs from `key` only in case; "" when there is none.
-    std::string sameButForCase(const std::string& key) const {
-        const auto found = _byLowerCase.find(lowerCase(key));
-        return found == _byLowerCase.end() ? std::string() : found->second;
-    }
-
-    // Why the picture does not decode; "" when it does.
-    const std::string& pictureProblem(const std::string& key) {
-        return problemOf(_pictures, key, [](const std::vector<uint8_t>& bytes, const std::string& name) {
-            platform::ImageCodec::decodeAny(bytes, name);
-        });
-    }
-    // Why the sound does not decode; "" when it does.
-    const std::string& soundProblem(const std::string& key) {
-        return problemOf(_sounds, key, [](const std::vector<uint8_t>& bytes, const std::string&) {
-            platform::SoundDecoder::decode(bytes);
-        });
-    }
-
-private:
-    template <class Decode>
-    const std::string& problemOf(std::unordered_map<std::string, std::string>& known, const std::string& key,
-                                 Decode&& decode) {
-        if (const auto it = known.find(key); it != known.end()) return it->second;
-        std::string problem;
-        try {
-            const fs::path file = _root / key.substr(std::string(ASSETS_KEY_PREFIX).size());
-            decode(platform::ImageCodec::readFile(file.string()), key);
-        } catch (const std::exception& error) {
-            problem = error.what();
-            if (problem.empty()) problem = "it does not decode";
-        }
-        return known.emplace(key, std::move(problem)).first->second;
-    }
-
-    fs::path _root;
-    std::unordered_set<std::string> _keys;
-    std::unordered_map<std::string, std::string> _byLowerCase;
-    std::unordered_map<std::string, std::string> _pictures;
-    std::unordered_map<std::string, std::string> _sounds;
-    std::vector<std::pair<std::string, std::string>> _skipped;
-};
 
 size_t editDistance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);
@@ -185,8 +112,8 @@ StoryFinding compileFinding(const StoryReading& reading, const StoryReading::Mot
 
 class Checker {
 public:
-    Checker(const StoryReading& reading, const std::string& assetsDirectory, std::string shownDirectory)
-        : _reading(reading), _files(assetsDirectory), _shown(std::move(shownDirectory)) {}
+    Checker(const StoryReading& reading, StoryFiles& files, std::string shownDirectory)
+        : _reading(reading), _files(files), _shown(std::move(shownDirectory)) {}
 
     std::vector<StoryFinding> run() {
         for (const auto& [below, why] : _files.skipped())
@@ -655,7 +582,7 @@ private:
     }
 
     const StoryReading& _reading;
-    AssetFiles _files;
+    StoryFiles& _files;
     std::string _shown;
     std::vector<StoryFinding> _findings;
     std::unique_ptr<platform::ScriptEngine> _evaluator;
@@ -704,7 +631,13 @@ std::vector<StoryFinding> StoryCheck::compileErrors(const StoryReading& reading)
 
 std::vector<StoryFinding> StoryCheck::check(const StoryReading& reading, const std::string& assetsDirectory,
                                             const std::string& shownDirectory) {
-    return Checker(reading, assetsDirectory, shownDirectory).run();
+    StoryFiles files(assetsDirectory);
+    return check(reading, files, shownDirectory);
+}
+
+std::vector<StoryFinding> StoryCheck::check(const StoryReading& reading, StoryFiles& files,
+                                            const std::string& shownDirectory) {
+    return Checker(reading, files, shownDirectory).run();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 // leaves the player stuck. Arguments that are not literals are never guessed at.
 #pragma once
 
+#include "engine/check/StoryFiles.h"
 #include "engine/check/StoryFinding.h"
 #include "engine/check/StoryReading.h"
 
@@ -39,6 +40,10 @@ public:
 
     // Checks `reading` against the files of `assetsDirectory`; `shownDirectory` as above.
     static std::vector<StoryFinding> check(const StoryReading& reading, const std::string& assetsDirectory,
+                                           const std::string& shownDirectory);
+    // The same against `files`, which keeps what decoding each file gave for the next check: an
+    // editor checks a story at every change, and its files change far less often.
+    static std::vector<StoryFinding> check(const StoryReading& reading, StoryFiles& files,
                                            const std::string& shownDirectory);
 };
 

@@ -4,10 +4,12 @@
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "platform/system/DiagnosticTrace.h"
+#include "platform/system/Diagnostics.h"
 #include "util/ObjectCore.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -83,6 +85,18 @@ GameModel::Position GameModel::savedPosition(const Map& saved, const std::functi
     position.count = number >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                                    : static_cast<int32_t>(number);
     return position;
+}
+
+bool GameModel::holdsOwnGame(const platform::Map& saved, const std::string& gameId,
+                             const ScriptManager::MotionList* motions) {
+    if (!holdsGame(saved)) return false;
+    if (!motions) return true;
+    const std::optional<std::string> other = SavedGameOwner::otherGame(saved, gameId, *motions);
+    // A player who expected the game to continue learns why it did not.
+    if (other)
+        platform::Diagnostics::warning("the saved game belongs to " + *other +
+                                       "; it is not restored, and stays as it is");
+    return !other;
 }
 
 }  // namespace engine

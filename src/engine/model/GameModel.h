@@ -107,6 +107,11 @@ public:
                                   const std::string& fallback, std::source_location where);
     // Whether `saved` holds a game at all.
     static bool holdsGame(const platform::Map& saved) { return !saved.get("count").isNullish(); }
+    // Whether `saved` holds a game of the story whose id is `gameId` ("" without one) and whose
+    // motions are `motions` (SavedGameOwner; none when the story cannot be read, which then tells
+    // nothing apart). Another game's save is reported, in every build, and left as it is.
+    static bool holdsOwnGame(const platform::Map& saved, const std::string& gameId,
+                             const ScriptManager::MotionList* motions);
 
 private:
     SceneRecord _scene;

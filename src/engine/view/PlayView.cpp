@@ -14,7 +14,6 @@
 #include "engine/manager/TextFieldCore.h"
 #include "engine/utils/ArrivalScene.h"
 #include "engine/utils/MotionLocator.h"
-#include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
 #include "engine/view/HomeView.h"
 #include "platform/core/Utf16.h"
@@ -110,7 +109,8 @@ PlayView::PlayView(platform::MapPtr dataSource)
       shakeManager(std::make_shared<ShakeManager>()),
       _input([this](const PlayInput::Command& command) { perform(command); }),
       _bgDissolve(std::make_unique<PictureDissolve>(*bg)),
-      _picDissolve(std::make_unique<PictureDissolve>(*picView)) {}
+      _picDissolve(std::make_unique<PictureDissolve>(*picView)),
+      _errorPanel(ui::Component::create<ErrorPanel>()) {}
 
 PlayView::~PlayView() {
     cancelLoadScene();
@@ -262,6 +262,8 @@ void PlayView::connectInput() {
         PauseMenuView::SELECT, [this](platform::Event& e) { onPauseMenuView(selectedText(e)); }, self);
     backlogView->addEventListener(
         BacklogView::CLOSE, [this](platform::Event&) { hideBacklog(); }, self);
+    _errorPanel->addEventListener(
+        ErrorPanel::SELECT, [this](platform::Event& e) { onErrorPanelSelect(selectedText(e).toString()); }, self);
     fadeView->addEventListener(
         FadeView::FADE_COMPLETE, [this](platform::Event&) { onFadeComplete(); }, self);
     _input.bindClick(*pauseBtn, PlayInput::Action::PauseMenu, self);
@@ -595,6 +597,97 @@ void PlayView::stageArrival(size_t index) {
     }
 }
 
+namespace {
+
+struct ErrorPanelSetting {
+    bool shown = false;
+    std::function<void()> reload;
+};
+
+ErrorPanelSetting& errorPanelSetting() {
+    static ErrorPanelSetting setting;
+    return setting;
+}
+
+// Line `line` (1-based) of `text`, without its end and the indent; "" past the end.
+std::string lineOf(const std::string& text, int line) {
+    size_t start = 0;
+    for (int i = 1; i < line && start != std::string::npos; ++i) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos || start >= text.size()) return {};
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
+    while (end > start && (text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
+void PlayView::setErrorPanel(bool shown, std::function<void()> reload) {
+    errorPanelSetting() = {shown, std::move(reload)};
+}
+
+void PlayView::noteFault(const platform::Diagnostic& diagnostic) {
+    if (diagnostic.severity != platform::Severity::Error || _gameOver) return;
+    const Value document = runner()->scriptDic()->get(diagnostic.where.file);
+    if (!document.isXml()) return;  // not about a story this screen plays
+    ErrorPanel::Fault fault{diagnostic.where.file, diagnostic.where.line, diagnostic.where.column, diagnostic.text, {}};
+    const std::string placed = platform::Diagnostics::placed(diagnostic.where, "");
+    if (fault.message.starts_with(placed)) fault.message.erase(0, placed.size());
+    // A motion's first line may hold its start tag alone; its statements follow.
+    for (int line = fault.line; line > 0 && line < fault.line + 3 && fault.source.empty(); ++line) {
+        fault.source = lineOf(document.asXml()->markup, line);
+        if (fault.source.starts_with('<') && fault.source.ends_with('>')) fault.source.clear();
+    }
+    // The first fault of a motion is the one to mend; what follows from it is not shown over it.
+    if (_fault) return;
+    _fault = std::move(fault);
+    showFault();
+}
+
+void PlayView::showFault() {
+    if (!_fault || !errorPanelSetting().shown) return;
+    // On top, above an overlay that a fade moved up.
+    addChild(_errorPanel);
+    _errorPanel->setPercentWidth(1);
+    _errorPanel->setPercentHeight(1);
+    _errorPanel->show(*_fault, static_cast<bool>(errorPanelSetting().reload));
+}
+
+void PlayView::clearFault() {
+    _fault.reset();
+    if (_errorPanel->parent() == this) removeChild(_errorPanel);
+}
+
+void PlayView::onErrorPanelSelect(const std::string& caption) {
+    if (caption == ErrorPanel::RELOAD && errorPanelSetting().reload) {
+        clearFault();
+        return errorPanelSetting().reload();
+    }
+    // Go on as a player would want: the next motion, whatever the line or panel was waiting for.
+    hideOptions();
+    _model.setClickNext(true);
+    moveOn();
+}
+
+void PlayView::checkMovesOnAfterChoice(const Value& choice) {
+    if (_gameOver || _fault || _isFading || _isLoading || _model.clickNext() || optionsPanel->visible()) return;
+    const ScriptManager::Position at = runner()->currentPosition();
+    const std::shared_ptr<const ScriptManager::MotionList> motions = runner()->motionsOf(runner()->xmlName());
+    const int count = runner()->count;
+    const int line = count >= 0 && static_cast<size_t>(count) < motions->size() ? (*motions)[count].line : at.line;
+    const platform::SourcePosition where{runner()->xmlName(), line};
+    platform::Diagnostics::error(
+        platform::Diagnostics::placed(where, "after the choice \"" + choice.toString() +
+                                                 "\" the story cannot move on: this motion shows no line, choice or "
+                                                 "fade and jumps nowhere (does a case of its switch handle \"" +
+                                                 choice.toString() + "\"?)"),
+        where);
+}
+
 void PlayView::hideOptions() {
     optionsPanel->setVisible(false);
     optionsPanel->setDisabled(true);
@@ -618,6 +711,7 @@ void PlayView::onNext() {
 void PlayView::moveOn() {
     stopVoice();
     markRead();
+    clearFault();
     runner()->runScript();
 }
 
@@ -629,7 +723,9 @@ void PlayView::onSelect(const Value& text) {
     _model.recordChoice(text.toString());
     _model.setLastSelect(text);
     runner()->setContext(Value(platform::Map::make({{"lastSelect", text}})));
+    clearFault();
     runner()->runScript();
+    checkMovesOnAfterChoice(text);
 }
 
 void PlayView::onFadeComplete() {
@@ -1008,7 +1104,13 @@ void PlayView::showSaveTip(const char* text) {
 
 void PlayView::load() {
     const MapPtr& saved = app::SingletonManager::sharedObject()->data();
-    if (!GameModel::holdsGame(*saved) || isOtherGamesSave(*saved)) {
+    std::shared_ptr<const ScriptManager::MotionList> motions;
+    try {
+        motions = runner()->motionsOf(MAIN_XML);
+    } catch (const std::runtime_error&) {
+        // A story that cannot be read has nothing to tell a save apart by.
+    }
+    if (!GameModel::holdsOwnGame(*saved, storyId(), motions.get())) {
         start();
         return;
     }
@@ -1026,21 +1128,6 @@ void PlayView::load() {
             }
         },
         LOAD_SCENE_DELAY_MS);
-}
-
-bool PlayView::isOtherGamesSave(const platform::Map& saved) const {
-    std::shared_ptr<const ScriptManager::MotionList> motions;
-    try {
-        motions = runner()->motionsOf(MAIN_XML);
-    } catch (const std::runtime_error&) {
-        return false;  // a story that cannot be read has nothing to tell the save apart by
-    }
-    const std::optional<std::string> other = SavedGameOwner::otherGame(saved, storyId(), *motions);
-    // Reported in every build: a player who expected the game to continue learns why it did not.
-    if (other)
-        platform::Diagnostics::warning("the saved game belongs to " + *other +
-                                       "; it is not restored, and stays as it is");
-    return other.has_value();
 }
 
 void PlayView::cancelLoadScene() {

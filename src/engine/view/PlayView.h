@@ -37,6 +37,7 @@
 #include "engine/view/BacklogView.h"
 #include "engine/view/ButtonFocus.h"
 #include "engine/view/CharacterStage.h"
+#include "engine/view/ErrorPanel.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
@@ -44,6 +45,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"
 #include "ui/components/DisplayResizer.h"
@@ -52,6 +54,7 @@
 #include "ui/components/TextArea.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <source_location>
@@ -182,6 +185,14 @@ public:
     static void setStartMotion(std::string keyOrNumber);
     void hideOptions();
 
+    // The author's error panel: shown over the screen on each fault of the story when `shown`
+    // (a build tree, --watch, --dev), with its reload button when `reload` is given. It lasts for
+    // the program run.
+    static void setErrorPanel(bool shown, std::function<void()> reload = {});
+    // The story's fault since the story last moved on: an error reported at a line of the story
+    // while a motion ran, or a choice after which the story cannot move on; none without one.
+    const std::optional<ErrorPanel::Fault>& storyFault() const { return _fault; }
+
     // The player's last choice on this play screen; null before the first. Writing it does not
     // change what motions read as `lastSelect` (the runner's context).
     const platform::Value& lastSelect() const { return _model.lastSelect(); }
@@ -227,6 +238,7 @@ public:
 
     // The game this screen shows.
     const GameModel& model() const { return _model; }
+    const ErrorPanelPtr& errorPanel() const { return _errorPanel; }
 
     // The lines of this game so far; a restore replaces it with the saved one.
     const Backlog& backlog() const { return _model.backlog(); }
@@ -305,8 +317,6 @@ private:
     // The runner's position.
     static GameModel::Position position();
     void cancelLoadScene();
-    // Whether `saved` is another game's save (SavedGameOwner), which is then reported.
-    bool isOtherGamesSave(const platform::Map& saved) const;
     void listenToStage();
     // The next input from a key or the wheel: what a click on the dialogue box does, when one
     // would reach it.
@@ -351,6 +361,7 @@ private:
     std::vector<std::pair<platform::DisplayNodePtr, bool>> _hiddenNodes;
     std::unique_ptr<PictureDissolve> _bgDissolve;
     std::unique_ptr<PictureDissolve> _picDissolve;
+    const ErrorPanelPtr _errorPanel;
     // The save tip's width as built; a longer tip widens it only while it is shown.
     double _saveTipWidth = 0;
     bool _isFading = false;
@@ -363,6 +374,16 @@ private:
     std::weak_ptr<platform::EventLoop> _timerLoop;
     platform::EventLoop::TimerId _autoTimer = 0;
     platform::EventLoop::TimerId _skipTimer = 0;
+
+    void noteFault(const platform::Diagnostic& diagnostic);
+    void clearFault();
+    void showFault();
+    void onErrorPanelSelect(const std::string& caption);
+    // After a choice, the story cannot move on when nothing waits for the player.
+    void checkMovesOnAfterChoice(const platform::Value& choice);
+    std::optional<ErrorPanel::Fault> _fault;
+    // Last: the sink goes first, before what it reaches.
+    platform::Diagnostics::Sink _faultSink{[this](const platform::Diagnostic& d) { noteFault(d); }};
 };
 
 using PlayViewPtr = std::shared_ptr<PlayView>;

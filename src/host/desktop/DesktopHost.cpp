@@ -8,6 +8,7 @@
 #include "host/desktop/SdlKeyMap.h"
 #include "host/session/AssetDirectory.h"
 #include "host/session/AuthorTools.h"
+#include "host/session/ErrorLog.h"
 #include "host/session/FrameDriver.h"
 #include "host/session/HostError.h"
 #include "host/session/PlayRecorder.h"
@@ -101,8 +102,7 @@ public:
             event.type = wake;
             SDL_PushEvent(&event);
         });
-        _loop->setErrorReporter(
-            [](const std::string& message) { platform::Diagnostics::error(AuthorTools::uncaughtErrorLine(message)); });
+        _loop->setErrorReporter([](const std::string& message) { AuthorTools::reportUncaught(message); });
 
         int width = 0, height = 0;
         SDL_GetWindowSize(_window.get(), &width, &height);
@@ -121,6 +121,9 @@ public:
         SDL_StartTextInput();
         if (_recorder) startRecording(width, height);
         _reloader.emplace();
+        // The panel's reload waits for the click that asked for it to be over.
+        _errorLog = AuthorTools::reportStoryFaults(
+            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->currentView()); }, 0); });
         if (line.watch) {
             const std::string watched = assets.assetsDirectory();
             _watcher.emplace(
@@ -561,6 +564,7 @@ private:
     std::optional<DesktopScript> _script;
     std::shared_ptr<PlayRecorder> _recorder;
     std::optional<engine::StoryReloader> _reloader;
+    std::unique_ptr<ErrorLog> _errorLog;
     static constexpr double WATCH_SETTLE_MS = 200;
     std::optional<platform::DirectoryWatcher> _watcher;
     platform::EventLoop::TimerId _reloadTimer = 0;

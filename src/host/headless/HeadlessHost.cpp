@@ -1,11 +1,13 @@
 #include "host/headless/HeadlessHost.h"
 
 #include "Main.h"
+#include "app/manager/SingletonManager.h"
 #include "engine/StoryReloader.h"
 #include "host/headless/KeyCodes.h"
 #include "host/session/AssetDirectory.h"
 #include "host/session/AuthorTools.h"
 #include "host/session/ButtonLocator.h"
+#include "host/session/ErrorLog.h"
 #include "host/session/FrameDriver.h"
 #include "host/session/HostError.h"
 #include "host/session/PlayRecorder.h"
@@ -60,8 +62,7 @@ public:
         _loop = std::make_unique<platform::EventLoop>(_time.clock);
         _loop->makeCurrent();
         _loop->setBackgroundPolicy(platform::BackgroundPolicy::FinishBeforeClockMoves);
-        _loop->setErrorReporter(
-            [](const std::string& message) { platform::Diagnostics::error(AuthorTools::uncaughtErrorLine(message)); });
+        _loop->setErrorReporter([](const std::string& message) { AuthorTools::reportUncaught(message); });
         // The stage is the whole display, as a window's area is.
         platform::SystemInfo::setScreenResolution(line.width, line.height);
         _stage = platform::Stage::make(line.width, line.height);
@@ -70,6 +71,9 @@ public:
             ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
         // After the session, which sets the application directory whose files it looks at.
         _reloader.emplace();
+        // The panel's reload waits for the click that asked for it to be over.
+        _errorLog = AuthorTools::reportStoryFaults(
+            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->currentView()); }, 0); });
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};
@@ -169,6 +173,7 @@ private:
     // centre before any.
     platform::Point _pointer;
     std::optional<engine::StoryReloader> _reloader;
+    std::unique_ptr<ErrorLog> _errorLog;
 };
 
 }  // namespace

@@ -39,6 +39,23 @@ std::optional<std::string> quotedBefore(const std::string& message, const std::s
     return message.substr(open + 1, at - 2 - open);
 }
 
+// What a finding's message names to write in place of what it covers: a file name in its right
+// case, the name meant, the ASCII mark for a full-width one, var for let and const.
+std::optional<std::string> replacementNamedBy(const std::string& message) {
+    if (auto named = quotedBefore(message, " is, with other upper and lower case")) return named;
+    if (auto named = quotedAfter(message, "did you mean \"")) return named;
+    if (message.find("the full-width ") != std::string::npos) {
+        const size_t write = message.find(": write ");
+        const size_t instead = message.find(" instead", write);
+        if (write != std::string::npos && instead != std::string::npos)
+            return message.substr(write + 8, instead - write - 8);
+    }
+    if (message.find("has no 'let' declarations") != std::string::npos ||
+        message.find("has no 'const' declarations") != std::string::npos)
+        return std::string("var");
+    return std::nullopt;
+}
+
 std::string signatureOf(const StoryCommands::Signature& command) {
     std::string text = command.name + "(";
     for (size_t i = 0; i < command.params.size(); ++i) {
@@ -80,7 +97,7 @@ std::string describeBytes(uintmax_t bytes) {
 
 // ---- Reading and findings ----------------------------------------------------------------------
 
-StoryAnalysis::StoryAnalysis(std::string path, const platform::TextDocument& document, const StoryFileIndex& files,
+StoryAnalysis::StoryAnalysis(std::string path, const platform::TextDocument& document, StoryFileIndex& files,
                              platform::ScriptEngine& evaluator)
     : _path(std::move(path)),
       _document(document),
@@ -96,7 +113,7 @@ StoryAnalysis::StoryAnalysis(std::string path, const platform::TextDocument& doc
         _places.push_back(place);
     }
     const std::string directory = fs::path(_path).parent_path().string();
-    for (const engine::StoryFinding& finding : engine::StoryCheck::check(_reading, _files.assetsDirectory(), directory))
+    for (const engine::StoryFinding& finding : engine::StoryCheck::check(_reading, files.checked(), directory))
         _diagnostics.push_back(diagnosticOf(finding));
 }
 
@@ -129,17 +146,14 @@ StoryAnalysis::Diagnostic StoryAnalysis::diagnosticOf(const engine::StoryFinding
     diagnostic.range = rangeOf(span);
 
     // The findings that name what to write instead.
-    const std::string& message = finding.message;
-    const bool aboutLiteral =
-        message.starts_with("runScript:") || message.find("is not among the story's files") != std::string::npos;
-    std::optional<std::string> replacement = quotedBefore(message, " is, with other upper and lower case");
-    if (!replacement) replacement = quotedAfter(message, "did you mean \"");
-    if (replacement) {
+    if (std::optional<std::string> replacement = replacementNamedBy(finding.message)) {
         StoryTokens::Span target = span;
+        const bool aboutLiteral = finding.message.starts_with("runScript:") ||
+                                  finding.message.find("is not among the story's files") != std::string::npos;
         if (aboutLiteral) {
             if (const auto literal = StoryTokens::firstLiteralArgument(text, span.begin)) target = *literal;
         }
-        diagnostic.fix = Fix{"Change to " + inQuotes(*replacement), rangeOf(target), *replacement};
+        diagnostic.fix = Fix{"Change to " + inQuotes(*replacement), rangeOf(target), std::move(*replacement)};
     }
     return diagnostic;
 }
@@ -348,11 +362,17 @@ std::vector<StoryAnalysis::Symbol> StoryAnalysis::symbols() const {
     for (size_t i = 0; i < motions.size(); ++i) {
         const MotionPlace& place = _places[i];
         Symbol symbol;
-        symbol.name = motions[i].motion.key.empty() ? "#" + std::to_string(i) : motions[i].motion.key;
+        // Appended, not joined with +, which keeps GCC's Release build free of a false -Wrestrict.
+        if (motions[i].motion.key.empty()) {
+            symbol.name = "#";
+            symbol.name += std::to_string(i);
+        } else {
+            symbol.name = motions[i].motion.key;
+        }
         symbol.detail = firstLine(i);
         // An outline shows one line: the dialogue up to its first line break.
         const std::string shown = symbol.detail.substr(0, symbol.detail.find_first_of("\r\n"));
-        if (!shown.empty()) symbol.name += "  " + shown;
+        if (!shown.empty()) symbol.name.append("  ").append(shown);
         symbol.range = rangeOf(place.element);
         symbol.selection =
             place.key ? rangeOf(*place.key) : rangeOf(StoryTokens::Span{place.element.begin, place.element.begin});

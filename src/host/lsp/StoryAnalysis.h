@@ -61,7 +61,7 @@ public:
 
     // Reads and checks `document`, which is the file `path` of the story whose files `files`
     // holds, compiling its motions with `evaluator`.
-    StoryAnalysis(std::string path, const platform::TextDocument& document, const StoryFileIndex& files,
+    StoryAnalysis(std::string path, const platform::TextDocument& document, StoryFileIndex& files,
                   platform::ScriptEngine& evaluator);
 
     const std::vector<Diagnostic>& diagnostics() const { return _diagnostics; }

@@ -20,6 +20,7 @@ constexpr size_t SIGNATURE_BYTES = 16;
 StoryFileIndex::StoryFileIndex(std::string assetsDirectory) : _directory(std::move(assetsDirectory)) { rescan(); }
 
 void StoryFileIndex::rescan() {
+    _checked = std::make_unique<engine::StoryFiles>(_directory);
     _files.clear();
     std::error_code error;
     const fs::path root(_directory);

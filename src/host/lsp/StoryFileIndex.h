@@ -1,10 +1,13 @@
 // The files of a story's assets directory by asset key ("assets/Face/Lin.png"), as an editor
 // offers and describes them: which are sounds (by the loader's rule), their sizes, a picture's
 // pixel size from its header. rescan() reads the directory again after files were added,
-// removed or renamed.
+// removed or renamed, and forgets what the check decoded.
 #pragma once
 
+#include "engine/check/StoryFiles.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,11 +40,15 @@ public:
     // file is not a picture this program shows.
     static std::optional<PixelSize> pictureSize(const File& file);
 
+    // The same files as the story check keeps them, with what decoding each gave so far.
+    engine::StoryFiles& checked() { return *_checked; }
+
     void rescan();
 
 private:
     std::string _directory;
     std::vector<File> _files;
+    std::unique_ptr<engine::StoryFiles> _checked;
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/session/AuthorTools.h"
 
+#include "app/manager/SingletonManager.h"
 #include "engine/ScriptManager.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryReading.h"
@@ -12,6 +13,7 @@
 #include "platform/display/PixelData.h"
 #include "platform/display/Rect.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/system/Diagnostics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -245,6 +247,35 @@ std::string AuthorTools::uncaughtErrorLine(const std::string& message) {
         std::isdigit(static_cast<unsigned char>(message[story.size()])))
         return message;
     return "uncaught error: " + message;
+}
+
+void AuthorTools::reportUncaught(const std::string& message) {
+    const std::string line = uncaughtErrorLine(message);
+    const std::string story = std::string(engine::PlayView::MAIN_XML) + ":";
+    platform::SourcePosition where;
+    if (line.starts_with(story)) {
+        size_t end = story.size();
+        int number = 0;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) && number < 100000000)
+            number = number * 10 + (line[end++] - '0');
+        if (end < line.size() && line[end] == ':') where = {engine::PlayView::MAIN_XML, number};
+    }
+    platform::Diagnostics::error(line, where);
+}
+
+bool AuthorTools::showsErrorPanel(const CommandLine& line) {
+    return line.dev || line.watch || !platform::FileSystem::runsInstalled();
+}
+
+std::unique_ptr<ErrorLog> AuthorTools::reportStoryFaults(const CommandLine& line, std::function<void()> reload) {
+    const bool panel = showsErrorPanel(line);
+    engine::PlayView::setErrorPanel(panel, panel ? std::move(reload) : std::function<void()>());
+    if (panel) return nullptr;
+    try {
+        return std::make_unique<ErrorLog>(app::SingletonManager::storeDirectory());
+    } catch (const platform::FileError&) {
+        return nullptr;  // no data directory: the store says so when it opens
+    }
 }
 
 void AuthorTools::applyStartMotion(const CommandLine& line, const AssetDirectory& assets) {

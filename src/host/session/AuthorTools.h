@@ -3,7 +3,10 @@
 #pragma once
 
 #include "host/session/CommandLine.h"
+#include "host/session/ErrorLog.h"
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -36,6 +39,15 @@ public:
     // begins with its place in Main.xml ("assets/Main.xml:57: ..."), which stays first, as an
     // author's tools expect; any other error is marked "uncaught error: ".
     static std::string uncaughtErrorLine(const std::string& message);
+    // Reports an error that escaped an input or timer handler: at its line of the story when it
+    // names one ("assets/Main.xml:57: ..."), so that the error panel and errors.log place it.
+    static void reportUncaught(const std::string& message);
+    // Whether the author's error panel shows: from a build tree, with --watch or with --dev.
+    static bool showsErrorPanel(const CommandLine& line);
+    // Sets up how the story's faults reach the author: the error panel, with `reload` as its
+    // reload button, where it shows; otherwise the log it gives, in the game's data directory
+    // (null when the game has none).
+    static std::unique_ptr<ErrorLog> reportStoryFaults(const CommandLine& line, std::function<void()> reload);
 };
 
 }  // namespace host

@@ -109,6 +109,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.record = value();
         } else if (arg == "--watch") {
             line.watch = true;
+        } else if (arg == "--dev") {
+            line.dev = true;
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -125,7 +127,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (line.package || line.version) {
         const std::string mode = line.package ? "--package" : "--version";
         if (line.headless || !line.steps.empty() || windowGiven || sizeGiven || line.fullscreen || !line.data.empty() ||
-            !line.from.empty() || !line.record.empty() || line.watch || line.fullRedraw ||
+            !line.from.empty() || !line.record.empty() || line.watch || line.dev || line.fullRedraw ||
             line.pictureBudget != DEFAULT_PICTURE_BUDGET)
             throw UsageError(mode + " plays nothing: it takes " +
                              (line.package ? "only --assets DIR, --out DIR and --deb" : "only --assets DIR"));
@@ -155,7 +157,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::usage() {
     return "usage: huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]\n"
-           "                [--picture-budget MIB] [--record FILE] [--watch]\n"
+           "                [--picture-budget MIB] [--record FILE] [--watch] [--dev]\n"
            "                [--full-redraw]\n"
            "       huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]\n"
            "                [--picture-budget MIB] [--full-redraw]\n"
@@ -183,6 +185,7 @@ std::string CommandLine::usage() {
            "                 memory for decoded pictures, and the largest picture accepted (default 256)\n"
            "  --record FILE  write what the player does as a step file that --headless replays\n"
            "  --watch        reload the story when Main.xml or a file under assets/ changes (F5 reloads)\n"
+           "  --dev          the author's error panel over the play screen, also in an installed game\n"
            "  --full-redraw  draw every picture whole instead of only where it changed\n";
 }
 

@@ -1,7 +1,7 @@
 // The program's command line:
 //
 //     huaben [--window WxH] [--fullscreen] [--assets DIR] [--data DIR] [--from KEY|N]
-//            [--picture-budget MIB] [--record FILE] [--watch]
+//            [--picture-budget MIB] [--record FILE] [--watch] [--dev]
 //            [--full-redraw]
 //     huaben --headless --steps FILE [--assets DIR] [--data DIR] [--size WxH] [--from KEY|N]
 //            [--picture-budget MIB] [--full-redraw]
@@ -58,6 +58,7 @@ struct CommandLine {
     uint64_t pictureBudget = DEFAULT_PICTURE_BUDGET;
     std::string record;  // the window writes the player's input here as a step file
     bool watch = false;  // the window reloads the story when its files change
+    bool dev = false;    // the author's error panel, also in an installed game
     // Every picture drawn whole instead of only where it changed, for comparison.
     bool fullRedraw = false;
 

@@ -38,6 +38,18 @@ MapPtr StateReport::capture(double timeMs) {
     state->set("xmlName", runner->xmlName());
     state->set("loads", Value(*_loads));
 
+    // The story's fault since it last moved on, in every mode: what the author's panel shows.
+    Value error = Value::null();
+    if (const auto play = std::dynamic_pointer_cast<engine::PlayView>(_main.currentView());
+        play && play->storyFault()) {
+        const engine::ErrorPanel::Fault& fault = *play->storyFault();
+        error = Value(Map::make({{"file", Value(fault.file)},
+                                 {"line", Value(fault.line)},
+                                 {"col", Value(fault.column)},
+                                 {"message", Value(fault.message)}}));
+    }
+    state->set("error", error);
+
     if (const auto play = std::dynamic_pointer_cast<engine::PlayView>(_main.currentView())) {
         state->set("dialog", play->dialogText->text());
         state->set("dialogVisible", play->dialogText->visible());

@@ -164,6 +164,11 @@ std::string FileSystem::applicationDirectory() {
     return HUABEN_SOURCE_DIR;
 }
 
+bool FileSystem::runsInstalled() {
+    const std::string exeDirectory = executableDirectory();
+    return !exeDirectory.empty() && isDirectory(joinPath(exeDirectory, "assets"));
+}
+
 void FileSystem::setApplicationDirectory(const std::string& path) {
     setOverride(&Overrides::applicationDirectory, path);
 }

@@ -49,6 +49,9 @@ public:
     // The directory that holds the program's assets/: set by the host, else the executable's
     // directory when it has an assets/ directory, else the source tree the program was built from.
     static std::string applicationDirectory();
+    // Whether the program runs as installed, with its assets next to its executable, rather than
+    // from a build tree, whose assets are those of the source tree.
+    static bool runsInstalled();
     static void setApplicationDirectory(const std::string& path);
 
     // The user's desktop as xdg-user-dir DESKTOP finds it: XDG_DESKTOP_DIR from

@@ -269,18 +269,38 @@ TEST_F(LanguageServerStoryTest, DiagnosticsOnOpenWithRangesClearedWhenMendedAndF
 }
 
 TEST_F(LanguageServerStoryTest, CodeActionsApplyTheFixAFindingNames) {
-    const Value params =
-        Value(Map::make({{"textDocument", Value(Map::make({{"uri", Value(uri)}}))},
-                         {"range", Value(Map::make({{"start", position(2, 0)}, {"end", position(3, 99)}}))},
-                         {"context", Value(Map::make({{"diagnostics", Value(platform::Array::make())}}))}}));
-    const Value actions = client.request("textDocument/codeAction", params).get("result");
-    ASSERT_TRUE(actions.isArray());
-    std::vector<std::string> edits;
-    for (const Value& action : actions.asArray()->elements) {
-        const Value edit = action.get("edit").get("changes").get(uri).asArray()->at(0);
-        edits.push_back(rangeText(edit.get("range")) + " " + edit.get("newText").asString());
-    }
-    EXPECT_EQ(edits, (std::vector<std::string>{"2:22-2:48 assets/Background/Room.png", "3:32-3:36 talk"}));
+    // "RANGE NEWTEXT" for each action offered on lines [from, to] of the document `document`.
+    auto edits = [&](const std::string& document, int from, int to) {
+        const Value params =
+            Value(Map::make({{"textDocument", Value(Map::make({{"uri", Value(document)}}))},
+                             {"range", Value(Map::make({{"start", position(from, 0)}, {"end", position(to, 99)}}))},
+                             {"context", Value(Map::make({{"diagnostics", Value(platform::Array::make())}}))}}));
+        std::vector<std::string> found;
+        const Value actions = client.request("textDocument/codeAction", params).get("result");
+        for (const Value& action : actions.asArray()->elements) {
+            const Value edit = action.get("edit").get("changes").get(document).asArray()->at(0);
+            found.push_back(rangeText(edit.get("range")) + " " + edit.get("newText").asString());
+        }
+        return found;
+    };
+    // The case of a file name (the literal, not the call) and a misspelt command; the picture that
+    // is missing names no fix.
+    EXPECT_EQ(edits(uri, 2, 3), (std::vector<std::string>{"2:22-2:48 assets/Background/Room.png", "3:32-3:36 talk"}));
+    EXPECT_EQ(edits(uri, 11, 11), std::vector<std::string>{});
+
+    // Slips of typing: let for var, a full-width mark from the input method.
+    const std::string typing = platform::FileUri::fromPath((_assets / "Typing.xml").string());
+    client.notify(
+        "textDocument/didOpen",
+        Value(Map::make(
+            {{"textDocument", Value(Map::make({{"uri", Value(typing)},
+                                               {"version", Value(1)},
+                                               {"text", Value("<data id=\"com.example.typing\">\n"
+                                                              "    <motion>let n = 1; talk(\"\", \"a\");</motion>\n"
+                                                              "    <motion>talk(\"\", \"b\")；</motion>\n"
+                                                              "    <motion>gameOver();</motion>\n"
+                                                              "</data>\n")}}))}})));
+    EXPECT_EQ(edits(typing, 1, 2), (std::vector<std::string>{"1:12-1:15 var", "2:25-2:26 ;"}));
 }
 
 TEST_F(LanguageServerStoryTest, DefinitionAndReferencesOfAKey) {

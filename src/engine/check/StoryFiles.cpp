@@ -1,0 +1,74 @@
+#include "engine/check/StoryFiles.h"
+
+#include "platform/codec/ImageCodec.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/fs/FileTree.h"
+#include "platform/media/SoundDecoder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view ASSETS_KEY_PREFIX = "assets/";
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+StoryFiles::StoryFiles(const std::string& assetsDirectory) : _root(assetsDirectory) {
+    std::vector<platform::FileTree::File> files;
+    try {
+        files = platform::FileTree::regularFiles(assetsDirectory, [&](const std::string& path, const std::string& why) {
+            _skipped.push_back({path.substr(std::min(path.size(), assetsDirectory.size())), why});
+        });
+    } catch (const platform::FileError&) {
+        return;
+    }
+    for (const platform::FileTree::File& file : files) {
+        const std::string key = std::string(ASSETS_KEY_PREFIX) + file.relative;
+        _keys.insert(key);
+        _byLowerCase.emplace(lowerCase(key), key);
+    }
+}
+
+std::string StoryFiles::sameButForCase(const std::string& key) const {
+    const auto found = _byLowerCase.find(lowerCase(key));
+    return found == _byLowerCase.end() ? std::string() : found->second;
+}
+
+const std::string& StoryFiles::pictureProblem(const std::string& key) {
+    return problemOf(_pictures, key, [](const std::vector<uint8_t>& bytes, const std::string& name) {
+        platform::ImageCodec::decodeAny(bytes, name);
+    });
+}
+
+const std::string& StoryFiles::soundProblem(const std::string& key) {
+    return problemOf(_sounds, key, [](const std::vector<uint8_t>& bytes, const std::string&) {
+        platform::SoundDecoder::decode(bytes);
+    });
+}
+
+template <class Decode>
+const std::string& StoryFiles::problemOf(std::unordered_map<std::string, std::string>& known, const std::string& key,
+                                         Decode&& decode) {
+    if (const auto it = known.find(key); it != known.end()) return it->second;
+    std::string problem;
+    try {
+        const std::filesystem::path file =
+            std::filesystem::path(_root) / key.substr(std::min(key.size(), ASSETS_KEY_PREFIX.size()));
+        decode(platform::ImageCodec::readFile(file.string()), key);
+    } catch (const std::exception& error) {
+        problem = error.what();
+        if (problem.empty()) problem = "it does not decode";
+    }
+    return known.emplace(key, std::move(problem)).first->second;
+}
+
+}  // namespace engine

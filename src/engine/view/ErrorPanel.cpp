@@ -1,0 +1,71 @@
+#include "engine/view/ErrorPanel.h"
+
+#include "platform/core/Value.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/PixelData.h"
+
+#include <filesystem>
+
+namespace engine {
+
+const platform::ClassInfo& ErrorPanel::staticClassInfo() {
+    static const platform::ClassInfo& info = []() -> const platform::ClassInfo& {
+        static platform::ClassInfo i("engine.view::ErrorPanel", &ui::Page::staticClassInfo());
+        platform::ClassRegistry::instance().add(i);
+        return i;
+    }();
+    return info;
+}
+
+ErrorPanel::ErrorPanel(platform::MapPtr dataSource) : ui::Page(std::move(dataSource)) {}
+
+void ErrorPanel::createChildren() {
+    // A dark veil, stretched over the whole page. Only the buttons take clicks: a click anywhere
+    // else reaches the story beneath, which moves on as it would without the panel.
+    _bgSkin = std::make_shared<platform::Bitmap>(platform::PixelData::make(100, 100, 0xFF200000));
+    _bgSkin->setAlpha(0.8);
+    ui::Page::createChildren();
+    setMouseEnabled(false);
+
+    _body = ui::Component::create<ui::TextArea>();
+    _body->setPercentLeft(0.05);
+    _body->setPercentRight(0.05);
+    _body->setPercentTop(0.05);
+    _body->setPercentHeight(0.3);
+    _body->setSelectable(false);
+    _body->setType("dynamic");
+    _body->setColor(0xFFFFFF);
+    _body->setMouseEnabled(false);
+    _body->setMouseChildren(false);
+    addChild(_body);
+
+    // At the left, clear of the places a player clicks to move the story on.
+    _buttons = ui::Component::create<OptionsPanel>();
+    _buttons->setPercentLeft(0.05);
+    _buttons->setPercentTop(0.37);
+    _buttons->setPercentHeight(0.3);
+    _buttons->setPercentWidth(0.3);
+    addChild(_buttons);
+}
+
+void ErrorPanel::initialize() {
+    ui::Page::initialize();
+    _buttons->addEventListener(
+        OptionsPanel::SELECT, [this](platform::Event& e) { dispatchEvent(e.shared_from_this()); }, weak_from_this());
+}
+
+void ErrorPanel::show(const Fault& fault, bool canReload) {
+    std::string place = std::filesystem::path(fault.file).filename().string();
+    if (fault.line > 0) place += ":" + std::to_string(fault.line);
+    if (fault.line > 0 && fault.column > 0) place += ":" + std::to_string(fault.column);
+    std::string text = place;
+    if (!fault.source.empty()) text += "    " + fault.source;
+    text += "\n" + fault.message;
+    _body->setText(text);
+    _buttons->showOptions(canReload ? platform::Array::make({GO_ON, RELOAD}) : platform::Array::make({GO_ON}));
+    setVisible(true);
+}
+
+std::string ErrorPanel::text() const { return _body->text(); }
+
+}  // namespace engine
