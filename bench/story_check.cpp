@@ -2,15 +2,20 @@
 // compiled by the evaluator, and the scan of its calls), and the whole check on top of it against
 // the shipped story's files (which also decodes each picture named and the home screen's files
 // once). Run side by side, the ratio shows what the checks add to the reading. The shipped story's
-// whole check is measured too.
+// whole check is measured too, beside what decoding each of its pictures and sounds costs (which
+// the check does not do: it reads their headers, sizes and lengths).
 #include "LongStory.h"
 #include "engine/check/StoryCheck.h"
 #include "engine/check/StoryReading.h"
+#include "platform/codec/ImageCodec.h"
+#include "platform/fs/FileTree.h"
+#include "platform/media/SoundReader.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +49,23 @@ void BM_CheckShippedStory(benchmark::State& state) {
     state.SetLabel("stories");
 }
 BENCHMARK(BM_CheckShippedStory)->Unit(benchmark::kMillisecond);
+
+// Every picture and sound of the shipped story decoded whole, one after the other.
+void BM_DecodeShippedFiles(benchmark::State& state) {
+    const std::string assets = std::string(HUABEN_SOURCE_DIR) + "/assets";
+    const std::vector<platform::FileTree::File> files = platform::FileTree::regularFiles(assets);
+    for (auto _ : state) {
+        for (const platform::FileTree::File& file : files) {
+            const std::string& name = file.relative;
+            if (name.ends_with(".mp3") || name.ends_with(".ogg") || name.ends_with(".opus"))
+                benchmark::DoNotOptimize(platform::SoundReader::open(file.path)->readAll());
+            else if (name.ends_with(".png") || name.ends_with(".jpg"))
+                benchmark::DoNotOptimize(platform::ImageCodec::decodeFile(file.path));
+        }
+    }
+    state.SetLabel("stories");
+}
+BENCHMARK(BM_DecodeShippedFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

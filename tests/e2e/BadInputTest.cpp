@@ -77,6 +77,15 @@ TEST(BadInput, EachProblemIsNamedAndEndsTheRunWithAFailingStatus) {
              return headless(dir, "steps.txt", "assets", "data");
          },
          1, "steps.txt:3: no visible button is captioned '不存在'", 1},
+        // A caption of a megabyte is named by its start and its length, on a line of its own.
+        {"a tap on a huge caption",
+         [](const path& dir) {
+             e2e::Story(dir, "branch");
+             e2e::writeText(dir / "steps.txt",
+                            "wait 700\ntap " + std::string(60, 'x') + std::string(1 << 20, 'y') + "\n");
+             return headless(dir, "steps.txt", "assets", "data");
+         },
+         1, "steps.txt:2: no visible button is captioned '" + std::string(60, 'x') + "… (1048636 bytes)'\n", 0},
         {"a tap on a button that is hidden",
          [](const path& dir) {
              e2e::Story(dir, "branch");

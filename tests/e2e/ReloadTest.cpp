@@ -35,7 +35,23 @@ TEST(Reload, TheStepReloadsWhereTheStoryIs) {
         ++reloads;
     }
     EXPECT_EQ(reloads, 3u) << run.err;
-    EXPECT_EQ(run.states[2].get("dialog").toString(), "海风") << "the line types again from its start";
+    EXPECT_EQ(run.states[2].get("dialog").toString(), "海风吹过。") << "the line typed out stays typed out";
+}
+
+// A reload that leaves the line on screen as it was keeps its typing where it was.
+TEST(Reload, AnUnchangedLineKeepsItsTyping) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    // The second line is typed at 50 ms a character: 75 ms in, one is shown.
+    const path steps = e2e::writeText(dir / "steps.txt",
+                                      "wait 700\ntap 开始游戏\nwait 1200\nclick 640 600\nwait 75\nstate\n"
+                                      "reload\nwait 50\nstate\nquit\n");
+    const e2e::RunResult run = e2e::runHuaben(dir, {"--headless", "--steps", steps.string(), "--assets",
+                                                    story.assets().string(), "--data", (dir / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 2u);
+    EXPECT_EQ(run.states[0].get("dialog").toString(), "海");
+    EXPECT_EQ(run.states[1].get("dialog").toString(), "海风") << "typed on from where it was";
 }
 
 // F5 in the window, pressed by its test hook's step "reload", under a virtual X server; a

@@ -1,9 +1,10 @@
 #include "engine/check/StoryFiles.h"
 
+#include "platform/codec/CodecError.h"
 #include "platform/codec/ImageCodec.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FileTree.h"
-#include "platform/media/SoundDecoder.h"
+#include "platform/media/SoundReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,9 @@ namespace engine {
 namespace {
 
 constexpr std::string_view ASSETS_KEY_PREFIX = "assets/";
+// A picture's header is looked for in its first bytes, then in the whole file up to the limit.
+constexpr size_t PICTURE_START_BYTES = 16 * 1024;
+constexpr size_t MAX_PICTURE_BYTES = size_t(64) << 20;
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -44,15 +48,21 @@ std::string StoryFiles::sameButForCase(const std::string& key) const {
 }
 
 const std::string& StoryFiles::pictureProblem(const std::string& key) {
-    return problemOf(_pictures, key, [](const std::vector<uint8_t>& bytes, const std::string& name) {
-        platform::ImageCodec::decodeAny(bytes, name);
+    return problemOf(_pictures, key, [](const std::string& path, const std::string& name) {
+        std::vector<uint8_t> start = platform::ImageCodec::readFile(path, PICTURE_START_BYTES);
+        try {
+            platform::ImageCodec::readHeader(start, name);
+        } catch (const platform::CodecError&) {
+            // The size may lie beyond the start that was read.
+            if (start.size() < PICTURE_START_BYTES) throw;
+            platform::ImageCodec::readHeader(platform::ImageCodec::readFile(path, MAX_PICTURE_BYTES), name);
+        }
     });
 }
 
 const std::string& StoryFiles::soundProblem(const std::string& key) {
-    return problemOf(_sounds, key, [](const std::vector<uint8_t>& bytes, const std::string&) {
-        platform::SoundDecoder::decode(bytes);
-    });
+    return problemOf(_sounds, key,
+                     [](const std::string& path, const std::string&) { platform::SoundReader::open(path); });
 }
 
 template <class Decode>
@@ -63,7 +73,7 @@ const std::string& StoryFiles::problemOf(std::unordered_map<std::string, std::st
     try {
         const std::filesystem::path file =
             std::filesystem::path(_root) / key.substr(std::min(key.size(), ASSETS_KEY_PREFIX.size()));
-        decode(platform::ImageCodec::readFile(file.string()), key);
+        decode(file.string(), key);
     } catch (const std::exception& error) {
         problem = error.what();
         if (problem.empty()) problem = "it does not decode";

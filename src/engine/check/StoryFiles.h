@@ -1,7 +1,7 @@
 // A story's files by asset key ("assets/Background/Classroom.jpg"), as the story check looks at
-// them: which are there, which differ from a key only in case, and what decoding a picture or a
-// sound gave, each decoded at most once for as long as this object lives. Made again when the
-// files change.
+// them: which are there, which differ from a key only in case, and whether a picture's header (its
+// format and size) and a sound's headers and length can be read, each file looked at once for as
+// long as this object lives. Pixels and samples are not decoded. Made again when the files change.
 #pragma once
 
 #include <string>
@@ -25,9 +25,11 @@ public:
     // The key that differs from `key` only in case; "" when there is none.
     std::string sameButForCase(const std::string& key) const;
 
-    // Why the picture does not decode; "" when it does.
+    // Why the picture cannot be used, from its header as the program's start reads it; "" when
+    // it can.
     const std::string& pictureProblem(const std::string& key);
-    // Why the sound does not decode; "" when it does.
+    // Why the sound does not play, from its headers and its length as a game measures them
+    // before playing; "" when it plays.
     const std::string& soundProblem(const std::string& key);
 
 private:

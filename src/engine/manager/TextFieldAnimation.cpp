@@ -2,6 +2,7 @@
 
 #include "platform/core/Utf16.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,6 +56,7 @@ void TextFieldAnimation::reset(const platform::MapPtr& vars) {
     _target = normalized(text.isNullish() ? label->text() : text.toString());
     _textArr = codeUnits(*_target);
     label->setText("");
+    _resumedAt = 0;
     if (_textArr.empty()) return;
     _timer->reset();
     _timer->setDelay(_interval);
@@ -69,8 +71,28 @@ void TextFieldAnimation::onTick() {
         return;
     }
     // A character sequence replaced by a shorter one has nothing left for the later ticks.
-    size_t n = static_cast<size_t>(_timer->currentCount());
+    size_t n = _resumedAt + static_cast<size_t>(_timer->currentCount());
     if (n >= 1 && n <= _textArr.size()) label->appendText(_textArr[n - 1]);
+}
+
+size_t TextFieldAnimation::typedUnits() const {
+    if (!_target) return 0;
+    if (isFinished()) return _textArr.size();
+    return std::min(_textArr.size(), _resumedAt + static_cast<size_t>(_timer ? _timer->currentCount() : 0));
+}
+
+void TextFieldAnimation::resumeAt(size_t units) {
+    ui::LabelPtr label = _tf.lock();
+    if (!label || !_timer || !_target) return;
+    if (units >= _textArr.size()) return finish();
+    std::string shown;
+    for (size_t i = 0; i < units; ++i) shown += _textArr[i];
+    label->setText(shown);
+    _resumedAt = units;
+    _timer->reset();
+    _timer->setDelay(_interval);
+    _timer->setRepeatCount(static_cast<int>(_textArr.size() - units));
+    _timer->start();
 }
 
 void TextFieldAnimation::finish() {

@@ -37,6 +37,14 @@ public:
     // True when the label's text equals the target text; false before the first reset().
     bool isFinished() const;
 
+    // The text being typed (or typed); none before the first reset().
+    const std::optional<std::string>& target() const { return _target; }
+    // How many code units of the target the label shows now.
+    size_t typedUnits() const;
+    // Shows the first `units` code units of the target at once and types the rest on from there,
+    // as if that much had been typed already (all of it: finish()).
+    void resumeAt(size_t units);
+
     // Replaces the characters of the running reveal; the tick count and repeat count stay.
     void setTextArr(std::vector<std::string> chars);
     // The timer's tick delay in milliseconds; a change paces the running reveal.
@@ -57,6 +65,8 @@ private:
     int _interval = DEFAULT_INTERVAL;
     std::optional<std::string> _target;
     std::vector<std::string> _textArr;
+    // Code units shown before the timer's first tick (resumeAt()).
+    size_t _resumedAt = 0;
     std::shared_ptr<platform::Timer> _timer;
 };
 

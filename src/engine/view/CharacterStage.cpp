@@ -87,10 +87,10 @@ void CharacterStage::hide(const std::string& name, double dissolve) {
     if (!character) return;
     character->leaving = true;
     const uint64_t id = character->id;
-    character->dissolve->change(nullptr, dissolve, PictureDissolve::Mode::Cross, [this, id] { remove(id); });
+    character->dissolve->change(nullptr, dissolve, PictureDissolve::Mode::Cross, [this, id] { discard(id); });
 }
 
-void CharacterStage::remove(uint64_t id) {
+void CharacterStage::discard(uint64_t id) {
     const auto at = std::find_if(_characters.begin(), _characters.end(), [&](const auto& c) { return c->id == id; });
     if (at == _characters.end()) return;
     // Its dissolve may be what calls here, as the last thing it does.

@@ -82,7 +82,7 @@ private:
     Character* find(const std::string& name);
     const Character* find(const std::string& name) const;
     void place(Character& character);
-    void remove(uint64_t id);
+    void discard(uint64_t id);
 
     // Back to front, as the boxes are among the children.
     std::vector<std::unique_ptr<Character>> _characters;

@@ -1210,9 +1210,14 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     const MapPtr scene = util::ObjectCore::clone(Value(statusData())).asMap();
     // The backlog holds the line of the motion that runs again.
     const GameModel::Replaying replaying(_model);
+    const TextFieldAnimationPtr typing = TextFieldCore::getAnimation(dialogText);
+    const std::optional<std::string> line = typing->target();
+    const size_t typed = typing->typedUnits();
     rebuildScene(util::ObjectCore::clone(Value(scene)).asMap(), here);
     try {
         story->runScript(Value(found.position));
+        // The same line again: its typing goes on where it was instead of starting over.
+        if (line && typing->target() == line) typing->resumeAt(typed);
         return true;
     } catch (const platform::ScriptError& error) {
         // Nothing of a motion that does not compile has run: the old story takes over again.

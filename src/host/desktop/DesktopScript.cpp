@@ -2,6 +2,7 @@
 
 #include "host/desktop/SdlKeyMap.h"
 #include "host/session/ButtonLocator.h"
+#include "host/session/StepText.h"
 #include "platform/display/Stage.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"
@@ -52,7 +53,8 @@ bool DesktopScript::perform(const Step& step) {
         case Step::Kind::Tap: {
             const ui::Button* button = ButtonLocator::find(_stage, step.text);
             if (!button) {
-                fail(_script.errorAt(step, "no visible button is captioned '" + step.text + "'").what());
+                fail(_script.errorAt(step, "no visible button is captioned '" + StepText::shown(step.text) + "'")
+                         .what());
                 return false;
             }
             const platform::Point centre = ButtonLocator::centreOf(*button, _stage);

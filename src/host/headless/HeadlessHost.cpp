@@ -14,6 +14,7 @@
 #include "host/session/ProgramSession.h"
 #include "host/session/StateReport.h"
 #include "host/session/StepScript.h"
+#include "host/session/StepText.h"
 #include "host/session/TraceLog.h"
 #include "platform/codec/PngCodec.h"
 #include "platform/core/Clock.h"
@@ -119,7 +120,8 @@ private:
                 break;
             case Step::Kind::Tap: {
                 const ui::Button* button = ButtonLocator::find(stage, step.text);
-                if (!button) throw script.errorAt(step, "no visible button is captioned '" + step.text + "'");
+                if (!button)
+                    throw script.errorAt(step, "no visible button is captioned '" + StepText::shown(step.text) + "'");
                 const platform::Point centre = ButtonLocator::centreOf(*button, stage);
                 click(centre.x, centre.y);
                 break;

@@ -53,6 +53,13 @@ std::string StepText::write(std::string_view text) {
     return out + "\"";
 }
 
+std::string StepText::shown(std::string_view text) {
+    if (text.size() <= SHOWN_BYTES) return std::string(text);
+    size_t cut = SHOWN_BYTES - 20;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::optional<std::string> StepText::read(std::string_view argument, std::string& problem) {
     if (argument.size() < 2 || argument.front() != '"' || argument.back() != '"') return std::string(argument);
     const std::string_view inner = argument.substr(1, argument.size() - 2);

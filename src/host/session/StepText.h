@@ -23,6 +23,11 @@ public:
     // `text` as a step line's argument.
     static std::string write(std::string_view text);
 
+    // `text` as a message shows it: whole up to SHOWN_BYTES, else its start (cut between
+    // characters) and how long it is, so that a huge caption does not make a huge message.
+    static constexpr size_t SHOWN_BYTES = 80;
+    static std::string shown(std::string_view text);
+
     // The text that `argument` (the rest of the line, trimmed) stands for; none, with `problem`
     // set, when a quoted text has a bad escape.
     static std::optional<std::string> read(std::string_view argument, std::string& problem);
