@@ -101,8 +101,8 @@ TEST_F(PlayInputBindingsTest, NumberKeysChooseByIndexAndTheOtherButtonsAreBackAn
         EXPECT_EQ(commands[static_cast<size_t>(i)].action, Action::Choose);
         EXPECT_EQ(commands[static_cast<size_t>(i)].index, i);
     }
-    commands.clear();
     input.listenTo(*stage.stage, owner);
+    commands.clear();
     stage.stage->otherClick(10, 10, platform::Stage::Button::Right);
     stage.stage->otherClick(10, 10, platform::Stage::Button::Middle);
     ASSERT_EQ(commands.size(), 2u);
