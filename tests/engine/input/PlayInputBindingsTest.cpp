@@ -62,22 +62,18 @@ TEST_P(KeyBindingTest, APressGivesItsActionAndARepeatOnlyWhereItRepeats) {
     EXPECT_TRUE(commands[0].repeat) << "the screen tells a repeat from a press";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyBindingTest,
-                         ::testing::Values(KeyCase{"Enter", KeyEvent::ENTER, Action::Advance, true},
-                                           KeyCase{"PageDown", 34, Action::PageForward, true},
-                                           KeyCase{"PageUp", 33, Action::PageBack, true},
-                                           KeyCase{"Up", KeyEvent::UP, Action::LineBack, true},
-                                           KeyCase{"Down", KeyEvent::DOWN, Action::LineForward, true},
-                                           KeyCase{"Escape", KeyEvent::ESCAPE, Action::Back, false},
-                                           KeyCase{"A", 65, Action::ToggleAuto, false},
-                                           KeyCase{"Tab", 9, Action::ToggleSkip, false},
-                                           KeyCase{"Control", KeyEvent::CONTROL, Action::HoldSkip, false},
-                                           KeyCase{"Left", KeyEvent::LEFT, Action::FocusBack, true},
-                                           KeyCase{"Right", KeyEvent::RIGHT, Action::FocusForward, true},
-                                           KeyCase{"H", 72, Action::HideText, false},
-                                           KeyCase{"F6", 117, Action::QuickSave, false},
-                                           KeyCase{"F9", 120, Action::QuickLoad, false}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyBindingTest,
+    ::testing::Values(
+        KeyCase{"Enter", KeyEvent::ENTER, Action::Advance, true}, KeyCase{"PageDown", 34, Action::PageForward, true},
+        KeyCase{"PageUp", 33, Action::PageBack, true}, KeyCase{"Up", KeyEvent::UP, Action::LineBack, true},
+        KeyCase{"Down", KeyEvent::DOWN, Action::LineForward, true},
+        KeyCase{"Escape", KeyEvent::ESCAPE, Action::Back, false}, KeyCase{"A", 65, Action::ToggleAuto, false},
+        KeyCase{"Tab", 9, Action::ToggleSkip, false}, KeyCase{"Control", KeyEvent::CONTROL, Action::HoldSkip, false},
+        KeyCase{"Left", KeyEvent::LEFT, Action::FocusBack, true},
+        KeyCase{"Right", KeyEvent::RIGHT, Action::FocusForward, true}, KeyCase{"H", 72, Action::HideText, false},
+        KeyCase{"F6", 117, Action::QuickSave, false}, KeyCase{"F9", 120, Action::QuickLoad, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayInputBindingsTest, OtherKeysDoNothingAndOnlyControlGoingUpLetsGoOfSkip) {
     for (const uint32_t key : {uint32_t{KeyEvent::SPACE}, uint32_t{66}, uint32_t{48}, uint32_t{57}, uint32_t{0}})
