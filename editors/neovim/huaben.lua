@@ -13,5 +13,6 @@ vim.api.nvim_create_autocmd({ "BufReadPost", "BufNewFile" }, {
       root_dir = story,
     })
     if servers[story] then vim.lsp.buf_attach_client(args.buf, servers[story]) end
+    vim.bo[args.buf].omnifunc = "v:lua.vim.lsp.omnifunc"
   end,
 })

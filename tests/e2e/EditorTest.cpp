@@ -12,8 +12,8 @@ namespace {
 constexpr const char* NEOVIM = "/usr/bin/nvim";
 
 // Runs inside Neovim once the story is open: waits for the diagnostics, asks for a definition
-// and a completion, mends a mistake with an edit and waits for the diagnostics to follow, and
-// writes what it saw to result.json. Every wait is bounded, and Neovim quits whatever happens.
+// and a completion, mends a mistake with an edit and another by renaming a picture, waits for the
+// diagnostics to follow each, and writes what it saw to result.json. Every wait is bounded, and Neovim quits whatever happens.
 const char* const DRIVER = R"(
 local result = {}
 local function diagnostics()
@@ -38,6 +38,10 @@ local ok, failure = pcall(function()
   vim.api.nvim_buf_set_text(0, 3, 42, 3, 46, { "talk" })
   assert(vim.wait(30000, function() return #vim.diagnostic.get(0) == 2 end, 10), "the mended finding stayed")
   result.mended = diagnostics()
+  -- The picture renamed to the name the story gives it, while the document is open.
+  assert(os.rename("assets/Background/Room.png", "assets/Background/room.png"))
+  assert(vim.wait(30000, function() return #vim.diagnostic.get(0) == 1 end, 10), "the rename was not followed")
+  result.renamed = diagnostics()
 end)
 if not ok then result.failure = tostring(failure) end
 local file = io.open("result.json", "w")
@@ -83,6 +87,23 @@ TEST(EditorTest, NeovimsOwnClientGetsDiagnosticsDefinitionsAndCompletion) {
     ASSERT_EQ(mended.size(), 2u);
     EXPECT_EQ(mended[0].substr(0, 11), "12:12-12:21");
     EXPECT_EQ(mended[1].substr(0, 9), "2:12-2:20");
+    // The server watches the story's files: the renamed picture's finding went too.
+    const std::vector<std::string> renamed = texts(result.get("renamed"));
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0].substr(0, 11), "12:12-12:21");
+}
+
+// The guide shows the configuration's lines; they are the file's, so what an author copies from
+// the guide is what this test ran.
+TEST(EditorTest, TheGuideShowsTheNeovimConfigurationAsItIs) {
+    const std::string guide = readText(fs::path(HUABEN_SOURCE_DIR) / "docs" / "authoring.md");
+    const size_t start = guide.find("```lua\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = guide.find("```", start + 7);
+    const std::string shown = guide.substr(start + 7, end - start - 7);
+    const std::string config = readText(fs::path(HUABEN_SOURCE_DIR) / "editors" / "neovim" / "huaben.lua");
+    EXPECT_GT(shown.size(), 200u);
+    EXPECT_NE(config.find(shown), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -292,6 +292,7 @@ private:
                 "talk with one argument shows it as the speaker's name, with an empty line; narration is "
                 "talk(\"\", \"...\")");
         }
+        if (call.name == "talk") checkFits(call);
         for (size_t i = 0; i < call.arguments.size(); ++i) {
             if (call.arguments[i]) checkArgument(call, *command, i, *call.arguments[i]);
         }
@@ -300,6 +301,56 @@ private:
             call.arguments[at]->isString()) {
             checkAsset(call, command->asset, call.arguments[at]->asString());
         }
+    }
+
+    // A literal line or name that will not fit its box at the story's reference size of 1280×720,
+    // judged on the small side (a wide character as one em of the text size, any other as half
+    // an em, lines without leading), so that a text that fits is never warned about.
+    void checkFits(const StoryReading::Call& call) {
+        constexpr double TEXT_SIZE = 720 / 20;                // the screen's text size
+        constexpr double LINE_EMS = (1280 - 20) / TEXT_SIZE;  // the dialogue box's width
+        constexpr int LINES = static_cast<int>(720 * 0.3 / TEXT_SIZE);
+        constexpr double NAME_EMS = 1280 * 0.2 / TEXT_SIZE;  // the name plate's width
+        const auto literal = [&](size_t i) -> const std::string* {
+            if (call.arguments.size() <= i || !call.arguments[i] || !call.arguments[i]->isString()) return nullptr;
+            return &call.arguments[i]->asString();
+        };
+        if (const std::string* name = literal(0); name && ems(*name) > NAME_EMS) {
+            add(call, Severity::Warning,
+                "the name " + quoted(*name) + " does not fit the name plate at 1280×720, which shows about " +
+                    std::to_string(static_cast<int>(NAME_EMS)) + " Chinese characters (twice as many Latin ones)");
+        }
+        const std::string* line = literal(1);
+        if (!line) return;
+        int lines = 1;
+        double used = 0;
+        for (size_t i = 0; i < line->size();) {
+            const unsigned char c = static_cast<unsigned char>((*line)[i]);
+            const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            const double width = c == '\r' || c == '\n' ? 0 : length >= 3 ? 1.0 : 0.5;
+            if (c == '\r' || c == '\n' || used + width > LINE_EMS) {
+                ++lines;
+                used = 0;
+            }
+            used += width;
+            i += length;
+        }
+        if (lines <= LINES) return;
+        add(call, Severity::Warning,
+            "this line needs " + std::to_string(lines) + " lines of the dialogue box at 1280×720, which shows " +
+                std::to_string(LINES) + ": about " + std::to_string(static_cast<int>(LINE_EMS) * LINES) +
+                " Chinese characters fit; split it over two talk motions");
+    }
+
+    static double ems(const std::string& text) {
+        double width = 0;
+        for (size_t i = 0; i < text.size();) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            width += length >= 3 ? 1.0 : 0.5;
+            i += length;
+        }
+        return width;
     }
 
     void checkArgument(const StoryReading::Call& call, const StoryCommands::Signature& command, size_t index,

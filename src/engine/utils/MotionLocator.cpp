@@ -1,5 +1,6 @@
 #include "engine/utils/MotionLocator.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine {
@@ -87,7 +88,13 @@ MotionLocator::Result MotionLocator::locate(const MotionList& motions, const Mar
 
     if (keyPosition >= 0 && keyKnown) {
         const int64_t target = static_cast<int64_t>(keyPosition) + wanted.distance;
-        if (target < static_cast<int64_t>(motions.size()) && keyedAbove[static_cast<size_t>(target)] == keyPosition) {
+        // A motion that stood beside the marked one is not the marked one reworded: motions were
+        // added or removed between the key and it, and the distance no longer leads there.
+        const auto wasNeighbour = [&](const std::string& hash) {
+            return std::find(mark.neighbours.begin(), mark.neighbours.end(), hash) != mark.neighbours.end();
+        };
+        if (target < static_cast<int64_t>(motions.size()) && keyedAbove[static_cast<size_t>(target)] == keyPosition &&
+            !wasNeighbour(hashes[static_cast<size_t>(target)])) {
             return {static_cast<int32_t>(target), Found::ByKey};
         }
     }

@@ -87,11 +87,20 @@ uintmax_t sizeOf(const fs::path& path) {
     return total;
 }
 
+// ".<target's name><suffix>", built by appending (GCC 12 takes "." + name for an overlapping
+// copy in a Release build).
+std::string hiddenName(const fs::path& target, const char* suffix) {
+    std::string name = ".";
+    name += target.filename().string();
+    name += suffix;
+    return name;
+}
+
 // A directory beside `target` to build it in, removed by the destructor unless kept.
 class Staging {
 public:
     explicit Staging(const fs::path& target) {
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".building-XXXXXX")).string();
+        std::string pattern = (target.parent_path() / hiddenName(target, ".building-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) throw HostError("cannot make a directory beside " + target.string());
         _path = pattern;
         fs::permissions(_path, fs::perms(0755));
@@ -124,9 +133,9 @@ private:
     fs::path _path;
 };
 
-// Writes `bytes` into `target` through a temporary file beside it.
+// Makes `target` through a temporary file beside it, moved into place only when whole.
 void replaceFile(const fs::path& target, const std::function<void(const fs::path&)>& make) {
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".building");
+    const fs::path temporary = target.parent_path() / hiddenName(target, ".building");
     std::error_code error;
     fs::remove(temporary, error);
     try {
@@ -472,7 +481,8 @@ std::string PackageBuilder::launcherScript(const engine::StoryIdentity& story) {
            "# " +
            title +
            ": starts the game in this folder, wherever the folder is and whatever the working directory.\n"
-           "here=$(dirname \"$(readlink -f \"$0\")\")\n"
+           "here=$(readlink -f \"$0\")\n"
+           "here=${here%/*}\n"
            "LD_LIBRARY_PATH=\"$here/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}\"\n"
            "FONTCONFIG_FILE=\"$here/share/fonts/fonts.conf\"\n"
            "export LD_LIBRARY_PATH FONTCONFIG_FILE\n"
