@@ -74,7 +74,7 @@ public:
         _reloader.emplace();
         // The panel's reload waits for the click that asked for it to be over.
         _errorLog = AuthorTools::reportStoryFaults(
-            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->currentView()); }, 0); });
+            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->arrivingView()); }, 0); });
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};
@@ -96,7 +96,16 @@ private:
         platform::Stage& stage = *_stage;
         switch (step.kind) {
             case Step::Kind::Wait: _loop->advance(step.ms); break;
-            case Step::Kind::Click: click(step.x, step.y); break;
+            case Step::Kind::Click:
+                if (step.button == Step::Button::Left) {
+                    click(step.x, step.y);
+                } else {
+                    _pointer = {step.x, step.y};
+                    const auto button = step.button == Step::Button::Right ? platform::Stage::Button::Right
+                                                                           : platform::Stage::Button::Middle;
+                    input([&] { _stage->otherClick(step.x, step.y, button); });
+                }
+                break;
             case Step::Kind::Press:
                 _pointer = {step.x, step.y};
                 input([&] { stage.pointerDown(step.x, step.y); });
@@ -141,7 +150,7 @@ private:
                 }
                 break;
             case Step::Kind::State: _out << _report->line(_loop->now()) << std::endl; break;
-            case Step::Kind::Reload: input([&] { _reloader->reload(_session->main()->currentView()); }); break;
+            case Step::Kind::Reload: input([&] { _reloader->reload(_session->main()->arrivingView()); }); break;
             case Step::Kind::Quit: break;
         }
     }
