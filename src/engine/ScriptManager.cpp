@@ -182,6 +182,8 @@ void ScriptManager::replaceDocument(const std::string& name, const XmlDocumentPt
     }
 }
 
+ScriptManager::~ScriptManager() { platform::CycleCollector::release(_context); }
+
 void ScriptManager::setContext(const Value& context) {
     if (!context.isMap() && !context.isObject()) {
         throw std::invalid_argument(std::string("context must be a map or an object, not ") +

@@ -34,6 +34,8 @@ public:
     // shared_ptr, because it is its own default this-object.
     static std::shared_ptr<ScriptManager> make(std::shared_ptr<platform::ScriptEngine> engine);
     ScriptManager(Passkey, std::shared_ptr<platform::ScriptEngine> engine);
+    // The context gives up the cycles that motions made in it.
+    ~ScriptManager() override;
 
     // Dispatched (not bubbling) just before a motion is evaluated, with `count` already at it,
     // for readers that look ahead of the story.

@@ -65,6 +65,30 @@ TEST(PlayerControls, KeysAndTheWheelShowInTheState) {
     EXPECT_FALSE(failed(run));
 }
 
+// The other buttons and the keys that work menus and choices, as a step file sends them.
+TEST(PlayerControls, TheOtherButtonsAndTheFocusShowInTheState) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    const e2e::RunResult run = play(dir, story,
+                                    std::string(TO_THE_FIRST_LINE) +
+                                        "click 640 300 middle\nstate\nclick 640 300\nstate\n"
+                                        "click 640 300 right\nkey 40\nkey 40\nstate\nkey 27\n"
+                                        "key 72\nstate\nkey 72\nstate\n",
+                                    "buttons");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 5u);
+    EXPECT_TRUE(run.states[0].get("textHidden").toBoolean());
+    EXPECT_FALSE(run.states[1].get("textHidden").toBoolean());
+    EXPECT_EQ(run.states[1].get("count").toNumber(), run.states[0].get("count").toNumber())
+        << "the click that brought the text back moved nothing on";
+    EXPECT_TRUE(run.states[2].get("pauseMenu").toBoolean()) << "the right button";
+    EXPECT_EQ(run.states[2].get("focus").toString(), "保存");
+    EXPECT_TRUE(run.states[0].get("focus").isNull());
+    EXPECT_TRUE(run.states[3].get("textHidden").toBoolean()) << "H";
+    EXPECT_FALSE(run.states[4].get("textHidden").toBoolean());
+    EXPECT_FALSE(failed(run));
+}
+
 TEST(PlayerControls, HeldControlPassesAReadStoryToItsChoiceAndItsEnd) {
     const path dir = e2e::testDirectory();
     const e2e::Story story(dir, "branch");

@@ -89,6 +89,7 @@ TEST(StepScript, ABadLineIsAnErrorThatNamesFileAndLine) {
         {"wait nan", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got 'nan'"},
         {"wait 10ms", "'wait' takes a number of milliseconds from 0 to 86400000 (one day), got '10ms'"},
         {"click 10", "'click' takes a stage point X Y, got '10'"},
+        {"click 1 2 left", "'click' takes a stage point X Y and then nothing, 'right' or 'middle', got '1 2 left'"},
         {"move 1 2 3", "'move' takes a stage point X Y, got '1 2 3'"},
         {"press x 2", "'press' takes a stage point X Y with each from -1000000 to 1000000, got 'x 2'"},
         {"click 1e300 5", "'click' takes a stage point X Y with each from -1000000 to 1000000, got '1e300 5'"},

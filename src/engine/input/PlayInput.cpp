@@ -20,6 +20,11 @@ constexpr uint32_t KEY_TAB = 9;
 constexpr uint32_t KEY_PAGE_UP = 33;
 constexpr uint32_t KEY_PAGE_DOWN = 34;
 constexpr uint32_t KEY_A = 65;
+constexpr uint32_t KEY_H = 72;
+constexpr uint32_t KEY_1 = 49;
+constexpr uint32_t KEY_8 = 56;
+constexpr uint32_t KEY_F6 = 117;
+constexpr uint32_t KEY_F9 = 120;
 
 }  // namespace
 
@@ -35,11 +40,16 @@ const std::vector<PlayInput::KeyBinding>& PlayInput::keyBindings() {
         {KEY_PAGE_UP, Action::PageBack, true},
         {KeyEvent::UP, Action::LineBack, true},
         {KeyEvent::DOWN, Action::LineForward, true},
+        {KeyEvent::LEFT, Action::FocusBack, true},
+        {KeyEvent::RIGHT, Action::FocusForward, true},
         // Switches: a held key switches once.
         {KeyEvent::ESCAPE, Action::Back, false},
         {KEY_A, Action::ToggleAuto, false},
         {KEY_TAB, Action::ToggleSkip, false},
         {KeyEvent::CONTROL, Action::HoldSkip, false},
+        {KEY_H, Action::HideText, false},
+        {KEY_F6, Action::QuickSave, false},
+        {KEY_F9, Action::QuickLoad, false},
     };
     return bindings;
 }
@@ -53,6 +63,10 @@ std::optional<PlayInput::KeyBinding> PlayInput::bindingOf(uint32_t keyCode) {
 }
 
 void PlayInput::keyDown(uint32_t keyCode, bool repeat) {
+    if (keyCode >= KEY_1 && keyCode <= KEY_8) {
+        if (!repeat) _handler(Command{Action::Choose, false, 0, static_cast<int>(keyCode - KEY_1)});
+        return;
+    }
     const std::optional<KeyBinding> binding = bindingOf(keyCode);
     if (!binding || (repeat && !binding->repeats)) return;
     _handler(Command{binding->action, repeat});
@@ -90,6 +104,11 @@ void PlayInput::listenTo(platform::Stage& stage, const std::weak_ptr<void>& owne
         stage.addEventListener(
             platform::WheelEvent::WHEEL,
             [this](platform::Event& e) { wheel(static_cast<const platform::WheelEvent&>(e).deltaY()); }, owner),
+        stage.addEventListener(
+            platform::PointerEvent::RIGHT_CLICK, [this](platform::Event&) { _handler(Command{Action::Back}); }, owner),
+        stage.addEventListener(
+            platform::PointerEvent::MIDDLE_CLICK, [this](platform::Event&) { _handler(Command{Action::HideText}); },
+            owner),
     };
 }
 

@@ -5,7 +5,10 @@
 // Keys (platform::KeyEvent codes, the table keyBindings()): Enter Advance, PageDown PageForward,
 // PageUp PageBack, Up LineBack, Down LineForward, each also on a held key's repeats; and, on a
 // press only, Esc Back, A ToggleAuto, Tab ToggleSkip and Ctrl HoldSkip, with ReleaseSkip when
-// Ctrl goes up or the stage stops being listened to (its key-up then goes elsewhere).
+// Ctrl goes up or the stage stops being listened to (its key-up then goes elsewhere). Left
+// FocusBack and Right FocusForward repeat; H HideText, F6 QuickSave, F9 QuickLoad and 1 to 8
+// Choose (with the entry's index) act on a press only. The right button anywhere is Back, as Esc;
+// the middle button is HideText.
 // The wheel gives WheelBack (turned up) and WheelForward (down) for the whole notches of a turn
 // (WheelTurn), with their number.
 #pragma once
@@ -43,12 +46,19 @@ public:
         ReleaseSkip,
         WheelForward,
         WheelBack,
+        FocusBack,
+        FocusForward,
+        HideText,
+        Choose,
+        QuickSave,
+        QuickLoad,
     };
 
     struct Command {
         Action action;
         bool repeat = false;  // from a held key's repeat
         int notches = 0;      // of a wheel action
+        int index = 0;        // of Choose: 0 for the first entry
     };
 
     struct KeyBinding {

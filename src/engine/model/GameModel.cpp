@@ -3,6 +3,7 @@
 #include "engine/model/StoryValues.h"
 #include "engine/utils/SavedGameOwner.h"
 #include "engine/utils/SavedMotion.h"
+#include "platform/core/CycleCollector.h"
 #include "platform/system/DiagnosticTrace.h"
 #include "platform/system/Diagnostics.h"
 #include "util/ObjectCore.h"
@@ -27,7 +28,12 @@ Value GameModel::value(const Value& key) const {
     return _userValues->has(name) ? _userValues->get(name) : Value::null();
 }
 
-void GameModel::setValue(const Value& key, const Value& value) { _userValues->set(key.toString(), value); }
+void GameModel::setValue(const Value& key, const Value& value) {
+    // A value replaced gives up the cycles a story may have made in it.
+    const Value replaced = _userValues->get(key.toString());
+    _userValues->set(key.toString(), value);
+    platform::CycleCollector::release(replaced);
+}
 
 void GameModel::recordLine(const std::string& name, const std::string& text) {
     if (!_replaying) _backlog.addLine(name, text);

@@ -254,6 +254,8 @@ void PlayView::connectInput() {
     // Listeners are tied to this screen's lifetime: an element kept elsewhere never calls into a
     // dead play screen.
     const std::weak_ptr<void> self = weak_from_this();
+    _choiceFocus.setButtons(optionsPanel->btns());
+    _menuFocus.setButtons(pauseMenuView->optionsPanel()->btns());
     optionsPanel->addEventListener(
         OptionsPanel::SELECT, [this](platform::Event& e) { onSelect(selectedText(e)); }, self);
     pauseMenuView->addEventListener(
@@ -454,6 +456,7 @@ void PlayView::showOptions(const Value& opts, bool clickNext) {
     optionsPanel->showOptions(opts);
     _model.setClickNext(clickNext);
     optionsPanel->resize();
+    _choiceFocus.clear();
 }
 
 void PlayView::fadeIn(double duration) { startFade(&FadeView::fadein, duration); }
@@ -688,6 +691,7 @@ void PlayView::checkMovesOnAfterChoice(const Value& choice) {
 void PlayView::hideOptions() {
     optionsPanel->setVisible(false);
     optionsPanel->setDisabled(true);
+    _choiceFocus.clear();
 }
 
 void PlayView::onNext() {
@@ -748,6 +752,7 @@ void PlayView::showPauseMenu() {
 void PlayView::hidePauseMenu() {
     pauseMenuView->setVisible(false);
     pauseMenuView->setDisabled(true);
+    _menuFocus.clear();
     armAuto();
 }
 
@@ -783,6 +788,11 @@ void PlayView::listenToStage() {
 
 void PlayView::perform(const PlayInput::Command& command) {
     using Action = PlayInput::Action;
+    // With the text box hidden, the next click or key only brings it back.
+    if (_textHidden && command.action != Action::ReleaseSkip && command.action != Action::HoldSkip) {
+        showText();
+        return;
+    }
     switch (command.action) {
         case Action::Next: onNext(); return;
         case Action::PauseMenu: showPauseMenu(); return;
@@ -796,7 +806,9 @@ void PlayView::perform(const PlayInput::Command& command) {
     if (_gameOver) return;
     switch (command.action) {
         case Action::Advance:
-            if (!backlogShown()) nextFromKeys();
+            if (backlogShown()) return;
+            if (ButtonFocus* focus = focusTarget(); focus && focus->activate()) return;
+            nextFromKeys();
             return;
         case Action::PageForward:
             if (backlogShown())
@@ -812,7 +824,23 @@ void PlayView::perform(const PlayInput::Command& command) {
             return;
         case Action::LineBack:
         case Action::LineForward:
-            if (backlogShown()) backlogView->scrollBy(command.action == Action::LineBack ? -1 : 1);
+        case Action::FocusBack:
+        case Action::FocusForward: {
+            const bool back = command.action == Action::LineBack || command.action == Action::FocusBack;
+            if (backlogShown()) {
+                if (command.action == Action::LineBack || command.action == Action::LineForward)
+                    backlogView->scrollBy(back ? -1 : 1);
+            } else if (ButtonFocus* focus = focusTarget()) {
+                focus->move(back ? -1 : 1);
+            }
+            return;
+        }
+        case Action::Choose:
+            if (backlogShown()) return;
+            if (ButtonFocus* focus = focusTarget(); focus && focus->focus(command.index)) focus->activate();
+            return;
+        case Action::HideText:
+            if (!_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown()) hideText();
             return;
         case Action::Back:
             if (_isFading) return;
@@ -853,6 +881,40 @@ void PlayView::perform(const PlayInput::Command& command) {
     }
 }
 
+ButtonFocus* PlayView::focusTarget() {
+    if (pauseMenuView->visible()) return &_menuFocus;
+    if (choiceShown()) return &_choiceFocus;
+    return nullptr;
+}
+
+std::optional<std::string> PlayView::focusedCaption() const {
+    const PlayView& self = *this;
+    for (const auto& [focus, buttons] : {std::pair{&self._menuFocus, &pauseMenuView->optionsPanel()->btns()},
+                                         std::pair{&self._choiceFocus, &optionsPanel->btns()}}) {
+        const int at = focus->focused();
+        if (at >= 0) return (*buttons)[static_cast<size_t>(at)]->text();
+    }
+    return std::nullopt;
+}
+
+void PlayView::hideText() {
+    stopSkip();
+    _textHidden = true;
+    _hiddenNodes.clear();
+    for (const platform::DisplayNodePtr& node : std::vector<platform::DisplayNodePtr>{
+             dialogText, nameLable, pauseBtn, saveTipLabel, optionsPanel, autoMark, skipMark}) {
+        _hiddenNodes.emplace_back(node, node->visible());
+        node->setVisible(false);
+    }
+}
+
+void PlayView::showText() {
+    _textHidden = false;
+    for (const auto& [node, visible] : _hiddenNodes) node->setVisible(visible);
+    _hiddenNodes.clear();
+    armAuto();
+}
+
 void PlayView::nextFromKeys() {
     // The pause menu covers the dialogue box: a click would not reach it.
     if (pauseMenuView->visible()) return;
@@ -890,8 +952,9 @@ void PlayView::setAuto(bool on) {
 }
 
 bool PlayView::waitsForNext() const {
-    return !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() && !choiceShown() &&
-           _model.clickNext() && TextFieldCore::getAnimation(dialogText)->isFinished() && !dissolving();
+    return !_gameOver && !_isFading && !_isLoading && !_textHidden && !pauseMenuView->visible() && !backlogShown() &&
+           !choiceShown() && _model.clickNext() && TextFieldCore::getAnimation(dialogText)->isFinished() &&
+           !dissolving();
 }
 
 bool PlayView::choiceShown() const {
@@ -960,7 +1023,7 @@ void PlayView::stopSkip() {
 
 void PlayView::onSkipTick() {
     _skipTimer = 0;
-    if (_gameOver || pauseMenuView->visible() || choiceShown()) {
+    if (_gameOver || _textHidden || pauseMenuView->visible() || choiceShown()) {
         stopSkip();
         return;
     }

@@ -35,6 +35,7 @@
 #include "engine/model/GameModel.h"
 #include "engine/utils/ShakeManager.h"
 #include "engine/view/BacklogView.h"
+#include "engine/view/ButtonFocus.h"
 #include "engine/view/CharacterStage.h"
 #include "engine/view/ErrorPanel.h"
 #include "engine/view/FadeView.h"
@@ -246,6 +247,14 @@ public:
     void showBacklog();
     void hideBacklog();
     bool backlogShown() const { return backlogView->visible(); }
+    // H and the middle button hide the text box, the name plate, the choices, the pause button and
+    // the marks, so that the picture shows alone; the next click or key brings them back and does
+    // nothing else. Auto and skip wait meanwhile.
+    void hideText();
+    void showText();
+    bool textHidden() const { return _textHidden; }
+    // The caption of the button the keys focused, on the pause menu or among the choices.
+    std::optional<std::string> focusedCaption() const;
 
     bool autoOn() const { return _model.autoOn(); }
     void setAuto(bool on);
@@ -343,6 +352,13 @@ private:
 
     GameModel _model;
     PlayInput _input;
+    // The arrows' focus over the choices and over the pause menu's entries.
+    ButtonFocus _choiceFocus;
+    ButtonFocus _menuFocus;
+    // The focus the arrows, Enter and the number keys work now; none outside a menu or a choice.
+    ButtonFocus* focusTarget();
+    bool _textHidden = false;
+    std::vector<std::pair<platform::DisplayNodePtr, bool>> _hiddenNodes;
     std::unique_ptr<PictureDissolve> _bgDissolve;
     std::unique_ptr<PictureDissolve> _picDissolve;
     const ErrorPanelPtr _errorPanel;

@@ -60,7 +60,7 @@ public:
     SdlVideo() {
         // The window's picture is drawn on the CPU and shown as it is: no GPU renderer behind it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
             throw HostError(std::string("cannot open a window: ") + SDL_GetError());
     }
     ~SdlVideo() { SDL_Quit(); }
@@ -155,6 +155,7 @@ public:
     }
 
     ~Desktop() {
+        for (SDL_GameController* pad : _pads) SDL_GameControllerClose(pad);
         _watcher.reset();
         SDL_StopTextInput();
         _script.reset();
@@ -259,6 +260,20 @@ private:
                 return;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_RIGHT || event.button.button == SDL_BUTTON_MIDDLE) {
+                    // The other buttons act as they are let go.
+                    if (event.type != SDL_MOUSEBUTTONUP) return;
+                    const bool right = event.button.button == SDL_BUTTON_RIGHT;
+                    record([&](PlayRecorder& r, double now) {
+                        r.pointer(right ? PlayRecorder::Pointer::RightClick : PlayRecorder::Pointer::MiddleClick,
+                                  event.button.x, event.button.y, now);
+                    });
+                    input([&] {
+                        stage.otherClick(event.button.x, event.button.y,
+                                         right ? platform::Stage::Button::Right : platform::Stage::Button::Middle);
+                    });
+                    return;
+                }
                 if (event.button.button != SDL_BUTTON_LEFT) return;
                 record([&](PlayRecorder& r, double now) {
                     r.pointer(event.type == SDL_MOUSEBUTTONDOWN ? PlayRecorder::Pointer::Press
@@ -313,6 +328,40 @@ private:
                 });
                 return;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+                // Any controller SDL's mapping knows; kept open while it is plugged in.
+                if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) _pads.push_back(pad);
+                return;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                for (auto it = _pads.begin(); it != _pads.end(); ++it) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == event.cdevice.which) {
+                        SDL_GameControllerClose(*it);
+                        _pads.erase(it);
+                        break;
+                    }
+                }
+                return;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                // The pad's buttons are the keys they stand for, so the game (and a recording)
+                // sees them as keys.
+                const uint32_t code = padKey(event.cbutton.button);
+                if (code == 0) return;
+                const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+                record([&](PlayRecorder& r, double now) {
+                    if (down)
+                        r.keyDown(code, false, now);
+                    else
+                        r.keyUp(code, now);
+                });
+                input([&] {
+                    if (down)
+                        stage.keyDown(code);
+                    else
+                        stage.keyUp(code);
+                });
+                return;
+            }
             case SDL_TEXTINPUT: {
                 const std::string text = event.text.text;
                 record([&](PlayRecorder& r, double now) { r.text(text, now); });
@@ -327,6 +376,21 @@ private:
     }
 
     void input(const platform::EventLoop::Callback& fn) { _loop->runGuarded(fn); }
+
+    // A: Enter (moves on, takes the focused entry); B and Start: Esc (the pause menu, and back out
+    // of it); the pad: the arrows (the focus). 0 for a button that does nothing.
+    static uint32_t padKey(Uint8 button) {
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_A: return 13;
+            case SDL_CONTROLLER_BUTTON_B:
+            case SDL_CONTROLLER_BUTTON_START: return 27;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 37;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: return 38;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 39;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 40;
+            default: return 0;
+        }
+    }
 
     // Changes come in bursts (an editor writes a file in pieces, or several files at once): the
     // first one starts a short wait, and the changes during it join the same reload.
@@ -483,6 +547,7 @@ private:
     bool _handShown = false;
     // Followed from the key events, as the synthetic ones of the test hook carry no modifiers.
     bool _altDown = false;
+    std::vector<SDL_GameController*> _pads;
     bool _wholeScreen = false;
     // Where the window stood before it filled the screen.
     SDL_Rect _windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720};

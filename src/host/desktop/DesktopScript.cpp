@@ -39,10 +39,14 @@ bool DesktopScript::perform(const Step& step) {
                 },
                 step.ms);
             return false;
-        case Step::Kind::Click:
-            pushMouse(SDL_MOUSEBUTTONDOWN, step.x, step.y);
-            pushMouse(SDL_MOUSEBUTTONUP, step.x, step.y);
+        case Step::Kind::Click: {
+            const Uint8 button = step.button == Step::Button::Right    ? SDL_BUTTON_RIGHT
+                                 : step.button == Step::Button::Middle ? SDL_BUTTON_MIDDLE
+                                                                       : SDL_BUTTON_LEFT;
+            pushMouse(SDL_MOUSEBUTTONDOWN, step.x, step.y, button);
+            pushMouse(SDL_MOUSEBUTTONUP, step.x, step.y, button);
             break;
+        }
         case Step::Kind::Press: pushMouse(SDL_MOUSEBUTTONDOWN, step.x, step.y); break;
         case Step::Kind::Release: pushMouse(SDL_MOUSEBUTTONUP, step.x, step.y); break;
         case Step::Kind::Move: pushMouse(SDL_MOUSEMOTION, step.x, step.y); break;
@@ -104,7 +108,7 @@ void DesktopScript::pushContinue() {
     SDL_PushEvent(&event);
 }
 
-void DesktopScript::pushMouse(Uint32 type, double x, double y) {
+void DesktopScript::pushMouse(Uint32 type, double x, double y, Uint8 button) {
     SDL_Event event{};
     event.type = type;
     const int ix = static_cast<int>(std::lround(x));
@@ -115,7 +119,7 @@ void DesktopScript::pushMouse(Uint32 type, double x, double y) {
         event.motion.y = iy;
     } else {
         event.button.windowID = _window.windowId;
-        event.button.button = SDL_BUTTON_LEFT;
+        event.button.button = button;
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.button.clicks = 1;
         event.button.x = ix;

@@ -57,7 +57,7 @@ private:
     // Performs one step; true when the next may follow at once, false when it waits for an event.
     bool perform(const Step& step);
     void pushContinue();
-    void pushMouse(Uint32 type, double x, double y);
+    void pushMouse(Uint32 type, double x, double y, Uint8 button = SDL_BUTTON_LEFT);
     void pushKey(Uint32 type, SDL_Keycode key, bool repeat = false);
     void pushWheel(double deltaY);
     void pushText(const std::string& text);

@@ -96,7 +96,16 @@ private:
         platform::Stage& stage = *_stage;
         switch (step.kind) {
             case Step::Kind::Wait: _loop->advance(step.ms); break;
-            case Step::Kind::Click: click(step.x, step.y); break;
+            case Step::Kind::Click:
+                if (step.button == Step::Button::Left) {
+                    click(step.x, step.y);
+                } else {
+                    _pointer = {step.x, step.y};
+                    const auto button = step.button == Step::Button::Right ? platform::Stage::Button::Right
+                                                                           : platform::Stage::Button::Middle;
+                    input([&] { _stage->otherClick(step.x, step.y, button); });
+                }
+                break;
             case Step::Kind::Press:
                 _pointer = {step.x, step.y};
                 input([&] { stage.pointerDown(step.x, step.y); });

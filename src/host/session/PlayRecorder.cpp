@@ -75,8 +75,14 @@ void PlayRecorder::startClock(double now) {
 
 void PlayRecorder::pointer(Pointer kind, double x, double y, double now) {
     waitUntil(now);
-    const char* name = kind == Pointer::Press ? "press" : kind == Pointer::Release ? "release" : "move";
-    write(std::string(name) + " " + number(x) + " " + number(y));
+    const std::string at = number(x) + " " + number(y);
+    switch (kind) {
+        case Pointer::Press: write("press " + at); break;
+        case Pointer::Release: write("release " + at); break;
+        case Pointer::Move: write("move " + at); break;
+        case Pointer::RightClick: write("click " + at + " right"); break;
+        case Pointer::MiddleClick: write("click " + at + " middle"); break;
+    }
 }
 
 void PlayRecorder::keyDown(uint32_t keyCode, bool repeat, double now) {

@@ -25,7 +25,7 @@ namespace host {
 
 class PlayRecorder {
 public:
-    enum class Pointer { Press, Release, Move };
+    enum class Pointer { Press, Release, Move, RightClick, MiddleClick };
 
     // Opens `path` for writing and writes the header. Throws HostError naming the file when it
     // cannot be written. A later failure to write is reported once on `err` and ends the
@@ -42,6 +42,7 @@ public:
     void startClock(double now);
     bool clockStarted() const { return _started; }
 
+    // The right and middle buttons are written as whole clicks ("click X Y right").
     void pointer(Pointer kind, double x, double y, double now);
     // A key pressed (or a press repeated while it is held) and released: the steps "keydown" and
     // "keyup", so a key held over other input replays held.

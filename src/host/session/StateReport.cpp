@@ -70,6 +70,9 @@ MapPtr StateReport::capture(double timeMs) {
         state->set("backlog", play->backlogShown() ? Value(play->backlogView->entriesValue()) : Value::null());
         state->set("auto", play->autoOn());
         state->set("skip", play->skipping());
+        const std::optional<std::string> focused = play->focusedCaption();
+        state->set("focus", focused ? Value(*focused) : Value::null());
+        state->set("textHidden", play->textHidden());
         const platform::ArrayPtr characters = Array::make();
         for (const engine::CharacterRecord::Entry& c : engine::CharacterRecord::read(*play->statusData()))
             characters->push(Value(Map::make({{"name", Value(c.name)}, {"picture", c.picture}, {"place", c.place}})));

@@ -92,6 +92,17 @@ std::string readArguments(Step& step, std::string_view command, std::string_view
         case Step::Kind::Press:
         case Step::Kind::Release:
         case Step::Kind::Move: {
+            // A click may name the other buttons.
+            if (step.kind == Step::Kind::Click && args.size() == 3) {
+                if (args[2] == "right")
+                    step.button = Step::Button::Right;
+                else if (args[2] == "middle")
+                    step.button = Step::Button::Middle;
+                else
+                    return "'click' takes a stage point X Y and then nothing, 'right' or 'middle', got '" +
+                           std::string(rest) + "'";
+                args.pop_back();
+            }
             if (std::string problem = count(2, "a stage point X Y"); !problem.empty()) return problem;
             const std::optional<double> x = finiteNumber(args[0]);
             const std::optional<double> y = finiteNumber(args[1]);

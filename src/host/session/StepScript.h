@@ -56,14 +56,16 @@ struct Step {
     };
 
     Kind kind = Kind::State;
-    int line = 0;               // 1 for the file's first line
-    double ms = 0;              // Wait
-    double deltaY = 0;          // Wheel
-    double x = 0, y = 0;        // Click, Press, Release, Move
-    uint32_t keyCode = 0;       // Key, KeyDown, KeyUp
-    bool repeat = false;        // KeyDown: a press that a held key repeats
-    int width = 0, height = 0;  // Resize
-    std::string text;           // Tap, Type: the text; Shot: the file
+    int line = 0;         // 1 for the file's first line
+    double ms = 0;        // Wait
+    double deltaY = 0;    // Wheel
+    double x = 0, y = 0;  // Click, Press, Release, Move
+    enum class Button { Left, Right, Middle };
+    Button button = Button::Left;  // Click
+    uint32_t keyCode = 0;          // Key, KeyDown, KeyUp
+    bool repeat = false;           // KeyDown: a press that a held key repeats
+    int width = 0, height = 0;     // Resize
+    std::string text;              // Tap, Type: the text; Shot: the file
 };
 
 class StepScript {

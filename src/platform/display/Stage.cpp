@@ -270,6 +270,17 @@ void Stage::wheel(double x, double y, double deltaY) {
         dispatchEvent(event);
 }
 
+void Stage::otherClick(double x, double y, Button button) {
+    DisplayNode* found = pointerTargetAt(x, y);
+    const DisplayNodePtr target = found ? found->sharedNode() : nullptr;
+    const auto event = std::make_shared<PointerEvent>(
+        button == Button::Right ? PointerEvent::RIGHT_CLICK : PointerEvent::MIDDLE_CLICK, true, x, y, x, y);
+    if (target && target->_stage == this)
+        target->dispatchEvent(event);
+    else
+        dispatchEvent(event);
+}
+
 // ---- keyboard input ----
 
 EventDispatcher& Stage::keyTarget() {

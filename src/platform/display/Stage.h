@@ -100,6 +100,11 @@ public:
     // The wheel turned by `deltaY` notches (negative up) with the pointer at the point: a
     // bubbling "wheel" on the target, or on the stage when the point is over nothing.
     void wheel(double x, double y, double deltaY);
+    // The right or the middle button clicked with the pointer at the point: a bubbling
+    // PointerEvent::RIGHT_CLICK or MIDDLE_CLICK on the target, or on the stage when the point is
+    // over nothing.
+    enum class Button { Right, Middle };
+    void otherClick(double x, double y, Button button);
 
     // Whether the host shows a hand cursor: the pointer's target or one of its ancestors asks for one.
     bool showsHandCursor() const;

@@ -18,6 +18,9 @@ public:
     static constexpr const char* LEAVE = "leave";
     static constexpr const char* RELEASE_OUTSIDE = "releaseOutside";
     static constexpr const char* MOVE = "pointerMove";
+    // A press and release of the right or the middle button, wherever they were.
+    static constexpr const char* RIGHT_CLICK = "rightClick";
+    static constexpr const char* MIDDLE_CLICK = "middleClick";
 
     // `bubbles` defaults to what the type calls for: false for ENTER and LEAVE, true otherwise.
     PointerEvent(std::string type, double stageX, double stageY, double localX, double localY);

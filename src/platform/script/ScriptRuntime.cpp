@@ -1076,7 +1076,11 @@ bool ScriptRuntime::pushHostMember(const Value& host, std::string_view name) {
 
 void ScriptRuntime::setHostMember(const Value& host, std::string_view name, const Value& value) {
     if (host.isMap()) {
+        // A record a script assigns again (`var a = {}` in a motion that runs again) gives up the
+        // cycles it made in the one it replaces; what anything else still holds stays.
+        const Value replaced = host.asMap()->get(name);
         host.asMap()->set(name, value);
+        CycleCollector::release(replaced);
     } else if (host.isObject()) {
         host.asObject()->set(name, value);
     }
@@ -1250,8 +1254,7 @@ int ScriptRuntime::mapSet(duk_context* ctx) {
     return guarded(ctx, [&] {
         ScriptRuntime& rt = from(ctx);
         if (!duk_is_symbol(ctx, 1)) {
-            const MapPtr& map = pointerAt<Value>(ctx, 0, REF_KEY)->asMap();
-            map->set(rt.keyAt(1), rt.toValue(2));
+            rt.setHostMember(*pointerAt<Value>(ctx, 0, REF_KEY), rt.keyAt(1), rt.toValue(2));
         }
         duk_push_true(ctx);
         return 1;
@@ -1325,7 +1328,8 @@ int ScriptRuntime::arraySet(duk_context* ctx) {
             if (*index >= MAX_ARRAY_LENGTH) raise(ctx, DUK_ERR_RANGE_ERROR, "array index too large");
             Value value = rt.toValue(2);
             if (*index >= array.elements.size()) array.elements.resize(*index + 1);
-            array.elements[*index] = std::move(value);
+            const Value replaced = std::exchange(array.elements[*index], std::move(value));
+            CycleCollector::release(replaced);
         } else {
             array.members.set(key, rt.toValue(2));
         }
@@ -1481,7 +1485,10 @@ int ScriptRuntime::xmlToString(duk_context* ctx) {
 int ScriptRuntime::finalizeRefs(duk_context* ctx) {
     for (const char* key : {REF_KEY, BOUND_KEY}) {
         duk_get_prop_string(ctx, 0, key);
-        delete static_cast<Value*>(duk_get_pointer(ctx, -1));
+        const std::unique_ptr<Value> ref(static_cast<Value*>(duk_get_pointer(ctx, -1)));
+        // A script's last hold on a host value may be the last hold from outside a cycle in it
+        // (a record kept in a global that is assigned again): what nothing else holds is freed.
+        if (ref) CycleCollector::release(*ref);
         duk_pop(ctx);
     }
     duk_get_prop_string(ctx, 0, SCOPE_KEY);

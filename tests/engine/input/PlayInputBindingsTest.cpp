@@ -62,20 +62,21 @@ TEST_P(KeyBindingTest, APressGivesItsActionAndARepeatOnlyWhereItRepeats) {
     EXPECT_TRUE(commands[0].repeat) << "the screen tells a repeat from a press";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyBindingTest,
-                         ::testing::Values(KeyCase{"Enter", KeyEvent::ENTER, Action::Advance, true},
-                                           KeyCase{"PageDown", 34, Action::PageForward, true},
-                                           KeyCase{"PageUp", 33, Action::PageBack, true},
-                                           KeyCase{"Up", KeyEvent::UP, Action::LineBack, true},
-                                           KeyCase{"Down", KeyEvent::DOWN, Action::LineForward, true},
-                                           KeyCase{"Escape", KeyEvent::ESCAPE, Action::Back, false},
-                                           KeyCase{"A", 65, Action::ToggleAuto, false},
-                                           KeyCase{"Tab", 9, Action::ToggleSkip, false},
-                                           KeyCase{"Control", KeyEvent::CONTROL, Action::HoldSkip, false}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyBindingTest,
+    ::testing::Values(
+        KeyCase{"Enter", KeyEvent::ENTER, Action::Advance, true}, KeyCase{"PageDown", 34, Action::PageForward, true},
+        KeyCase{"PageUp", 33, Action::PageBack, true}, KeyCase{"Up", KeyEvent::UP, Action::LineBack, true},
+        KeyCase{"Down", KeyEvent::DOWN, Action::LineForward, true},
+        KeyCase{"Escape", KeyEvent::ESCAPE, Action::Back, false}, KeyCase{"A", 65, Action::ToggleAuto, false},
+        KeyCase{"Tab", 9, Action::ToggleSkip, false}, KeyCase{"Control", KeyEvent::CONTROL, Action::HoldSkip, false},
+        KeyCase{"Left", KeyEvent::LEFT, Action::FocusBack, true},
+        KeyCase{"Right", KeyEvent::RIGHT, Action::FocusForward, true}, KeyCase{"H", 72, Action::HideText, false},
+        KeyCase{"F6", 117, Action::QuickSave, false}, KeyCase{"F9", 120, Action::QuickLoad, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayInputBindingsTest, OtherKeysDoNothingAndOnlyControlGoingUpLetsGoOfSkip) {
-    for (const uint32_t key : {uint32_t{KeyEvent::SPACE}, uint32_t{66}, uint32_t{KeyEvent::LEFT}, uint32_t{0}})
+    for (const uint32_t key : {uint32_t{KeyEvent::SPACE}, uint32_t{66}, uint32_t{48}, uint32_t{57}, uint32_t{0}})
         input.keyDown(key);
     input.keyUp(KeyEvent::ENTER);
     input.keyUp(65);
@@ -83,6 +84,26 @@ TEST_F(PlayInputBindingsTest, OtherKeysDoNothingAndOnlyControlGoingUpLetsGoOfSki
     input.keyUp(KeyEvent::CONTROL);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].action, Action::ReleaseSkip);
+}
+
+// The number keys 1 to 8 choose the entry of their number, counted from 0; their repeats do not.
+TEST_F(PlayInputBindingsTest, NumberKeysChooseByIndexAndTheOtherButtonsAreBackAndHide) {
+    for (uint32_t key = 49; key <= 56; ++key) {
+        input.keyDown(key);
+        input.keyDown(key, true);
+    }
+    ASSERT_EQ(commands.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(commands[static_cast<size_t>(i)].action, Action::Choose);
+        EXPECT_EQ(commands[static_cast<size_t>(i)].index, i);
+    }
+    input.listenTo(*stage.stage, owner);
+    commands.clear();
+    stage.stage->otherClick(10, 10, platform::Stage::Button::Right);
+    stage.stage->otherClick(10, 10, platform::Stage::Button::Middle);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].action, Action::Back);
+    EXPECT_EQ(commands[1].action, Action::HideText);
 }
 
 TEST_F(PlayInputBindingsTest, TheWheelGivesItsWholeNotchesEachWay) {

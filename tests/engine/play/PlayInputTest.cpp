@@ -1,12 +1,14 @@
 // Keys and the wheel on the play screen, auto and skip: where they move the story, where they
 // do nothing, and that no motion runs twice.
 #include "PlayFixture.h"
+#include "platform/display/Stage.h"
 #include "platform/events/KeyEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,105 @@ TEST_F(PlayInputTest, TabTurnsSkipOnAndOffAndThePauseMenuStopsIt) {
     EXPECT_FALSE(play->skipping());
     stage->advance(500);
     EXPECT_EQ(runner()->count, 1);
+}
+
+// Choices and the pause menu's entries are taken by the number keys, or by the arrows and Enter
+// with the focused button framed; the focus starts nowhere, so Enter alone still does nothing at a
+// choice.
+TEST_F(PlayInputTest, ChoicesAndThePauseMenuAreTakenByNumberKeysOrByArrowsAndEnter) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> keys;
+        const char* chosen;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"the second by its number", {'2'}, "回家"},
+                           {"down twice, then Enter", {KeyEvent::DOWN, KeyEvent::DOWN, KeyEvent::ENTER}, "回家"},
+                           {"up wraps to the last", {KeyEvent::UP, KeyEvent::ENTER}, "回家"},
+                           {"right, then Enter", {KeyEvent::RIGHT, KeyEvent::ENTER}, "去海边"},
+                           {"a number with no choice", {'5', '1'}, "去海边"}}) {
+        SCOPED_TRACE(c.name);
+        marks.clear();
+        useStory("reading.xml");
+        PlayViewPtr play = makePlay();
+        play->start();
+        clickOnTo(3);
+        typeOut();
+        key(KeyEvent::ENTER);
+        EXPECT_EQ(runner()->count, 3) << "no focus yet";
+        for (size_t i = 0; i + 1 < c.keys.size(); ++i) key(c.keys[i]);
+        if (c.keys.size() > 1 && c.keys.back() == KeyEvent::ENTER) {
+            EXPECT_EQ(play->focusedCaption(), std::optional<std::string>(c.chosen));
+            EXPECT_TRUE(
+                play->optionsPanel->btns()[c.chosen == std::string("回家") ? 1 : 0]->getChildByName("focusFrame"))
+                << "the focused button is framed";
+        }
+        key(c.keys.back());
+        EXPECT_EQ(runner()->count, 4);
+        EXPECT_EQ(play->lastSelect().toString(), c.chosen);
+        EXPECT_FALSE(play->focusedCaption().has_value()) << "the choice is gone, and its focus";
+        stage->stage->removeChild(play);
+    }
+
+    useStory("reading.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    key(KeyEvent::ESCAPE);
+    ASSERT_TRUE(play->pauseMenuView->visible());
+    key(KeyEvent::DOWN);
+    EXPECT_EQ(play->focusedCaption(), std::optional<std::string>("继续"));
+    key(KeyEvent::ENTER);
+    EXPECT_FALSE(play->pauseMenuView->visible()) << "继续 by Enter";
+    EXPECT_EQ(runner()->count, 0) << "and nothing more";
+    key(KeyEvent::ESCAPE);
+    key('2');
+    EXPECT_FALSE(play->pauseMenuView->visible());
+    stage->advance(600);
+    EXPECT_EQ(play->saveTipLabel->alpha(), 1) << "保存 by its number";
+}
+
+// H and the middle button hide the text box and what stands over the picture; the next click,
+// key or wheel only brings them back. The right button is Esc.
+TEST_F(PlayInputTest, HAndTheMiddleButtonHideTheTextUntilTheNextInputAndTheRightButtonIsEscape) {
+    useStory("reading.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    play->setAuto(true);
+    struct Case {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> bringBack;
+    };
+    const auto middle = [this] {
+        stage->loop->runGuarded([&] { stage->stage->otherClick(640, 300, platform::Stage::Button::Middle); });
+    };
+    for (const Case& c : std::vector<Case>{{"H, then a click", [this] { key('H'); }, [this] { clickScene(); }},
+                                           {"the middle button, then a key", middle, [this] { key(KeyEvent::ENTER); }},
+                                           {"H, then the wheel", [this] { key('H'); }, [this] { wheel(1); }},
+                                           {"H, then the middle button", [this] { key('H'); }, middle}}) {
+        SCOPED_TRACE(c.name);
+        c.hide();
+        EXPECT_TRUE(play->textHidden());
+        for (const auto& node :
+             std::vector<platform::DisplayNodePtr>{play->dialogText, play->nameLable, play->pauseBtn})
+            EXPECT_FALSE(node->visible());
+        stage->advance(5000);
+        EXPECT_EQ(runner()->count, 0) << "auto waits while the text is hidden";
+        c.bringBack();
+        EXPECT_FALSE(play->textHidden());
+        EXPECT_TRUE(play->dialogText->visible());
+        EXPECT_TRUE(play->nameLable->visible());
+        EXPECT_EQ(runner()->count, 0) << "the input that brought the text back did nothing else";
+        play->setAuto(false);
+        play->setAuto(true);
+    }
+    play->setAuto(false);
+    stage->loop->runGuarded([&] { stage->stage->otherClick(640, 300, platform::Stage::Button::Right); });
+    EXPECT_TRUE(play->pauseMenuView->visible());
+    stage->loop->runGuarded([&] { stage->stage->otherClick(640, 300, platform::Stage::Button::Right); });
+    EXPECT_FALSE(play->pauseMenuView->visible()) << "and closes it, as Esc does";
 }
 
 }  // namespace

@@ -363,6 +363,44 @@ TEST_P(ScriptEngineCase, Runs) {
     }
 }
 
+// A record with a cycle that a script replaces (a motion that runs again assigns its variable
+// anew, or overwrites a list's element) is freed, not kept alive by its own cycle; one that the
+// context still holds elsewhere stays.
+TEST(ScriptEngine, ARecordWithACycleThatIsReplacedIsFreed) {
+    struct Case {
+        const char* name;
+        const char* first;   // makes the cyclic record, reachable as `watched` afterwards
+        const char* second;  // replaces it
+        bool freed;
+    };
+    const Case cases[] = {
+        {"a variable assigned again", "var a = {}; a.self = a; a.list = [a]; watched = a",
+         "var a = {}; a.self = a; watched = null", true},
+        {"an element of a list", "list = [{}]; list[0].self = list[0]; watched = list[0]",
+         "list[0] = 1; watched = null", true},
+        {"an entry of a record", "rec = {x: []}; rec.x.push(rec.x); watched = rec.x", "rec.x = 2; watched = null",
+         true},
+        {"still held by another entry", "var a = {}; a.self = a; other = a; watched = a", "var a = 1; watched = null",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MapPtr context = Map::make();
+        std::weak_ptr<void> watch;
+        {
+            ScriptEngine engine;
+            engine.evaluate(c.first, Value(context), Value());
+            {
+                const Value made = context->get("watched");
+                watch = made.isMap() ? std::weak_ptr<void>(made.asMap()) : std::weak_ptr<void>(made.asArray());
+            }
+            engine.evaluate(c.second, Value(context), Value());
+        }
+        // The evaluator is gone too, with whatever it still held of the record.
+        EXPECT_EQ(watch.expired(), c.freed);
+    }
+}
+
 // The context may be a reflected object instead of a map, and the this-object may be null.
 TEST(ScriptEngine, ObjectContextAndNullThis) {
     Fixture f;
