@@ -23,8 +23,9 @@ private:
 
 class JsonParser {
 public:
-    // How deeply arrays and objects may nest, so that hostile input cannot exhaust the stack.
-    static constexpr int MAX_DEPTH = 256;
+    // How deeply arrays and objects may nest (deeper than any value a saved game keeps), so that
+    // hostile input cannot exhaust the stack.
+    static constexpr int MAX_DEPTH = 2048;
 
     JsonParser() = delete;
 
