@@ -80,6 +80,15 @@ std::shared_ptr<platform::DisplayNode> Main::currentView() const {
     return nullptr;
 }
 
+std::shared_ptr<platform::DisplayNode> Main::arrivingView() const {
+    if (!_gameView) return nullptr;
+    const auto& children = _gameView->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (std::dynamic_pointer_cast<ui::Page>(*it) && (*it)->mouseEnabled()) return *it;
+    }
+    return currentView();
+}
+
 std::string Main::currentViewName() const {
     const std::shared_ptr<platform::DisplayNode> view = currentView();
     return view ? view->classInfo().className() : std::string();

@@ -40,6 +40,10 @@ public:
     // screen). A transition puts the new screen below the old one, so until it ends the leaving
     // screen is still the top one. Null when the boot view holds no screen.
     std::shared_ptr<platform::DisplayNode> currentView() const;
+    // The screen that is staying or arriving: during a change of screens the one that is leaving
+    // still lies on top (its input switched off) until its motion ends, and the one below it is
+    // the screen the player is going to. currentView() when no change is under way.
+    std::shared_ptr<platform::DisplayNode> arrivingView() const;
     // The class name of currentView() ("LoadingView", "HomeView", "PlayView"), or "" when none.
     std::string currentViewName() const;
 

@@ -77,4 +77,35 @@ TEST(Reload, F5InTheWindowReloadsAndIsRecorded) {
     EXPECT_NE(e2e::readText(recording).find("\nreload\n"), std::string::npos) << e2e::readText(recording);
 }
 
+// A reload while the home screen slides away applies to the screen that is arriving: the game
+// goes on, not the home screen with the story running behind it.
+TEST(Reload, DuringAChangeOfScreensAppliesToTheArrivingScreen) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    const path steps = path(HUABEN_E2E_FIXTURES) / "steps";
+    const std::vector<std::string> base = {
+        "--headless", "--assets", story.assets().string(), "--data", (dir / "data").string(), "--steps"};
+    auto run = [&](const path& file) {
+        std::vector<std::string> args = base;
+        args.push_back(file.string());
+        return e2e::runHuaben(dir, args);
+    };
+    ASSERT_EQ(run(steps / "save-and-quit.txt").status, 0);
+    struct Case {
+        const char* button;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{"开始游戏", "你好。"}, Case{"继续游戏", "海风吹过。"}}) {
+        SCOPED_TRACE(c.button);
+        const path file = e2e::writeText(dir / "steps.txt", std::string("wait 700\ntap ") + c.button +
+                                                                "\nwait 100\nreload\nwait 3000\nstate\nquit\n");
+        const e2e::RunResult played = run(file);
+        ASSERT_EQ(played.status, 0) << played.err;
+        const platform::Value& state = played.lastState();
+        EXPECT_EQ(state.get("screen").toString(), "PlayView");
+        EXPECT_EQ(state.get("dialog").toString(), c.dialog);
+        EXPECT_EQ(e2e::texts(state.get("sounds")), std::vector<std::string>{"assets/BGM/Theme.mp3"});
+    }
+}
+
 }  // namespace

@@ -123,7 +123,7 @@ public:
         _reloader.emplace();
         // The panel's reload waits for the click that asked for it to be over.
         _errorLog = AuthorTools::reportStoryFaults(
-            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->currentView()); }, 0); });
+            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->arrivingView()); }, 0); });
         if (line.watch) {
             const std::string watched = assets.assetsDirectory();
             _watcher.emplace(
@@ -407,7 +407,7 @@ private:
     // Recorded whether F5 or a watched change asked for it, so a replay reloads at the same moment.
     void reload() {
         record([&](PlayRecorder& r, double now) { r.reload(now); });
-        input([&] { _reloader->reload(_session->main()->currentView()); });
+        input([&] { _reloader->reload(_session->main()->arrivingView()); });
         _driver->requestRedraw();
     }
 

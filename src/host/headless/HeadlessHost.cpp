@@ -74,7 +74,7 @@ public:
         _reloader.emplace();
         // The panel's reload waits for the click that asked for it to be over.
         _errorLog = AuthorTools::reportStoryFaults(
-            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->currentView()); }, 0); });
+            line, [this] { _loop->setTimeout([this] { _reloader->reload(_session->main()->arrivingView()); }, 0); });
         _report.emplace(*_session->main(), _trace);
         _driver.emplace(*_loop, *_stage);
         _pointer = {line.width / 2.0, line.height / 2.0};
@@ -150,7 +150,7 @@ private:
                 }
                 break;
             case Step::Kind::State: _out << _report->line(_loop->now()) << std::endl; break;
-            case Step::Kind::Reload: input([&] { _reloader->reload(_session->main()->currentView()); }); break;
+            case Step::Kind::Reload: input([&] { _reloader->reload(_session->main()->arrivingView()); }); break;
             case Step::Kind::Quit: break;
         }
     }
