@@ -59,6 +59,11 @@ int ButtonFocus::focused() const {
     return _index;
 }
 
+ui::ButtonPtr ButtonFocus::focusedButton() const {
+    const int at = focused();
+    return at < 0 ? nullptr : _buttons[static_cast<size_t>(at)].lock();
+}
+
 bool ButtonFocus::activate() {
     const int at = focused();
     if (at < 0) return false;

@@ -33,6 +33,8 @@ public:
     void clear();
     // The focused button's index; -1 for none (or when it stopped being usable).
     int focused() const;
+    // The focused button; null for none.
+    ui::ButtonPtr focusedButton() const;
     // Clicks the focused button; false when none is focused.
     bool activate();
     // Draws the frame again to the focused button's size.

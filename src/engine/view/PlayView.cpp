@@ -20,6 +20,7 @@
 #include "platform/display/PixelData.h"
 #include "platform/display/Stage.h"
 #include "platform/media/SoundLibrary.h"
+#include "platform/render/Renderer.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
 #include "platform/system/DiagnosticTrace.h"
@@ -32,6 +33,7 @@
 #include "util/ObjectCore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -291,6 +293,7 @@ void PlayView::registerStoryDocument() {
         app::powerTrace("the asset loader holds no story document:", MAIN_XML);
         return;
     }
+    _options = StoryOptions::of(*document);
     runner()->scriptDic()->set(MAIN_XML, Value(std::move(document)));
 }
 
@@ -763,10 +766,16 @@ void PlayView::onPauseMenuView(const Value& text) {
         hidePauseMenu();
     } else if (choice == MENU_SAVE) {
         hidePauseMenu();
-        save();
+        if (_options.hasSlots())
+            openSlots(SlotScreen::Mode::SAVE);
+        else
+            save();
     } else if (choice == MENU_LOAD) {
         hidePauseMenu();
-        load();
+        if (_options.hasSlots())
+            openSlots(SlotScreen::Mode::LOAD);
+        else
+            load();
     } else if (choice == MENU_QUIT) {
         hidePauseMenu();
         gameOver();
@@ -839,12 +848,24 @@ void PlayView::perform(const PlayInput::Command& command) {
             if (backlogShown()) return;
             if (ButtonFocus* focus = focusTarget(); focus && focus->focus(command.index)) focus->activate();
             return;
+        case Action::QuickSave:
+            if (_options.hasSlots() && !_isFading && !_isLoading) saveTo(SaveSlots::QUICK);
+            return;
+        case Action::QuickLoad:
+            if (_options.hasSlots() && !_isFading && !_isLoading &&
+                SaveSlots::holdsGame(*slotRecord(SaveSlots::QUICK)->data()))
+                loadFrom(SaveSlots::QUICK);
+            return;
         case Action::HideText:
             if (!_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown()) hideText();
             return;
         case Action::Back:
             if (_isFading) return;
-            if (backlogShown())
+            if (question())
+                closeQuestion();
+            else if (slotScreen())
+                closeSlots();
+            else if (backlogShown())
                 hideBacklog();
             else if (pauseMenuView->visible())
                 onPauseMenuView(Value(MENU_CONTINUE));
@@ -882,19 +903,18 @@ void PlayView::perform(const PlayInput::Command& command) {
 }
 
 ButtonFocus* PlayView::focusTarget() {
+    if (question()) return &_confirm->focus();
+    if (slotScreen()) return &_slotScreen->focus();
     if (pauseMenuView->visible()) return &_menuFocus;
     if (choiceShown()) return &_choiceFocus;
     return nullptr;
 }
 
 std::optional<std::string> PlayView::focusedCaption() const {
-    const PlayView& self = *this;
-    for (const auto& [focus, buttons] : {std::pair{&self._menuFocus, &pauseMenuView->optionsPanel()->btns()},
-                                         std::pair{&self._choiceFocus, &optionsPanel->btns()}}) {
-        const int at = focus->focused();
-        if (at >= 0) return (*buttons)[static_cast<size_t>(at)]->text();
-    }
-    return std::nullopt;
+    ButtonFocus* focus = const_cast<PlayView*>(this)->focusTarget();
+    const ui::ButtonPtr button = focus ? focus->focusedButton() : nullptr;
+    if (!button) return std::nullopt;
+    return button->text();
 }
 
 void PlayView::hideText() {
@@ -917,7 +937,7 @@ void PlayView::showText() {
 
 void PlayView::nextFromKeys() {
     // The pause menu covers the dialogue box: a click would not reach it.
-    if (pauseMenuView->visible()) return;
+    if (pauseMenuView->visible() || slotScreen() || question()) return;
     onNext();
 }
 
@@ -952,9 +972,9 @@ void PlayView::setAuto(bool on) {
 }
 
 bool PlayView::waitsForNext() const {
-    return !_gameOver && !_isFading && !_isLoading && !_textHidden && !pauseMenuView->visible() && !backlogShown() &&
-           !choiceShown() && _model.clickNext() && TextFieldCore::getAnimation(dialogText)->isFinished() &&
-           !dissolving();
+    return !_gameOver && !_isFading && !_isLoading && !_textHidden && !pauseMenuView->visible() && !slotScreen() &&
+           !question() && !backlogShown() && !choiceShown() && _model.clickNext() &&
+           TextFieldCore::getAnimation(dialogText)->isFinished() && !dissolving();
 }
 
 bool PlayView::choiceShown() const {
@@ -1061,7 +1081,9 @@ void PlayView::keepMusicTime() {
                                                     : 0);
 }
 
-void PlayView::save() {
+void PlayView::save() { saveTo(1); }
+
+void PlayView::saveTo(int slot) {
     keepMusicTime();
 
     const std::shared_ptr<ScriptManager> story = runner();
@@ -1074,8 +1096,19 @@ void PlayView::save() {
     try {
         // The new saved game is made whole on a copy of the record, which replaces the record
         // only once it is on disk.
-        app::SingletonManager::sharedObject()->update(
-            [&](platform::Map& saved) { _model.write(saved, position(), motions.get(), storyId()); });
+        const auto fill = [&](platform::Map& saved) { _model.write(saved, position(), motions.get(), storyId()); };
+        if (!_options.hasSlots()) {
+            app::SingletonManager::sharedObject()->update(fill);
+        } else {
+            // The slot screen took the picture before it covered the play screen.
+            const std::shared_ptr<platform::PixelData> screen = _pendingPicture ? _pendingPicture : screenPicture();
+            const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::system_clock::now().time_since_epoch())
+                                                       .count());
+            slotRecord(slot)->update([&](platform::Map& next) {
+                SaveSlots::write(next, fill, now, _model.scene().talkContent(), screen.get());
+            });
+        }
     } catch (const std::exception& error) {
         platform::DiagnosticTrace::error("the game was not saved:", error.what());
         showSaveTip(SAVE_TIP_FAILED);
@@ -1103,7 +1136,23 @@ void PlayView::showSaveTip(const char* text) {
 }
 
 void PlayView::load() {
-    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
+    if (_options.hasSlots()) {
+        const std::optional<int> newest = newestSlot();
+        if (!newest) {
+            start();
+            return;
+        }
+        _loadSlot = *newest;
+    } else {
+        _loadSlot = 1;
+    }
+    loadFrom(_loadSlot);
+}
+
+void PlayView::loadFrom(int slot) {
+    _loadSlot = slot;
+    const std::shared_ptr<app::SharedObjectProxy> record = slotRecord(slot);
+    const MapPtr& saved = record->data();
     std::shared_ptr<const ScriptManager::MotionList> motions;
     try {
         motions = runner()->motionsOf(MAIN_XML);
@@ -1165,7 +1214,8 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
 
 void PlayView::loadScene() {
     const std::source_location here = std::source_location::current();
-    const MapPtr& saved = app::SingletonManager::sharedObject()->data();
+    const std::shared_ptr<app::SharedObjectProxy> record = slotRecord(_loadSlot);
+    const MapPtr& saved = record->data();
     GameModel::Restored restored = _model.read(*saved, here);
     // The saved backlog holds the line of the saved motion, which is shown again below.
     const GameModel::Replaying replaying(_model);
@@ -1177,6 +1227,113 @@ void PlayView::loadScene() {
     runner()->runScript(Value(SavedMotion::locate(*saved, *motions, at.count, at.xmlName)), Value(at.xmlName));
 
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
+}
+
+// ---- save slots ----
+
+std::shared_ptr<app::SharedObjectProxy> PlayView::slotRecord(int slot) {
+    if (slot == 1) return app::SingletonManager::sharedObject();
+    return std::make_shared<app::SharedObjectProxy>(SaveSlots::recordName(slot), app::SingletonManager::store());
+}
+
+std::vector<SaveSlots::Slot> PlayView::slots() {
+    std::vector<SaveSlots::Slot> all;
+    for (int n = 1; n <= _options.slots; ++n) all.push_back(SaveSlots::summary(n, *slotRecord(n)->data()));
+    return all;
+}
+
+std::optional<int> PlayView::newestSlot() {
+    std::vector<std::shared_ptr<app::SharedObjectProxy>> records;
+    std::vector<std::pair<int, const platform::Map*>> candidates;
+    std::vector<int> numbers;
+    for (int n = 1; n <= _options.slots; ++n) numbers.push_back(n);
+    numbers.push_back(SaveSlots::QUICK);
+    for (const int n : numbers) {
+        records.push_back(slotRecord(n));
+        candidates.emplace_back(n, records.back()->data().get());
+    }
+    return SaveSlots::mostRecent(candidates);
+}
+
+std::shared_ptr<platform::PixelData> PlayView::screenPicture() const {
+    const platform::Stage* on = stage();
+    if (!on || on->stageWidth() <= 0 || on->stageHeight() <= 0) return nullptr;
+    return platform::Renderer().drawToPixels(*on, on->stageWidth(), on->stageHeight(), 0xFF000000);
+}
+
+void PlayView::openSlots(SlotScreen::Mode mode) {
+    if (!_slotScreen) {
+        _slotScreen = ui::Component::create<SlotScreen>();
+        // Taken off and put back each time it is used, so never destroyed on the way.
+        _slotScreen->destroyOnRemove = false;
+        _slotScreen->setPercentWidth(1);
+        _slotScreen->setPercentHeight(1);
+        const std::weak_ptr<void> self = weak_from_this();
+        _slotScreen->addEventListener(
+            SlotScreen::SELECT,
+            [this](platform::Event& e) { onSlotChosen(static_cast<app::GameEvent&>(e).data().get("slot").toInt32()); },
+            self);
+        _slotScreen->addEventListener(
+            SlotScreen::CLOSE, [this](platform::Event&) { closeSlots(); }, self);
+        _confirm = ui::Component::create<ConfirmDialog>();
+        _confirm->destroyOnRemove = false;
+        _confirm->setPercentWidth(1);
+        _confirm->setPercentHeight(1);
+        _confirm->addEventListener(
+            ConfirmDialog::CONFIRM,
+            [this](platform::Event&) {
+                closeQuestion();
+                if (_afterConfirm) std::exchange(_afterConfirm, nullptr)();
+            },
+            self);
+        _confirm->addEventListener(
+            ConfirmDialog::CANCEL, [this](platform::Event&) { closeQuestion(); }, self);
+    }
+    stopSkip();
+    // The picture is taken before the slot screen covers the play screen.
+    _pendingPicture = mode == SlotScreen::Mode::SAVE ? screenPicture() : nullptr;
+    addChild(_slotScreen);
+    _slotScreen->calcSize();
+    _slotScreen->show(mode, slots(), _slotPage);
+}
+
+void PlayView::closeSlots() {
+    if (!_slotScreen || !_slotScreen->parent()) return;
+    _slotPage = _slotScreen->page();
+    removeChild(_slotScreen);
+    _pendingPicture = nullptr;
+    armAuto();
+}
+
+void PlayView::ask(const std::string& question, std::function<void()> then) {
+    _afterConfirm = std::move(then);
+    addChild(_confirm);
+    _confirm->calcSize();
+    _confirm->ask(question);
+}
+
+void PlayView::closeQuestion() {
+    if (_confirm && _confirm->parent()) removeChild(_confirm);
+}
+
+void PlayView::onSlotChosen(int slot) {
+    const bool used = SaveSlots::holdsGame(*slotRecord(slot)->data());
+    const std::string name = "存档 " + SaveSlots::label(slot);
+    if (_slotScreen->mode() == SlotScreen::Mode::SAVE) {
+        const auto saveHere = [this, slot] {
+            saveTo(slot);
+            closeSlots();
+        };
+        if (used)
+            ask("覆盖" + name + "？", saveHere);
+        else
+            saveHere();
+    } else {
+        ask("读取" + name + "？现在的进度没有保存的部分会失去。", [this, slot] {
+            closeSlots();
+            loadFrom(slot);
+        });
+    }
 }
 
 bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {

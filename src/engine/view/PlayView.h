@@ -31,17 +31,22 @@
 // warning.
 #pragma once
 
+#include "app/manager/SharedObjectProxy.h"
+#include "engine/StoryOptions.h"
 #include "engine/input/PlayInput.h"
 #include "engine/model/GameModel.h"
+#include "engine/utils/SaveSlots.h"
 #include "engine/utils/ShakeManager.h"
 #include "engine/view/BacklogView.h"
 #include "engine/view/ButtonFocus.h"
 #include "engine/view/CharacterStage.h"
+#include "engine/view/ConfirmDialog.h"
 #include "engine/view/ErrorPanel.h"
 #include "engine/view/FadeView.h"
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
 #include "engine/view/PictureDissolve.h"
+#include "engine/view/SlotScreen.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
@@ -268,6 +273,19 @@ public:
     // write fails, the record in memory and on disk keeps the previous save, the failure is
     // reported and the tip says so.
     void save();
+    // With slots: saves into slot `slot` (1 to N, or SaveSlots::QUICK) with the time, the line
+    // and a picture of the screen; without, the one saved game whatever `slot` is.
+    void saveTo(int slot);
+    // Restores slot `slot` as load() restores the saved game.
+    void loadFrom(int slot);
+    // The story's own options, from its root element.
+    const StoryOptions& options() const { return _options; }
+    // What each slot 1 to N holds.
+    std::vector<SaveSlots::Slot> slots();
+    // The slot screen, while it is open; null otherwise.
+    SlotScreenPtr slotScreen() const { return _slotScreen && _slotScreen->parent() ? _slotScreen : nullptr; }
+    // The question asked, while it is asked; null otherwise.
+    ConfirmDialogPtr question() const { return _confirm && _confirm->parent() ? _confirm : nullptr; }
     // Without a saved game, or with another game's (which stays as it is): start(). Otherwise
     // fades out and in over 1 s and rebuilds the scene at the black moment. A second load()
     // before that moment takes the place of the first.
@@ -358,6 +376,22 @@ private:
     // The focus the arrows, Enter and the number keys work now; none outside a menu or a choice.
     ButtonFocus* focusTarget();
     bool _textHidden = false;
+    StoryOptions _options;
+    SlotScreenPtr _slotScreen;
+    ConfirmDialogPtr _confirm;
+    std::function<void()> _afterConfirm;
+    std::shared_ptr<platform::PixelData> _pendingPicture;
+    int _slotPage = 0;
+    // The slot that load() and loadScene() restore.
+    int _loadSlot = 1;
+    std::shared_ptr<app::SharedObjectProxy> slotRecord(int slot);
+    std::optional<int> newestSlot();
+    std::shared_ptr<platform::PixelData> screenPicture() const;
+    void openSlots(SlotScreen::Mode mode);
+    void closeSlots();
+    void onSlotChosen(int slot);
+    void ask(const std::string& question, std::function<void()> then);
+    void closeQuestion();
     std::vector<std::pair<platform::DisplayNodePtr, bool>> _hiddenNodes;
     std::unique_ptr<PictureDissolve> _bgDissolve;
     std::unique_ptr<PictureDissolve> _picDissolve;

@@ -73,6 +73,23 @@ MapPtr StateReport::capture(double timeMs) {
         const std::optional<std::string> focused = play->focusedCaption();
         state->set("focus", focused ? Value(*focused) : Value::null());
         state->set("textHidden", play->textHidden());
+        if (play->options().hasSlots()) {
+            auto slots = platform::Array::make();
+            for (const engine::SaveSlots::Slot& slot : play->slots()) {
+                if (!slot.used) continue;
+                slots->push(Value(platform::Map::make({{"slot", slot.number},
+                                                       {"date", engine::SaveSlots::dateText(slot.savedAt)},
+                                                       {"line", slot.line}})));
+            }
+            state->set("slots", Value(slots));
+        } else {
+            state->set("slots", Value::null());
+        }
+        state->set("slotScreen",
+                   play->slotScreen()
+                       ? Value(play->slotScreen()->mode() == engine::SlotScreen::Mode::SAVE ? "save" : "load")
+                       : Value::null());
+        state->set("question", play->question() ? Value(play->question()->question()) : Value::null());
         const platform::ArrayPtr characters = Array::make();
         for (const engine::CharacterRecord::Entry& c : engine::CharacterRecord::read(*play->statusData()))
             characters->push(Value(Map::make({{"name", Value(c.name)}, {"picture", c.picture}, {"place", c.place}})));

@@ -1,0 +1,83 @@
+// A story with save slots, played as a player plays it: the slot screen from 保存 and 读取, the
+// question before saving over a slot or loading, F6 and F9, 继续游戏 continuing the newest save,
+// and the one saved game of the story before it had slots kept as slot 1.
+#include "HuabenRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using e2e::fs::path;
+using platform::Value;
+
+constexpr const char* START = "wait 700\ntap 开始游戏\nwait 1200\n";
+constexpr const char* PAUSE_MENU = "click 1200 40\nwait 100\n";
+
+e2e::RunResult play(const path& dir, const e2e::Story& story, const std::string& name, const std::string& steps) {
+    const path file = e2e::writeText(dir / (name + ".txt"), steps);
+    return e2e::runHuaben(dir, {"--headless", "--steps", file.string(), "--assets", story.assets().string(), "--data",
+                                (dir / "data").string()});
+}
+
+std::vector<int> usedSlots(const Value& state) {
+    std::vector<int> used;
+    for (const Value& slot : state.get("slots").asArray()->elements) used.push_back(slot.get("slot").toInt32());
+    return used;
+}
+
+TEST(SaveSlots, SavingAndLoadingGoThroughTheSlotScreenAndAskFirst) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "slots");
+    const e2e::RunResult run = play(
+        dir, story, "first",
+        std::string(START) + PAUSE_MENU + "tap 保存\nwait 100\nstate\ntap 1  空\nwait 100\nstate\n" +
+            // Over a used slot: asked first; 取消 keeps the old save.
+            "click 640 600\nwait 1000\n" + PAUSE_MENU + "tap 保存\nkey 40\nkey 13\nwait 100\nstate\ntap 取消\n" +
+            "key 27\nwait 100\nstate\n" +
+            // F6 to the quick slot; then loading slot 1 asks and restores its line.
+            "key 117\nwait 100\n" + PAUSE_MENU + "tap 读取\nkey 40\nkey 13\nstate\ntap 确定\nwait 1200\nstate\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 6u);
+    EXPECT_EQ(run.states[0].get("slotScreen").toString(), "save");
+    EXPECT_TRUE(usedSlots(run.states[0]).empty());
+    EXPECT_TRUE(run.states[1].get("slotScreen").isNull()) << "closed by the save";
+    ASSERT_EQ(usedSlots(run.states[1]), (std::vector<int>{1}));
+    EXPECT_EQ(run.states[1].get("slots").asArray()->at(0).get("line").toString(), "你好。");
+    EXPECT_FALSE(run.states[1].get("slots").asArray()->at(0).get("date").toString().empty());
+    EXPECT_EQ(run.states[2].get("question").toString(), "覆盖存档 1？");
+    EXPECT_EQ(run.states[2].get("focus").toString(), "取消");
+    EXPECT_TRUE(run.states[3].get("slotScreen").isNull()) << "Esc closes the slot screen";
+    EXPECT_EQ(run.states[3].get("slots").asArray()->at(0).get("line").toString(), "你好。") << "not overwritten";
+    EXPECT_NE(run.states[4].get("question").toString().find("读取存档 1"), std::string::npos);
+    EXPECT_EQ(run.states[5].get("dialog").toString(), "你好。");
+    EXPECT_EQ(run.states[5].get("count").toNumber(), 0);
+
+    // 继续游戏 in the next run continues the newest save: the quick one, on the second line.
+    const e2e::RunResult next = play(dir, story, "second", "wait 700\ntap 继续游戏\nwait 1500\nstate\nquit\n");
+    ASSERT_EQ(next.status, 0) << next.err;
+    ASSERT_EQ(next.states.size(), 1u);
+    EXPECT_EQ(next.states[0].get("count").toNumber(), 1);
+    EXPECT_EQ(next.states[0].get("dialog").toString(), "海风吹过。");
+}
+
+// The story saved once before it had slots; with slots its save is slot 1, shown and continued.
+TEST(SaveSlots, TheSaveOfAStoryWithoutSlotsIsSlotOne) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story before(dir / "before", "branch");
+    const e2e::RunResult saved =
+        play(dir, before, "before",
+             std::string(START) + "click 640 600\nwait 1000\n" + PAUSE_MENU + "tap 保存\nwait 100\nstate\nquit\n");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_TRUE(saved.states[0].get("slots").isNull()) << "one saved game";
+    const e2e::Story after(dir / "after", "slots");
+    const e2e::RunResult run = play(dir, after, "after", "wait 700\ntap 继续游戏\nwait 1500\nstate\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 1u);
+    EXPECT_EQ(usedSlots(run.states[0]), (std::vector<int>{1}));
+    EXPECT_EQ(run.states[0].get("slots").asArray()->at(0).get("line").toString(), "海风吹过。");
+    EXPECT_EQ(run.states[0].get("count").toNumber(), 1);
+}
+
+}  // namespace
