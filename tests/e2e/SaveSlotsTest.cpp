@@ -80,4 +80,33 @@ TEST(SaveSlots, TheSaveOfAStoryWithoutSlotsIsSlotOne) {
     EXPECT_EQ(run.states[0].get("count").toNumber(), 1);
 }
 
+// With autosave, leaving keeps the game without 保存: quitting the program on the second line, and
+// the choice offered, are where 继续游戏 continues; 退出 keeps it too.
+TEST(SaveSlots, AutosaveKeepsTheGameWhenThePlayerLeavesAndAtEveryChoice) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "autosave");
+    struct Case {
+        const char* name;
+        std::string steps;
+        int count;
+        bool choice;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"quit on the second line", std::string(START) + "click 640 600\nwait 1000\nquit\n", 1, false},
+             {"a choice, then the window closed",
+              std::string(START) + "click 640 600\nwait 1000\nclick 640 600\nwait 1000\nquit\n", 2, true},
+             {"退出 on the first line", std::string(START) + PAUSE_MENU + "tap 退出\nwait 1000\nquit\n", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        e2e::fs::remove_all(dir / "data");
+        const e2e::RunResult left = play(dir, story, "left", c.steps);
+        ASSERT_EQ(left.status, 0) << left.err;
+        const e2e::RunResult back = play(dir, story, "back", "wait 700\ntap 继续游戏\nwait 1500\nstate\nquit\n");
+        ASSERT_EQ(back.status, 0) << back.err;
+        ASSERT_EQ(back.states.size(), 1u);
+        EXPECT_EQ(back.states[0].get("count").toNumber(), c.count);
+        EXPECT_EQ(back.states[0].get("options").asArray()->length() > 0, c.choice);
+        EXPECT_TRUE(back.states[0].get("slots").isNull()) << "one saved game shown, as without slots";
+    }
+}
+
 }  // namespace

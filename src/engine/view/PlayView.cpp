@@ -460,6 +460,8 @@ void PlayView::showOptions(const Value& opts, bool clickNext) {
     _model.setClickNext(clickNext);
     optionsPanel->resize();
     _choiceFocus.clear();
+    // A choice offered is kept, unless it is the restore's own replay of one.
+    autosave();
 }
 
 void PlayView::fadeIn(double duration) { startFade(&FadeView::fadein, duration); }
@@ -778,6 +780,7 @@ void PlayView::onPauseMenuView(const Value& text) {
             load();
     } else if (choice == MENU_QUIT) {
         hidePauseMenu();
+        autosave();
         gameOver();
     }
 }
@@ -1097,7 +1100,7 @@ void PlayView::saveTo(int slot) {
         // The new saved game is made whole on a copy of the record, which replaces the record
         // only once it is on disk.
         const auto fill = [&](platform::Map& saved) { _model.write(saved, position(), motions.get(), storyId()); };
-        if (!_options.hasSlots()) {
+        if (slot == 1 && !_options.hasSlots()) {
             app::SingletonManager::sharedObject()->update(fill);
         } else {
             // The slot screen took the picture before it covered the play screen.
@@ -1114,7 +1117,12 @@ void PlayView::saveTo(int slot) {
         showSaveTip(SAVE_TIP_FAILED);
         return;
     }
-    showSaveTip(SAVE_TIP_SAVED);
+    if (slot != SaveSlots::AUTO) showSaveTip(SAVE_TIP_SAVED);
+}
+
+void PlayView::autosave() {
+    if (!_options.autosave || _gameOver || _isLoading || !runner() || runner()->xmlName().empty()) return;
+    saveTo(SaveSlots::AUTO);
 }
 
 void PlayView::showSaveTip(const char* text) {
@@ -1136,7 +1144,7 @@ void PlayView::showSaveTip(const char* text) {
 }
 
 void PlayView::load() {
-    if (_options.hasSlots()) {
+    if (_options.hasSlots() || _options.autosave) {
         const std::optional<int> newest = newestSlot();
         if (!newest) {
             start();
@@ -1247,7 +1255,8 @@ std::optional<int> PlayView::newestSlot() {
     std::vector<std::pair<int, const platform::Map*>> candidates;
     std::vector<int> numbers;
     for (int n = 1; n <= _options.slots; ++n) numbers.push_back(n);
-    numbers.push_back(SaveSlots::QUICK);
+    if (_options.hasSlots()) numbers.push_back(SaveSlots::QUICK);
+    if (_options.autosave) numbers.push_back(SaveSlots::AUTO);
     for (const int n : numbers) {
         records.push_back(slotRecord(n));
         candidates.emplace_back(n, records.back()->data().get());

@@ -278,6 +278,9 @@ public:
     void saveTo(int slot);
     // Restores slot `slot` as load() restores the saved game.
     void loadFrom(int slot);
+    // With autosave on: saves into the autosave slot, without a tip. Called at every choice
+    // offered and when the player leaves the game (退出, the window closed, the program stopped).
+    void autosave();
     // The story's own options, from its root element.
     const StoryOptions& options() const { return _options; }
     // What each slot 1 to N holds.

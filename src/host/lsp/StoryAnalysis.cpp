@@ -1,7 +1,6 @@
 // Sections: reading and findings; definitions and references; hover; completion; outline.
 #include "host/lsp/StoryAnalysis.h"
 
-#include "engine/StoryCommandGuide.h"
 #include "engine/StoryCommands.h"
 #include "engine/check/StoryCheck.h"
 
@@ -17,6 +16,16 @@ namespace fs = std::filesystem;
 using engine::StoryCommands;
 
 constexpr const char* JUMP = "runScript";
+// The guide's words for the jump, which is the runner's and not one of the commands.
+constexpr const char* JUMP_EFFECT =
+    "Jumps to the motion with the key (`runScript(\"key\")`), or runs motion number n (`runScript(n)`).";
+
+// The command whose asset argument `literal` is; null when it is no such argument.
+const StoryCommands::Signature* assetCommandOf(const StoryTokens::Literal& literal) {
+    const StoryCommands::Signature* command = StoryCommands::find(literal.callee);
+    if (!command || command->asset == StoryCommands::Asset::None) return nullptr;
+    return literal.argument == static_cast<int>(command->assetAt) ? command : nullptr;
+}
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
@@ -151,7 +160,12 @@ StoryAnalysis::Diagnostic StoryAnalysis::diagnosticOf(const engine::StoryFinding
         const bool aboutLiteral = finding.message.starts_with("runScript:") ||
                                   finding.message.find("is not among the story's files") != std::string::npos;
         if (aboutLiteral) {
-            if (const auto literal = StoryTokens::firstLiteralArgument(text, span.begin)) target = *literal;
+            // The finding stands on the call's name; the fix is to its literal argument.
+            const StoryTokens::Span name = StoryTokens::identifierAt(text, span.begin);
+            const StoryCommands::Signature* command =
+                StoryCommands::find(std::string(text.substr(name.begin, name.end - name.begin)));
+            if (const auto literal = StoryTokens::literalArgument(text, span.begin, command ? command->assetAt : 0))
+                target = *literal;
         }
         diagnostic.fix = Fix{"Change to " + inQuotes(*replacement), rangeOf(target), std::move(*replacement)};
     }
@@ -187,8 +201,8 @@ std::optional<StoryAnalysis::Location> StoryAnalysis::definition(Position at) co
     const auto motion = StoryTokens::motionTextAround(text, offset);
     if (!motion) return std::nullopt;
     const auto literal = StoryTokens::literalAt(text, motion->begin, offset);
-    if (!literal || literal->argument != 0) return std::nullopt;
-    if (literal->callee == JUMP) {
+    if (!literal) return std::nullopt;
+    if (literal->callee == JUMP && literal->argument == 0) {
         // A jump goes to the last motion that carries the key, as the runner's does.
         const auto& motions = _reading.motions();
         for (size_t i = motions.size(); i-- > 0;) {
@@ -198,8 +212,7 @@ std::optional<StoryAnalysis::Location> StoryAnalysis::definition(Position at) co
         }
         return std::nullopt;
     }
-    const StoryCommands::Signature* command = StoryCommands::find(literal->callee);
-    if (!command || command->asset == StoryCommands::Asset::None) return std::nullopt;
+    if (!assetCommandOf(*literal)) return std::nullopt;
     const StoryFileIndex::File* file = _files.find(literal->value);
     if (!file) return std::nullopt;
     return Location{file->path, Range{}};
@@ -218,7 +231,7 @@ std::vector<StoryAnalysis::Location> StoryAnalysis::references(Position at, bool
             if (call.name != JUMP || call.arguments.size() != 1 || !call.arguments[0] ||
                 !call.arguments[0]->isString() || call.arguments[0]->asString() != *key)
                 continue;
-            if (const auto literal = StoryTokens::firstLiteralArgument(text, offsetOf(call.line, call.column)))
+            if (const auto literal = StoryTokens::literalArgument(text, offsetOf(call.line, call.column), 0))
                 found.push_back(Location{_path, rangeOf(*literal)});
         }
     }
@@ -233,8 +246,7 @@ std::optional<std::string> StoryAnalysis::hover(Position at) const {
     const auto motion = StoryTokens::motionTextAround(text, offset);
     if (!motion) return std::nullopt;
     if (const auto literal = StoryTokens::literalAt(text, motion->begin, offset)) {
-        const StoryCommands::Signature* command = StoryCommands::find(literal->callee);
-        if (!command || command->asset == StoryCommands::Asset::None || literal->argument != 0) return std::nullopt;
+        if (!assetCommandOf(*literal)) return std::nullopt;
         const StoryFileIndex::File* file = _files.find(literal->value);
         if (!file) return std::nullopt;
         std::string text = "`" + file->key + "`: ";
@@ -251,13 +263,12 @@ std::optional<std::string> StoryAnalysis::hover(Position at) const {
     const StoryTokens::Span word = StoryTokens::identifierAt(text, offset);
     if (word.empty()) return std::nullopt;
     const std::string name(text.substr(word.begin, word.end - word.begin));
-    const engine::StoryCommandGuide::Entry* guide = engine::StoryCommandGuide::find(name);
     const StoryCommands::Signature* command = StoryCommands::find(name);
-    if (!guide && !command) return std::nullopt;
+    if (!command && name != JUMP) return std::nullopt;
     std::string hover = "```javascript\n";
     hover += command ? signatureOf(*command) : name + "(key)";
-    hover += "\n```\n";
-    if (guide) hover += "\n" + std::string(guide->effect);
+    hover += "\n```\n\n";
+    hover += command ? std::string(command->guide.effect) : JUMP_EFFECT;
     return hover;
 }
 
@@ -313,8 +324,7 @@ std::vector<StoryAnalysis::Completion> StoryAnalysis::completion(Position at) co
             labels(range, false);
             return items;
         }
-        if (literal->argument != 0) return items;
-        if (literal->callee == JUMP) {
+        if (literal->callee == JUMP && literal->argument == 0) {
             std::set<std::string> seen;
             for (size_t i = 0; i < _reading.motions().size(); ++i) {
                 const std::string& key = _reading.motions()[i].motion.key;
@@ -324,8 +334,8 @@ std::vector<StoryAnalysis::Completion> StoryAnalysis::completion(Position at) co
             }
             return items;
         }
-        const StoryCommands::Signature* command = StoryCommands::find(literal->callee);
-        if (!command || command->asset == StoryCommands::Asset::None) return items;
+        const StoryCommands::Signature* command = assetCommandOf(*literal);
+        if (!command) return items;
         const StoryFileIndex::Kind wanted =
             command->asset == StoryCommands::Asset::Sound ? StoryFileIndex::Kind::Sound : StoryFileIndex::Kind::Picture;
         for (const StoryFileIndex::File& file : _files.files()) {
@@ -342,15 +352,11 @@ std::vector<StoryAnalysis::Completion> StoryAnalysis::completion(Position at) co
     }
     const Range range = rangeOf(StoryTokens::Span{word.begin, offset});
     for (const StoryCommands::Signature& command : StoryCommands::all()) {
-        const engine::StoryCommandGuide::Entry* guide = engine::StoryCommandGuide::find(command.name);
         items.push_back(Completion{command.name, Completion::Kind::Command, signatureOf(command),
-                                   guide ? std::string(guide->effect) : std::string(), range, snippetOf(command),
-                                   true});
+                                   std::string(command.guide.effect), range, snippetOf(command), true});
     }
-    const engine::StoryCommandGuide::Entry* jump = engine::StoryCommandGuide::find(JUMP);
-    items.push_back(Completion{JUMP, Completion::Kind::Command, "runScript(key)",
-                               jump ? std::string(jump->effect) : std::string(), range, "runScript(\"${1:key}\")$0",
-                               true});
+    items.push_back(Completion{JUMP, Completion::Kind::Command, "runScript(key)", JUMP_EFFECT, range,
+                               "runScript(\"${1:key}\")$0", true});
     return items;
 }
 

@@ -1,5 +1,7 @@
 #include "host/lsp/StoryTokens.h"
 
+#include <vector>
+
 namespace host {
 
 namespace {
@@ -101,6 +103,14 @@ std::optional<StoryTokens::Span> StoryTokens::keyValue(std::string_view text, Sp
 }
 
 std::optional<StoryTokens::Literal> StoryTokens::literalAt(std::string_view text, size_t from, size_t offset) {
+    // The brackets open at each place: a call's parenthesis with the callee's name and the
+    // argument reached so far, or another bracket, whose commas are not the call's.
+    struct Open {
+        std::string callee;
+        int argument = 0;
+        bool call = false;
+    };
+    std::vector<Open> open;
     size_t at = from;
     while (at < text.size() && at < offset) {
         const char c = text[at];
@@ -116,22 +126,28 @@ std::optional<StoryTokens::Literal> StoryTokens::literalAt(std::string_view text
                 literal.contents = Span{at + 1, close};
                 literal.closed = close < text.size() && text[close] == c;
                 literal.value = unescaped(text.substr(at + 1, close - at - 1));
-                size_t before = at;
-                while (before > from && isSpace(text[before - 1])) --before;
-                if (before > from && text[before - 1] == '(') {
-                    size_t nameEnd = before - 1;
-                    while (nameEnd > from && isSpace(text[nameEnd - 1])) --nameEnd;
-                    size_t nameStart = nameEnd;
-                    while (nameStart > from && isIdentifierChar(text[nameStart - 1])) --nameStart;
-                    literal.callee = std::string(text.substr(nameStart, nameEnd - nameStart));
-                    literal.argument = literal.callee.empty() ? -1 : 0;
-                } else if (before > from && text[before - 1] == ',') {
-                    literal.argument = 1;
+                if (!open.empty() && open.back().call) {
+                    literal.callee = open.back().callee;
+                    literal.argument = open.back().argument;
                 }
                 return literal;
             }
             at = close + 1;
         } else {
+            if (c == '(') {
+                size_t nameEnd = at;
+                while (nameEnd > from && isSpace(text[nameEnd - 1])) --nameEnd;
+                size_t nameStart = nameEnd;
+                while (nameStart > from && isIdentifierChar(text[nameStart - 1])) --nameStart;
+                const std::string name(text.substr(nameStart, nameEnd - nameStart));
+                open.push_back(Open{name, 0, !name.empty()});
+            } else if (c == '[' || c == '{') {
+                open.push_back(Open{});
+            } else if ((c == ')' || c == ']' || c == '}') && !open.empty()) {
+                open.pop_back();
+            } else if (c == ',' && !open.empty()) {
+                ++open.back().argument;
+            }
             ++at;
         }
     }
@@ -146,12 +162,26 @@ StoryTokens::Span StoryTokens::identifierAt(std::string_view text, size_t offset
     return Span{begin, end};
 }
 
-std::optional<StoryTokens::Span> StoryTokens::firstLiteralArgument(std::string_view text, size_t nameOffset) {
+std::optional<StoryTokens::Span> StoryTokens::literalArgument(std::string_view text, size_t nameOffset, size_t index) {
     size_t at = nameOffset;
     while (at < text.size() && isIdentifierChar(text[at])) ++at;
     while (at < text.size() && isSpace(text[at])) ++at;
     if (at >= text.size() || text[at] != '(') return std::nullopt;
     ++at;
+    // Past the arguments before it: commas outside brackets and texts.
+    int depth = 0;
+    for (size_t passed = 0; passed < index && at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"' || c == '\'') {
+            at = literalEnd(text, at);
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (depth-- == 0) return std::nullopt;
+        } else if (c == ',' && depth == 0) {
+            ++passed;
+        }
+    }
     while (at < text.size() && isSpace(text[at])) ++at;
     if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return std::nullopt;
     const size_t close = literalEnd(text, at);

@@ -26,7 +26,7 @@ public:
         bool closed = false;
         std::string value;
         std::string callee;  // empty when the literal is not an argument of a named call
-        int argument = -1;   // 0 for the first argument; -1 when not known
+        int argument = -1;   // 0 for the first argument; -1 when not an argument of a named call
     };
 
     StoryTokens() = delete;
@@ -43,9 +43,9 @@ public:
     static std::optional<Literal> literalAt(std::string_view text, size_t from, size_t offset);
     // The identifier that `offset` touches; empty when none does.
     static Span identifierAt(std::string_view text, size_t offset);
-    // The contents of the string literal that is the first argument of the call whose name
-    // begins at `nameOffset`; none when the first argument is not a literal.
-    static std::optional<Span> firstLiteralArgument(std::string_view text, size_t nameOffset);
+    // The contents of the string literal that is argument `index` (from 0) of the call whose name
+    // begins at `nameOffset`; none when that argument is not a literal.
+    static std::optional<Span> literalArgument(std::string_view text, size_t nameOffset, size_t index);
 
     static bool isIdentifierChar(char c);
 };

@@ -6,6 +6,7 @@
 #include "app/manager/SingletonManager.h"
 #include "app/utils/AdmobManager.h"
 #include "engine/manager/Singleton.h"
+#include "engine/view/PlayView.h"
 #include "host/session/HostError.h"
 #include "platform/assets/BulkLoader.h"
 #include "platform/display/Stage.h"
@@ -127,6 +128,11 @@ ProgramSession::Program::Program(platform::EventLoop& loop, platform::Stage& sta
 ProgramSession::Program::~Program() { end(); }
 
 void ProgramSession::Program::end() noexcept {
+    // Leaving the program leaves the game: a story with autosave keeps where the player was.
+    if (main) {
+        if (const auto play = std::dynamic_pointer_cast<engine::PlayView>(main->currentView()))
+            _loop.runGuarded([&] { play->autosave(); });
+    }
     // Files not yet begun are dropped, so a window closed while loading goes at once.
     app::SingletonManager::bulkLoader()->shutdown();
     platform::SoundLibrary::instance().stopAll();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +116,24 @@ TEST(AuthoringGuide, TheCommandTableGivesEachCommandItsArgumentsAndDefaults) {
             }
         }
     }
+}
+
+// What an editor shows on hover is the table's own text: each row of the guide says what the
+// command's entry says, word for word.
+TEST(AuthoringGuide, TheCommandTableSaysWhatTheEditorShows) {
+    const std::regex row(R"(^\| `(\w+)` \| (.*) \| (.*) \|$)");
+    std::istringstream lines(guide());
+    int rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, row)) continue;
+        const engine::StoryCommands::Signature* command = engine::StoryCommands::find(match[1].str());
+        if (!command) continue;
+        ++rows;
+        EXPECT_EQ(command->guide.arguments, match[2].str()) << command->name;
+        EXPECT_EQ(command->guide.effect, match[3].str()) << command->name;
+    }
+    EXPECT_EQ(rows, static_cast<int>(engine::StoryCommands::all().size()));
 }
 
 TEST(AuthoringGuide, EveryStoryExampleChecksClean) {

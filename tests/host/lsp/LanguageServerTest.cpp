@@ -361,6 +361,10 @@ TEST_F(LanguageServerStoryTest, CompletionOfCommandsKeysFilesAndCaseLabels) {
         EXPECT_EQ(rangeText(item.get("textEdit").get("range")), "12:31-12:33");
     }
     EXPECT_TRUE(foundShake);
+    // An asset argument that is not the first: show's picture, after the character's name.
+    change(13, 24, 24, "show(\"a\", \"\");", 3);
+    EXPECT_EQ(labels(13, 35), (std::vector<std::string>{"assets/Background/Room.png", "assets/MenuBg.jpg"}));
+    EXPECT_EQ(labels(13, 30), std::vector<std::string>{});
     // Outside the motions there is nothing to complete.
     EXPECT_EQ(labels(1, 3), std::vector<std::string>{});
 }

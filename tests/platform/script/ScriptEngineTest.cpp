@@ -3,6 +3,7 @@
 // method, and registered functions that record what they receive, fail, nest or re-register.
 #include "platform/script/ScriptEngine.h"
 
+#include "platform/core/CycleCollector.h"
 #include "platform/core/Object.h"
 
 #include <gtest/gtest.h>
@@ -385,7 +386,7 @@ TEST(ScriptEngine, ARecordWithACycleThatIsReplacedIsFreed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MapPtr context = Map::make();
+        MapPtr context = Map::make();
         std::weak_ptr<void> watch;
         {
             ScriptEngine engine;
@@ -398,6 +399,8 @@ TEST(ScriptEngine, ARecordWithACycleThatIsReplacedIsFreed) {
         }
         // The evaluator is gone too, with whatever it still held of the record.
         EXPECT_EQ(watch.expired(), c.freed);
+        // The context's owner lets go of what stays, as the runner does.
+        CycleCollector::release(Value(std::move(context)));
     }
 }
 
