@@ -56,10 +56,11 @@ void ErrorPanel::initialize() {
 
 void ErrorPanel::show(const Fault& fault, bool canReload) {
     std::string place = std::filesystem::path(fault.file).filename().string();
-    if (fault.line > 0) place += ":" + std::to_string(fault.line);
-    if (fault.line > 0 && fault.column > 0) place += ":" + std::to_string(fault.column);
+    // Appended piece by piece: a ":" + number temporary trips a false -Wrestrict of GCC 12 in Release.
+    if (fault.line > 0) place.append(":").append(std::to_string(fault.line));
+    if (fault.line > 0 && fault.column > 0) place.append(":").append(std::to_string(fault.column));
     std::string text = place;
-    if (!fault.source.empty()) text += "    " + fault.source;
+    if (!fault.source.empty()) text.append("    ").append(fault.source);
     text += "\n" + fault.message;
     _body->setText(text);
     _buttons->showOptions(canReload ? platform::Array::make({GO_ON, RELOAD}) : platform::Array::make({GO_ON}));
