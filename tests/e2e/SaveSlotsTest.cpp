@@ -109,4 +109,19 @@ TEST(SaveSlots, AutosaveKeepsTheGameWhenThePlayerLeavesAndAtEveryChoice) {
     }
 }
 
+// The quick menu's buttons on the dialogue box reach the backlog, auto, skip and the slot screen.
+TEST(SaveSlots, TheQuickMenuReachesTheBacklogAutoSkipAndTheSlots) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "features");
+    const e2e::RunResult run =
+        play(dir, story, "quick",
+             std::string(START) + "tap 历史\nstate\nkey 27\ntap 自动\nstate\ntap 自动\ntap 读取\nstate\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 3u);
+    EXPECT_TRUE(run.states[0].get("backlog").isArray());
+    EXPECT_TRUE(run.states[1].get("auto").toBoolean());
+    EXPECT_EQ(run.states[2].get("slotScreen").toString(), "load");
+    EXPECT_FALSE(run.states[2].get("auto").toBoolean());
+}
+
 }  // namespace

@@ -152,6 +152,7 @@ void PlayView::createChildren() {
     buildControls();
     connectInput();
     registerStoryDocument();
+    if (_options.quickMenu) buildQuickMenu();
     registerCommands();
     // The story goes on at the same motion in the new wording; refused, the old story goes on.
     addEventListener(
@@ -924,8 +925,10 @@ void PlayView::hideText() {
     stopSkip();
     _textHidden = true;
     _hiddenNodes.clear();
-    for (const platform::DisplayNodePtr& node : std::vector<platform::DisplayNodePtr>{
-             dialogText, nameLable, pauseBtn, saveTipLabel, optionsPanel, autoMark, skipMark}) {
+    std::vector<platform::DisplayNodePtr> over = {dialogText,   nameLable, pauseBtn, saveTipLabel,
+                                                  optionsPanel, autoMark,  skipMark};
+    if (_quickMenu) over.push_back(_quickMenu);
+    for (const platform::DisplayNodePtr& node : over) {
         _hiddenNodes.emplace_back(node, node->visible());
         node->setVisible(false);
     }
@@ -967,6 +970,7 @@ void PlayView::hideBacklog() {
 
 void PlayView::setAuto(bool on) {
     _model.setAuto(on);
+    if (_quickMenu) _quickMenu->setLit(QuickMenu::AUTO, on);
     autoMark->setVisible(on);
     if (on)
         armAuto();
@@ -1025,6 +1029,7 @@ void PlayView::onAutoTimer() {
 }
 
 void PlayView::updateSkip() {
+    if (_quickMenu) _quickMenu->setLit(QuickMenu::SKIP, _model.skipping());
     skipMark->setVisible(skipping());
     if (!skipping()) {
         clearTimer(_skipTimer);
@@ -1237,6 +1242,40 @@ void PlayView::loadScene() {
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
 }
 
+// ---- the quick menu ----
+
+void PlayView::buildQuickMenu() {
+    _quickMenu = ui::Component::create<QuickMenu>();
+    std::vector<std::string> entries = {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE,
+                                        QuickMenu::LOAD};
+    _quickMenu->setEntries(entries);
+    // On the dialogue box, below the choices and the menus.
+    addChildAt(_quickMenu, getChildIndex(nameLable.get()) + 1);
+    _quickMenu->addEventListener(
+        QuickMenu::SELECT, [this](platform::Event& e) { onQuickMenu(selectedText(e).toString()); }, weak_from_this());
+}
+
+void PlayView::onQuickMenu(const std::string& entry) {
+    if (_gameOver || _isFading || _isLoading) return;
+    if (entry == QuickMenu::HISTORY) {
+        showBacklog();
+    } else if (entry == QuickMenu::AUTO) {
+        setAuto(!_model.autoOn());
+    } else if (entry == QuickMenu::SKIP) {
+        _model.toggleSkip();
+        updateSkip();
+    } else if (entry == QuickMenu::SAVE || entry == QuickMenu::LOAD) {
+        onPauseMenuView(Value(entry == QuickMenu::SAVE ? MENU_SAVE : MENU_LOAD));
+    }
+}
+
+void PlayView::placeQuickMenu() {
+    if (!_quickMenu) return;
+    _quickMenu->layoutRow();
+    _quickMenu->setX(dialogText->x() + dialogText->width() - _quickMenu->width() - 10);
+    _quickMenu->setY(dialogText->y() + dialogText->height() - _quickMenu->height() - 6);
+}
+
 // ---- save slots ----
 
 std::shared_ptr<app::SharedObjectProxy> PlayView::slotRecord(int slot) {
@@ -1407,6 +1446,7 @@ void PlayView::calcSize() {
     nameLable->setY(dialogText->y() - nameLable->height());
     charView->calcSize();
     charView->setY(dialogText->y() - charView->height());
+    placeQuickMenu();
     // The character view's height, across the whole page.
     characters->setX(0);
     characters->setWidth(width());

@@ -46,6 +46,7 @@
 #include "engine/view/OptionsPanel.h"
 #include "engine/view/PauseMenuView.h"
 #include "engine/view/PictureDissolve.h"
+#include "engine/view/QuickMenu.h"
 #include "engine/view/SlotScreen.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
@@ -287,6 +288,8 @@ public:
     std::vector<SaveSlots::Slot> slots();
     // The slot screen, while it is open; null otherwise.
     SlotScreenPtr slotScreen() const { return _slotScreen && _slotScreen->parent() ? _slotScreen : nullptr; }
+    // The quick menu; null in a story without one.
+    const QuickMenuPtr& quickMenu() const { return _quickMenu; }
     // The question asked, while it is asked; null otherwise.
     ConfirmDialogPtr question() const { return _confirm && _confirm->parent() ? _confirm : nullptr; }
     // Without a saved game, or with another game's (which stays as it is): start(). Otherwise
@@ -380,6 +383,11 @@ private:
     ButtonFocus* focusTarget();
     bool _textHidden = false;
     StoryOptions _options;
+    // Along the dialogue box's bottom edge, in a story with quickmenu="true".
+    QuickMenuPtr _quickMenu;
+    void buildQuickMenu();
+    void onQuickMenu(const std::string& entry);
+    void placeQuickMenu();
     SlotScreenPtr _slotScreen;
     ConfirmDialogPtr _confirm;
     std::function<void()> _afterConfirm;

@@ -208,7 +208,7 @@ TEST_F(StoryCheckTest, TheIdTheIconAndTheOptionsAreCheckedAtTheRootElement) {
         {R"(<data id="a" icon="Pic/icon.png">)", "(asset paths begin with \"assets/\")", true},
         {R"(<data id="a" icon="assets/Background/Classroom.jpg">)", "is not a PNG picture", true},
         {R"(<data id="a" icon="assets/Pic/Broken.png">)", "the icon \"assets/Pic/Broken.png\" cannot be shown", true},
-        {R"(<data id="a" slots="99" autosave="true" rollback="false" settings="true" quickmenu="true">)", "", false},
+        {R"(<data id="a" slots="99" autosave="true" quickmenu="false">)", "", false},
         {R"(<data id="a" slots="1">)", "slots=\"1\" is not a number of slots from 2 to 99", false},
         {R"(<data id="a" slots="100">)", "slots=\"100\" is not a number of slots", false},
         {R"(<data id="a" slots="6 ">)", "slots=\"6 \" is not a number of slots", false},
