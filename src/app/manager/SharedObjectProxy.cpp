@@ -24,6 +24,11 @@ void SharedObjectProxy::setData(const std::string& key, const platform::Value& v
 
 void SharedObjectProxy::update(const std::function<void(platform::Map& next)>& change) { _record->update(change); }
 
+void SharedObjectProxy::updateInBackground(const std::function<void(platform::Map& next)>& change,
+                                           std::function<void(const std::string& error)> done) {
+    _record->updateInBackground(change, std::move(done));
+}
+
 bool SharedObjectProxy::deleteData(const std::string& key) { return _record->remove(key); }
 
 const platform::MapPtr& SharedObjectProxy::data() const { return _record->data(); }

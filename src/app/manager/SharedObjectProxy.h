@@ -36,6 +36,10 @@ public:
     // Changes the record and writes it in one step (StoreRecord::update): when `change` throws or
     // the record cannot be encoded or written, the record in memory and on disk is as it was.
     void update(const std::function<void(platform::Map& next)>& change);
+    // The same with the write on a worker (StoreRecord::updateInBackground): `done` runs on the
+    // event loop with "" once the record is on disk, or with why it is not.
+    void updateInBackground(const std::function<void(platform::Map& next)>& change,
+                            std::function<void(const std::string& error)> done);
     // Removes the key and writes the record; whether the key was there.
     bool deleteData(const std::string& key);
 

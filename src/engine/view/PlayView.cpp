@@ -1101,28 +1101,38 @@ void PlayView::saveTo(int slot) {
     } catch (const std::runtime_error&) {
         // A document that cannot be read has no motion to describe; the number alone is saved.
     }
+    // The saved game is gathered here, whole; the disk is written on a worker, so a slow disk
+    // holds up no frame, and the tip tells the outcome when it arrives.
+    const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
+    const auto outcome = [self, slot](const std::string& error) {
+        if (!error.empty()) platform::DiagnosticTrace::error("the game was not saved:", error);
+        const std::shared_ptr<PlayView> view = self.lock();
+        if (!view) return;
+        if (!error.empty()) {
+            view->showSaveTip(SAVE_TIP_FAILED);
+        } else if (slot != SaveSlots::AUTO) {
+            view->showSaveTip(SAVE_TIP_SAVED);
+        }
+    };
     try {
-        // The new saved game is made whole on a copy of the record, which replaces the record
-        // only once it is on disk.
         const auto fill = [&](platform::Map& saved) { _model.write(saved, position(), motions.get(), storyId()); };
         if (slot == 1 && !_options.hasSlots()) {
-            app::SingletonManager::sharedObject()->update(fill);
+            app::SingletonManager::sharedObject()->updateInBackground(fill, outcome);
         } else {
             // The slot screen took the picture before it covered the play screen.
             const std::shared_ptr<platform::PixelData> screen = _pendingPicture ? _pendingPicture : screenPicture();
             const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                        std::chrono::system_clock::now().time_since_epoch())
                                                        .count());
-            slotRecord(slot)->update([&](platform::Map& next) {
-                SaveSlots::write(next, fill, now, _model.scene().talkContent(), screen.get());
-            });
+            slotRecord(slot)->updateInBackground(
+                [&](platform::Map& next) {
+                    SaveSlots::write(next, fill, now, _model.scene().talkContent(), screen.get());
+                },
+                outcome);
         }
     } catch (const std::exception& error) {
-        platform::DiagnosticTrace::error("the game was not saved:", error.what());
-        showSaveTip(SAVE_TIP_FAILED);
-        return;
+        outcome(error.what());
     }
-    if (slot != SaveSlots::AUTO) showSaveTip(SAVE_TIP_SAVED);
 }
 
 void PlayView::autosave() {

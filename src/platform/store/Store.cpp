@@ -9,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/store/StoreRecord.h"
+#include "platform/time/WorkerPool.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -206,6 +207,7 @@ std::shared_ptr<Store> Store::openDefault(Reporter reporter) {
 Store::Store(Token, std::string path, Reporter reporter) : _path(std::move(path)), _reporter(std::move(reporter)) {}
 
 Store::~Store() {
+    settleWrites();
     _statements.reset();
     if (_db) sqlite3_close(_db);
 }
@@ -414,6 +416,7 @@ std::shared_ptr<StoreRecord> Store::record(const std::string& name) {
 }
 
 void Store::close() {
+    settleWrites();
     if (!_db) return;
     std::vector<std::shared_ptr<StoreRecord>> live;
     for (auto& [name, weak] : _records) {
@@ -436,6 +439,7 @@ void Store::close() {
 }
 
 std::optional<std::vector<uint8_t>> Store::readRow(const std::string& name, std::string& damage) {
+    settleWrites();
     requireOpen();
     Use select(_statements->select);
     select.text(1, name);
@@ -481,6 +485,7 @@ private:
 }  // namespace
 
 void Store::moveRowAside(const std::string& name, const std::string& reason) {
+    settleWrites();
     requireOpen();
     requireWritable();
     auto error = [&] {
@@ -517,7 +522,13 @@ void Store::moveRowAside(const std::string& name, const std::string& reason) {
 }
 
 void Store::writeRow(const std::string& name, const std::vector<uint8_t>& bytes) {
+    settleWrites();
+    writeRowNow(name, bytes);
+}
+
+void Store::writeRowNow(const std::string& name, const std::vector<uint8_t>& bytes) {
     requireOpen();
+    if (_writeHook) _writeHook();
     requireWritable();
     auto error = [&] { return StoreError(failure("cannot write record '" + name + "'")); };
     Transaction transaction(_db, _statements->begin, _statements->commit, _statements->rollback);
@@ -530,6 +541,7 @@ void Store::writeRow(const std::string& name, const std::vector<uint8_t>& bytes)
 }
 
 void Store::deleteRow(const std::string& name) {
+    settleWrites();
     requireOpen();
     requireWritable();
     auto error = [&] { return StoreError(failure("cannot delete record '" + name + "'")); };
@@ -555,6 +567,50 @@ std::string Store::failure(const std::string& what) const {
 
 void Store::report(const std::string& line) const {
     if (_reporter) _reporter(line);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Store::queueWrite(std::string name, std::vector<uint8_t> bytes, std::function<void(const std::string&)> finished) {
+    requireOpen();
+    requireWritable();
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _queue.push_back({std::move(name), std::move(bytes), std::move(finished)});
+    if (_writing) return;
+    _writing = true;
+    if (!_writes) _writes = std::make_shared<TaskGroup>();
+    // The task holds the store, so a store dropped meanwhile closes only after its writes.
+    WorkerPool::shared().submit(_writes, [self = shared_from_this()] { self->drainWrites(); });
+}
+
+void Store::drainWrites() {
+    for (;;) {
+        QueuedWrite next;
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            if (_queue.empty()) {
+                _writing = false;
+                _queueIdle.notify_all();
+                return;
+            }
+            next = std::move(_queue.front());
+            _queue.pop_front();
+        }
+        std::string error;
+        try {
+            writeRowNow(next.name, next.bytes);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        next.finished(error);
+    }
+}
+
+void Store::settleWrites() {
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    _queueIdle.wait(lock, [this] { return !_writing; });
 }
 
 }  // namespace platform

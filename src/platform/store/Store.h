@@ -10,14 +10,20 @@
 // started; a row that does not decode to a map moves to the table `broken_records` and its record
 // starts empty. Each such event gives the reporter one line.
 //
-// A Store and its records belong to one thread.
+// A Store and its records belong to one thread. Only the writes a record hands to the background
+// (StoreRecord::updateInBackground) run elsewhere: on one worker of the shared pool at a time, in
+// the order they were asked for; every other use of the database first waits for them, so SQLite
+// is never used by two threads at once.
 #pragma once
 
 #include "platform/store/StoreError.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,6 +35,7 @@ struct sqlite3_stmt;
 namespace platform {
 
 class StoreRecord;
+class TaskGroup;
 
 class Store : public std::enable_shared_from_this<Store> {
     struct Token {};
@@ -69,6 +76,10 @@ public:
     // then the database. Later use of the store or its records throws std::logic_error.
     void close();
 
+    // For tests and benchmarks: runs on the writing thread before each row is written, e.g. to
+    // make the disk slow. Set it while no background write is queued.
+    void setWriteHook(std::function<void()> hook) { _writeHook = std::move(hook); }
+
 private:
     friend class StoreRecord;
     struct Statements;
@@ -83,6 +94,12 @@ private:
     std::optional<std::vector<uint8_t>> readRow(const std::string& name, std::string& brokenReason);
     void moveRowAside(const std::string& name, const std::string& reason);
     void writeRow(const std::string& name, const std::vector<uint8_t>& bytes);
+    void writeRowNow(const std::string& name, const std::vector<uint8_t>& bytes);
+    // Queues a write for the worker; `finished` runs on the worker with "" or why it failed.
+    void queueWrite(std::string name, std::vector<uint8_t> bytes, std::function<void(const std::string&)> finished);
+    void drainWrites();
+    // Blocks until no background write is queued or running.
+    void settleWrites();
     void deleteRow(const std::string& name);
     void forget(const std::string& name, const StoreRecord* record);
     std::string failure(const std::string& what) const;
@@ -95,6 +112,18 @@ private:
     // Why the store cannot be written; empty when it can.
     std::string _unwritable;
     std::unordered_map<std::string, std::weak_ptr<StoreRecord>> _records;
+    std::function<void()> _writeHook;
+
+    struct QueuedWrite {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::function<void(const std::string&)> finished;
+    };
+    std::mutex _queueMutex;
+    std::condition_variable _queueIdle;
+    std::deque<QueuedWrite> _queue;
+    bool _writing = false;
+    std::shared_ptr<TaskGroup> _writes;
 };
 
 }  // namespace platform

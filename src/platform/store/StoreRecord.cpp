@@ -4,6 +4,7 @@
 
 #include "platform/core/Amf3.h"
 #include "platform/store/Store.h"
+#include "platform/time/EventLoop.h"
 
 #include <stdexcept>
 
@@ -36,13 +37,54 @@ void StoreRecord::set(const std::string& key, const Value& value) {
 
 void StoreRecord::update(const std::function<void(Map& next)>& change) {
     requireOpen();
-    // The live map may be held by callers; it changes only once the new content is on disk.
-    MapPtr next = std::make_shared<Map>(*_data);
+    // The live map may be held by callers; it changes only once the new content is on disk. A
+    // background write not yet landed is part of what this change builds on.
+    MapPtr next = std::make_shared<Map>(_queued ? *_queued : *_data);
     change(*next);
     std::vector<uint8_t> bytes = encode(next);
     _store->writeRow(_name, bytes);
     *_data = std::move(*next);
     _stored = std::move(bytes);
+    _landedGeneration = ++_generation;
+    _queued.reset();
+}
+
+void StoreRecord::updateInBackground(const std::function<void(Map& next)>& change,
+                                     std::function<void(const std::string& error)> done) {
+    requireOpen();
+    MapPtr next = std::make_shared<Map>(_queued ? *_queued : *_data);
+    change(*next);
+    std::vector<uint8_t> bytes = encode(next);
+    const uint64_t generation = ++_generation;
+    EventLoop* loop = &EventLoop::current();
+    loop->beginBackgroundTask();
+    // Runs on the worker: the record and the map are handed on to the loop, so that nothing of
+    // them is released on the worker's thread.
+    auto finished = [loop, self = shared_from_this(), next, bytes, generation,
+                     done = std::move(done)](const std::string& error) mutable {
+        loop->post([self = std::move(self), next = std::move(next), bytes = std::move(bytes), generation, error,
+                    done = std::move(done)]() mutable {
+            self->landed(generation, error.empty() ? next : nullptr, std::move(bytes));
+            if (done) done(error);
+        });
+        loop->endBackgroundTask();
+    };
+    try {
+        _store->queueWrite(_name, bytes, std::move(finished));
+    } catch (...) {
+        loop->endBackgroundTask();
+        throw;
+    }
+    _queued = std::move(next);
+    _queuedGeneration = generation;
+}
+
+void StoreRecord::landed(uint64_t generation, const MapPtr& written, std::vector<uint8_t> bytes) {
+    if (generation == _queuedGeneration) _queued.reset();
+    if (_closed || !written || generation < _landedGeneration) return;
+    *_data = *written;
+    _stored = std::move(bytes);
+    _landedGeneration = generation;
 }
 
 bool StoreRecord::remove(const std::string& key) {
@@ -68,6 +110,8 @@ void StoreRecord::clear() {
     _store->deleteRow(_name);
     _data->clear();
     _stored.reset();
+    _landedGeneration = ++_generation;
+    _queued.reset();
 }
 
 void StoreRecord::close() {
@@ -94,6 +138,7 @@ std::vector<uint8_t> StoreRecord::encode(const MapPtr& data) const {
 void StoreRecord::write(std::vector<uint8_t> bytes) {
     _store->writeRow(_name, bytes);
     _stored = std::move(bytes);
+    _landedGeneration = ++_generation;
 }
 
 void StoreRecord::restore(const std::vector<std::pair<std::string, Value>>& entries) {

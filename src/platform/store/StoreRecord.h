@@ -15,7 +15,7 @@ namespace platform {
 
 class Store;
 
-class StoreRecord {
+class StoreRecord : public std::enable_shared_from_this<StoreRecord> {
     struct Token {};
 
 public:
@@ -42,6 +42,16 @@ public:
     // were.
     void update(const std::function<void(Map& next)>& change);
     bool remove(const std::string& key);  // whether the key was there
+    // update() with the write done on a worker, for a write that must not hold up the caller:
+    // `change` edits a copy of the map (the latest content handed to the background, if any) and
+    // the copy is encoded here; the write then runs on a worker, and `done` runs on the current
+    // event loop with "" once the record is on disk (the live map then takes the new content,
+    // unless a later write already gave it newer), or with why it failed (map and disk as they
+    // were). Writes of a store reach the disk in the order they were asked for; the loop counts
+    // each as background work, so waitForBackgroundWork() sees it through. Throws at once what
+    // update() throws before writing.
+    void updateInBackground(const std::function<void(Map& next)>& change,
+                            std::function<void(const std::string& error)> done);
 
     // Writes the whole record, in one transaction. Throws StoreError when the write fails (the
     // disk keeps what it had) and when a value cannot be encoded.
@@ -60,6 +70,7 @@ private:
     std::vector<uint8_t> encode(const MapPtr& data) const;
     void write(std::vector<uint8_t> bytes);
     void restore(const std::vector<std::pair<std::string, Value>>& entries);
+    void landed(uint64_t generation, const MapPtr& written, std::vector<uint8_t> bytes);
     void detach();  // the store closes: no more writes, no more use
 
     std::shared_ptr<Store> _store;
@@ -68,6 +79,12 @@ private:
     // The bytes the database holds for this record; none when it holds no row.
     std::optional<std::vector<uint8_t>> _stored;
     bool _closed = false;
+    // Counts every write; a background write that lands after a newer one leaves the map.
+    uint64_t _generation = 0;
+    uint64_t _landedGeneration = 0;
+    // The content of the latest background write not yet landed; null when none is pending.
+    MapPtr _queued;
+    uint64_t _queuedGeneration = 0;
 };
 
 }  // namespace platform
