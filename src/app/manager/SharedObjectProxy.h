@@ -43,7 +43,7 @@ public:
     // Removes the key and writes the record; whether the key was there.
     bool deleteData(const std::string& key);
 
-    // The record's live map.
+    // The record's content, a save still being written included (StoreRecord::latest()).
     const platform::MapPtr& data() const;
 
     // Writes the record now and returns FLUSHED. When the store's volume has less than

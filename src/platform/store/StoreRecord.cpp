@@ -26,6 +26,11 @@ const MapPtr& StoreRecord::data() const {
     return _data;
 }
 
+const MapPtr& StoreRecord::latest() const {
+    requireOpen();
+    return _queued ? _queued : _data;
+}
+
 Value StoreRecord::get(const std::string& key) const {
     requireOpen();
     return _data->get(key);

@@ -30,6 +30,9 @@ public:
 
     // The record's live map. Changes made through it reach the disk at the next flush() or close().
     const MapPtr& data() const;
+    // What the record holds once the background writes handed to it have landed: the content of
+    // the latest one still in flight, else data(). For reading back a save being written.
+    const MapPtr& latest() const;
 
     // The value under `key`; undefined when there is none.
     Value get(const std::string& key) const;

@@ -182,7 +182,11 @@ protected:
     }
 
     std::shared_ptr<engine::ScriptManager> runner() const { return engine::Singleton::scriptManager(); }
-    platform::MapPtr saved() const { return app::SingletonManager::sharedObject()->data(); }
+    // What is on disk: a save still being written is waited for.
+    platform::MapPtr saved() const {
+        stage->loop->waitForBackgroundWork();
+        return app::SingletonManager::sharedObject()->data();
+    }
 
     std::filesystem::path dir;
     std::unique_ptr<testsupport::StageFixture> stage;
