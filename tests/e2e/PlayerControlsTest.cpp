@@ -159,17 +159,18 @@ TEST(PlayerControls, RollbackStepsBackOverLinesAndAChoiceAndForwardAgain) {
     const std::string next = "key 13\nwait 1200\n";
     const e2e::RunResult run = play(dir, story,
                                     std::string(TO_THE_FIRST_LINE) + next + next +
-                                        "state\n"                          // 0: 三
-                                        "wheel -1\nwait 300\nstate\n"      // 1: 二
-                                        "tap 历史\nstate\nkey 27\n"       // 2: its backlog
-                                        "key 33\nwait 300\nstate\n"        // 3: 一
-                                        "key 33\nstate\n"                  // 4: nothing before 一
+                                        "state\n"                                       // 0: 三
+                                        "wheel -1\nwait 300\nstate\n"                   // 1: 二
+                                        "tap 历史\nstate\nkey 27\n"                     // 2: its backlog
+                                        "key 33\nwait 300\nstate\n"                     // 3: 一
+                                        "key 33\nstate\n"                               // 4: nothing before 一
                                         "key 34\nwait 300\nwheel 1\nwait 300\nstate\n"  // 5: 三 again
-                                        + next + "state\n"                 // 6: the choice
-                                        "tap 左\nwait 1200\nstate\n"      // 7: 左边
-                                        "wheel -1\nwait 300\nstate\n"      // 8: the choice again
-                                        "wheel 1\nkey 34\nstate\n"         // 9: still the choice
-                                        "tap 右\nwait 1200\nstate\n",     // 10: 右边
+                                        + next +
+                                        "state\n"                      // 6: the choice
+                                        "tap 左\nwait 1200\nstate\n"   // 7: 左边
+                                        "wheel -1\nwait 300\nstate\n"  // 8: the choice again
+                                        "wheel 1\nkey 34\nstate\n"     // 9: still the choice
+                                        "tap 右\nwait 1200\nstate\n",  // 10: 右边
                                     "rollback");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.states.size(), 11u);

@@ -1313,8 +1313,8 @@ void PlayView::buildQuickMenu() {
     _quickMenu = ui::Component::create<QuickMenu>();
     std::vector<std::string> entries;
     if (_options.rollback) entries.push_back(QuickMenu::BACK);
-    entries.insert(entries.end(), {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE,
-                                        QuickMenu::LOAD});
+    entries.insert(entries.end(),
+                   {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE, QuickMenu::LOAD});
     _quickMenu->setEntries(entries);
     // On the dialogue box, below the choices and the menus.
     addChildAt(_quickMenu, getChildIndex(nameLable.get()) + 1);
