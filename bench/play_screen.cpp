@@ -6,7 +6,8 @@
 //     drawn alone, the floor that a full frame is compared with; the ratios are printed at the end;
 //   - BM_FadeFrame / BM_DissolveFrame: one frame of a fade to black over the whole screen, and
 //     one of the background dissolving into another, each drawn by damage (the tween's step and
-//     the drawing of what changed); the ratio of the two is printed at the end;
+//     the drawing of what changed); the ratio of the two, and of a fade frame to the bare
+//     composite, is printed at the end;
 //   - BM_Save: save() until the record is on disk (copies, one flush with full syncs);
 //   - BM_LoadScene: loadScene() until the rebuilt scene is laid out (the saved motion run again,
 //     the music restarted, one flush of the render queue).
@@ -246,6 +247,8 @@ public:
             std::printf("full frame / bare composite: %.2f\n", full->second / bare->second);
         const auto fade = _times.find("BM_FadeFrame");
         const auto dissolve = _times.find("BM_DissolveFrame");
+        if (fade != _times.end() && bare != _times.end() && bare->second > 0)
+            std::printf("fade frame / bare composite: %.2f\n", fade->second / bare->second);
         if (fade != _times.end() && dissolve != _times.end() && fade->second > 0)
             std::printf("dissolve frame / fade frame: %.2f\n", dissolve->second / fade->second);
     }

@@ -137,7 +137,9 @@ public:
 
     // `ownTransform` false draws the node in its own space (its position, scale and rotation
     // left out), as for the root of drawToPixels and for the stage.
-    void drawNode(const DisplayNode& node, const Matrix& parent, bool ownTransform) {
+    // `inherited` is the opacity of ancestors that left their group out because this subtree
+    // draws one thing only.
+    void drawNode(const DisplayNode& node, const Matrix& parent, bool ownTransform, double inherited = 1) {
         if (!node.visible() || !(node.alpha() > 0)) return;
         if (_cull && !node.paintedBounds().intersects(*_cull)) return;
         Matrix world = ownTransform ? parent.multiply(node.localMatrix()) : parent;
@@ -156,16 +158,17 @@ public:
         const auto* container = dynamic_cast<const DisplayContainer*>(&node);
         bool hasChildren = container && container->numChildren() > 0;
         bool effects = !node.colorTransform().isIdentity() || !node.filters().empty();
-        bool overlapping = hasChildren || content.painter ||
-                           (content.graphics && GraphicsPainter::paintOperations(*content.graphics) > 1);
-        double alpha = node.alpha();
+        double alpha = node.alpha() * inherited;
+        // A subtree that draws one thing gives the same pixels with the opacity multiplied into
+        // that thing as through a group, without a group's offscreen pass.
+        bool overlapping = alpha < 1 && inherited >= 1 && paintCount(node) > 1;
 
-        if (effects || (alpha < 1 && overlapping)) {
+        if (effects || overlapping) {
             drawGrouped(node, container, world, content, alpha);
             return;
         }
         drawContent(node, content, alpha);
-        if (hasChildren) drawChildren(*container, world);
+        if (hasChildren) drawChildren(*container, world, alpha < 1 ? alpha : 1);
     }
 
 private:
@@ -190,8 +193,29 @@ private:
                                                          node.rotation(), node.x(), node.y()));
     }
 
-    void drawChildren(const DisplayContainer& container, const Matrix& world) {
-        for (const DisplayNodePtr& child : container.children()) drawNode(*child, world, true);
+    void drawChildren(const DisplayContainer& container, const Matrix& world, double inherited = 1) {
+        for (const DisplayNodePtr& child : container.children()) drawNode(*child, world, true, inherited);
+    }
+
+    // How many things the visible subtree of `node` draws, counted as far as 2; a registered
+    // painter or a colour effect counts as 2, as what they draw may overlap.
+    static int paintCount(const DisplayNode& node) {
+        if (!node.visible() || !(node.alpha() > 0)) return 0;
+        if (!node.colorTransform().isIdentity() || !node.filters().empty()) return 2;
+        if (PainterRegistry::instance().find(node)) return 2;
+        int count = 0;
+        if (dynamic_cast<const Bitmap*>(&node)) {
+            count = 1;
+        } else if (const Graphics* graphics = graphicsOf(node)) {
+            count = std::min(GraphicsPainter::paintOperations(*graphics), 2);
+        }
+        if (const auto* container = dynamic_cast<const DisplayContainer*>(&node)) {
+            for (const DisplayNodePtr& child : container->children()) {
+                if (count > 1) break;
+                count += paintCount(*child);
+            }
+        }
+        return std::min(count, 2);
     }
 
     void drawContent(const DisplayNode& node, const Content& content, double alpha) {

@@ -5,9 +5,9 @@
 // nine-slice grid when the node is scaled), bitmaps, and the content of node types that register
 // a painter (text fields). A node goes through an offscreen group only where it must: when it has
 // a colour transform or filters (applied per pixel to the group, transform first, then filters
-// in order), or when its opacity is below 1 and it draws more than one thing that could overlap
-// (children, several fills or outlines, or a registered painter). Otherwise its opacity is
-// multiplied into what it draws.
+// in order), or when its opacity is below 1 and its subtree draws more than one thing that could
+// overlap (several pictures, fills or outlines, or a registered painter). Otherwise its opacity is
+// multiplied into what it draws, down to the one picture or fill of its subtree.
 //
 // A stage is drawn by damage: before each frame the renderer measures where every visible node
 // draws now (kept in the node as its painted bounds), repaints only the rectangles that dirty

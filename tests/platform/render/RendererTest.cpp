@@ -7,6 +7,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Pixels.h"
 
 using namespace platform;
@@ -245,4 +247,86 @@ TEST(Renderer, APainterThatBreaksCairoIsReported) {
         EXPECT_STREQ(e.what(), "Renderer: cairo failed while drawing: invalid matrix (not invertible)");
     }
     EXPECT_GT(target->version(), before);
+}
+
+// A translucent subtree gives the pixels of its content drawn opaque and then laid over what is
+// beneath at the subtree's opacity, whether it draws one picture (a fade's stretched overlay,
+// drawn without a group) or several that overlap (which must still go through one).
+TEST(Renderer, TranslucentSubtreeMatchesItsOpaqueDrawingLaidOverAtItsOpacity) {
+    auto pattern = PixelData::make(10, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) pattern->setPixel(x, y, 0xFF000000u | uint32_t(x * 25) << 16 | uint32_t(y * 25));
+    auto picture = [&](double x, double y, double scale, double alpha) {
+        auto bitmap = std::make_shared<Bitmap>(pattern, true);
+        bitmap->setX(x);
+        bitmap->setY(y);
+        bitmap->setScaleX(scale);
+        bitmap->setScaleY(scale * 0.75);
+        bitmap->setAlpha(alpha);
+        return bitmap;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<DisplayContainer>()> overlay;
+    };
+    const Case cases[] = {
+        {"a stretched picture",
+         [&] {
+             auto overlay = std::make_shared<DisplayContainer>();
+             overlay->addChild(picture(0.5, 0.25, 4, 1));
+             return overlay;
+         }},
+        {"a translucent picture two containers down",
+         [&] {
+             auto inner = std::make_shared<DisplayContainer>();
+             inner->setAlpha(0.8);
+             inner->addChild(picture(3, 2, 3, 0.6));
+             auto overlay = std::make_shared<DisplayContainer>();
+             overlay->addChild(inner);
+             overlay->addChild(std::make_shared<DisplayContainer>());
+             return overlay;
+         }},
+        {"two pictures that overlap",
+         [&] {
+             auto overlay = std::make_shared<DisplayContainer>();
+             overlay->addChild(picture(0, 0, 3, 0.7));
+             overlay->addChild(picture(12, 8, 2.5, 0.7));
+             return overlay;
+         }},
+        {"a fill under a picture",
+         [&] {
+             auto overlay = std::make_shared<DisplayContainer>();
+             overlay->graphics().beginFill(0x00FF00);
+             overlay->graphics().drawRect(5, 5, 30, 20);
+             overlay->graphics().endFill();
+             overlay->addChild(picture(10, 4, 2, 1));
+             return overlay;
+         }},
+    };
+    auto beneath = [] {
+        auto pixels = PixelData::make(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                pixels->setPixel(x, y, 0xFF000000u | uint32_t(x * 6) << 8 | uint32_t(255 - y * 8));
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        for (double alpha : {0.3, 0.75}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << alpha);
+            auto overlay = c.overlay();
+            auto opaque = PixelData::make(40, 30, 0);
+            Renderer().render(*overlay, *opaque);
+
+            auto expected = beneath();
+            auto laidOver = std::make_shared<Bitmap>(opaque);
+            laidOver->setAlpha(alpha);
+            Renderer().render(*laidOver, *expected);
+
+            auto actual = beneath();
+            overlay->setAlpha(alpha);
+            Renderer().render(*overlay, *actual);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) EXPECT_PIXEL(*actual, x, y, expected->getPixel(x, y), 1);
+        }
+    }
 }
