@@ -2,6 +2,8 @@
 // menu, the player's actions, the backlog, auto and skip, saving and restoring, layout.
 #include "engine/view/PlayView.h"
 
+#include "app/application/ApplicationManager.h"
+
 #include "app/events/DataEvent.h"
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
@@ -152,6 +154,11 @@ void PlayView::createChildren() {
     buildControls();
     connectInput();
     registerStoryDocument();
+    if (_options.settings) {
+        loadSettings();
+        pauseMenuView->optionsPanel()->showOptions(
+            platform::Array::make({MENU_CONTINUE, MENU_SAVE, MENU_LOAD, MENU_SETTINGS, MENU_QUIT}));
+    }
     if (_options.quickMenu) buildQuickMenu();
     registerCommands();
     // The story goes on at the same motion in the new wording; refused, the old story goes on.
@@ -332,7 +339,8 @@ void PlayView::talk(const Value& charName, const Value& content, bool clickNext)
     if (!name.empty()) nameLable->setText(name);
     _model.setClickNext(clickNext);
     TextFieldCore::getAnimation(dialogText)
-        ->reset(platform::Map::make({{"text", content}, {"interval", Value(TALK_INTERVAL)}}));
+        ->reset(platform::Map::make({{"text", content}, {"interval", Value(typingInterval())}}));
+    if (_settings.textSpeed == GameSettings::INSTANT) TextFieldCore::getAnimation(dialogText)->finish();
     _model.recordLine(name, content.toString());
     armAuto();
 }
@@ -502,11 +510,12 @@ void PlayView::drawShakeBand() {
 }
 
 void PlayView::playMusic(const Value& url, double volume, double startTime) {
-    playNamed(url, volume, startTime, MUSIC_PASSES);
+    _storyMusicVolume = volume;
+    playNamed(url, volume * _settings.musicVolume, startTime, MUSIC_PASSES);
     _model.scene().playMusic(url);
 }
 
-void PlayView::playSound(const Value& url) { playNamed(url, 1, 0, SOUND_PASSES); }
+void PlayView::playSound(const Value& url) { playNamed(url, _settings.soundVolume, 0, SOUND_PASSES); }
 
 void PlayView::playNamed(const Value& url, double volume, double startMs, int passes) {
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
@@ -782,6 +791,9 @@ void PlayView::onPauseMenuView(const Value& text) {
             openSlots(SlotScreen::Mode::LOAD);
         else
             load();
+    } else if (choice == MENU_SETTINGS && _options.settings) {
+        hidePauseMenu();
+        openSettings();
     } else if (choice == MENU_QUIT) {
         hidePauseMenu();
         autosave();
@@ -876,6 +888,8 @@ void PlayView::perform(const PlayInput::Command& command) {
                 closeQuestion();
             else if (slotScreen())
                 closeSlots();
+            else if (settingsScreen())
+                closeSettings();
             else if (backlogShown())
                 hideBacklog();
             else if (pauseMenuView->visible())
@@ -924,6 +938,7 @@ void PlayView::perform(const PlayInput::Command& command) {
 ButtonFocus* PlayView::focusTarget() {
     if (question()) return &_confirm->focus();
     if (slotScreen()) return &_slotScreen->focus();
+    if (settingsScreen()) return &_settingsScreen->focus();
     if (pauseMenuView->visible()) return &_menuFocus;
     if (choiceShown()) return &_choiceFocus;
     return nullptr;
@@ -958,7 +973,7 @@ void PlayView::showText() {
 
 void PlayView::nextFromKeys() {
     // The pause menu covers the dialogue box: a click would not reach it.
-    if (pauseMenuView->visible() || slotScreen() || question()) return;
+    if (pauseMenuView->visible() || slotScreen() || settingsScreen() || question()) return;
     onNext();
 }
 
@@ -995,7 +1010,7 @@ void PlayView::setAuto(bool on) {
 
 bool PlayView::waitsForNext() const {
     return !_gameOver && !_isFading && !_isLoading && !_textHidden && !pauseMenuView->visible() && !slotScreen() &&
-           !question() && !backlogShown() && !choiceShown() && _model.clickNext() &&
+           !settingsScreen() && !question() && !backlogShown() && !choiceShown() && _model.clickNext() &&
            TextFieldCore::getAnimation(dialogText)->isFinished() && !dissolving();
 }
 
@@ -1017,7 +1032,7 @@ void PlayView::armAuto() {
     const double units = static_cast<double>(platform::Utf16::length(line));
     // A line still being typed is whole after its remaining characters.
     const double typing =
-        std::max(0.0, units - static_cast<double>(platform::Utf16::length(dialogText->text()))) * TALK_INTERVAL;
+        std::max(0.0, units - static_cast<double>(platform::Utf16::length(dialogText->text()))) * typingInterval();
     // A voice is heard to its end before auto moves on.
     double voiceLeft = 0;
     if (const Value playing = playingVoice(); playing.isString()) {
@@ -1029,7 +1044,7 @@ void PlayView::armAuto() {
         [self] {
             if (const std::shared_ptr<PlayView> view = self.lock()) view->onAutoTimer();
         },
-        std::max(typing + AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units, voiceLeft));
+        std::max(typing + _settings.autoWait * (AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units), voiceLeft));
 }
 
 void PlayView::onAutoTimer() {
@@ -1073,7 +1088,7 @@ void PlayView::onSkipTick() {
     // The next tick is due whatever this one's motion does, as the next click would be.
     updateSkip();
     if (_isFading || _isLoading || backlogShown()) return;
-    if (!_model.hasRead(position())) {
+    if (!_settings.skipUnread && !_model.hasRead(position())) {
         stopSkip();
         return;
     }
@@ -1315,6 +1330,7 @@ void PlayView::buildQuickMenu() {
     if (_options.rollback) entries.push_back(QuickMenu::BACK);
     entries.insert(entries.end(),
                    {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE, QuickMenu::LOAD});
+    if (_options.settings) entries.push_back(QuickMenu::SETTINGS);
     _quickMenu->setEntries(entries);
     // On the dialogue box, below the choices and the menus.
     addChildAt(_quickMenu, getChildIndex(nameLable.get()) + 1);
@@ -1335,6 +1351,8 @@ void PlayView::onQuickMenu(const std::string& entry) {
         updateSkip();
     } else if (entry == QuickMenu::SAVE || entry == QuickMenu::LOAD) {
         onPauseMenuView(Value(entry == QuickMenu::SAVE ? MENU_SAVE : MENU_LOAD));
+    } else if (entry == QuickMenu::SETTINGS) {
+        openSettings();
     }
 }
 
@@ -1343,6 +1361,65 @@ void PlayView::placeQuickMenu() {
     _quickMenu->layoutRow();
     _quickMenu->setX(dialogText->x() + dialogText->width() - _quickMenu->width() - 10);
     _quickMenu->setY(dialogText->y() + dialogText->height() - _quickMenu->height() - 6);
+}
+
+// ---- the settings ----
+
+int PlayView::typingInterval() const {
+    // 0 would read as the typewriter's own default; an instant line is finished at once instead.
+    return _settings.textSpeed == GameSettings::INSTANT ? TALK_INTERVAL : static_cast<int>(_settings.charIntervalMs());
+}
+
+void PlayView::loadSettings() {
+    _settings = GameSettings::kept();
+    _settings.applyDisplay();
+}
+
+void PlayView::openSettings() {
+    if (!_options.settings || settingsScreen()) return;
+    stopSkip();
+    if (!_settingsScreen) {
+        _settingsScreen = ui::Component::create<SettingsScreen>();
+        // Kept between openings; the page is only taken off the stage.
+        _settingsScreen->destroyOnRemove = false;
+        _settingsScreen->setPercentWidth(1);
+        _settingsScreen->setPercentHeight(1);
+        _settingsScreen->addEventListener(
+            SettingsScreen::CHANGE, [this](platform::Event&) { changeSettings(_settingsScreen->settings()); },
+            weak_from_this());
+        _settingsScreen->addEventListener(
+            SettingsScreen::CLOSE, [this](platform::Event&) { closeSettings(); }, weak_from_this());
+    }
+    addChild(_settingsScreen);
+    _settingsScreen->calcSize();
+    // F11 may have switched the display since.
+    _settings.fullScreen = app::ApplicationManager::fullScreen();
+    _settingsScreen->show(_settings);
+}
+
+void PlayView::closeSettings() {
+    if (!settingsScreen()) return;
+    removeChild(_settingsScreen);
+    armAuto();
+}
+
+void PlayView::changeSettings(const GameSettings& next) {
+    const GameSettings before = _settings;
+    _settings = next;
+    _settings.keep();
+    applySettings(before);
+}
+
+void PlayView::applySettings(const GameSettings& before) {
+    if (_settings.fullScreen != before.fullScreen) _settings.applyDisplay();
+    // The music already playing goes on where it is at the new volume.
+    const Value music = _model.scene().musicUrl();
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    if (_settings.musicVolume != before.musicVolume && music.isString() && sounds.isPlaying(music.asString())) {
+        const double at = sounds.positionMs(music.asString());
+        sounds.stop(music.asString());
+        playNamed(music, _storyMusicVolume * _settings.musicVolume, at, MUSIC_PASSES);
+    }
 }
 
 // ---- save slots ----

@@ -36,6 +36,7 @@
 #include "engine/input/PlayInput.h"
 #include "engine/model/GameModel.h"
 #include "engine/model/Rollback.h"
+#include "engine/utils/GameSettings.h"
 #include "engine/utils/SaveSlots.h"
 #include "engine/utils/ShakeManager.h"
 #include "engine/view/BacklogView.h"
@@ -48,6 +49,7 @@
 #include "engine/view/PauseMenuView.h"
 #include "engine/view/PictureDissolve.h"
 #include "engine/view/QuickMenu.h"
+#include "engine/view/SettingsScreen.h"
 #include "engine/view/SlotScreen.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
@@ -90,6 +92,7 @@ public:
     static constexpr const char* MENU_CONTINUE = "继续";
     static constexpr const char* MENU_SAVE = "保存";
     static constexpr const char* MENU_LOAD = "读取";
+    static constexpr const char* MENU_SETTINGS = "设置";
     static constexpr const char* MENU_QUIT = "退出";
     // Auto waits this long after a line is fully shown, and AUTO_PAUSE_PER_CHAR_MS more per
     // character of the line, before it moves on.
@@ -289,6 +292,14 @@ public:
     std::vector<SaveSlots::Slot> slots();
     // The slot screen, while it is open; null otherwise.
     SlotScreenPtr slotScreen() const { return _slotScreen && _slotScreen->parent() ? _slotScreen : nullptr; }
+    // The player's settings: the defaults in a story without settings="true".
+    const GameSettings& settings() const { return _settings; }
+    // The settings screen, while it is open; null otherwise.
+    SettingsScreenPtr settingsScreen() const {
+        return _settingsScreen && _settingsScreen->parent() ? _settingsScreen : nullptr;
+    }
+    // Opens the settings screen, in a story with settings="true".
+    void openSettings();
     // The quick menu; null in a story without one.
     const QuickMenuPtr& quickMenu() const { return _quickMenu; }
     // The question asked, while it is asked; null otherwise.
@@ -407,6 +418,15 @@ private:
     void buildQuickMenu();
     void onQuickMenu(const std::string& entry);
     void placeQuickMenu();
+    GameSettings _settings;
+    SettingsScreenPtr _settingsScreen;
+    double _storyMusicVolume = 1;
+    int typingInterval() const;
+    void loadSettings();
+    void closeSettings();
+    void changeSettings(const GameSettings& next);
+    // Brings to the window and the music what differs from `before`.
+    void applySettings(const GameSettings& before);
     SlotScreenPtr _slotScreen;
     ConfirmDialogPtr _confirm;
     std::function<void()> _afterConfirm;
