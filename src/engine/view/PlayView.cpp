@@ -1263,12 +1263,11 @@ void PlayView::loadScene() {
     const std::shared_ptr<app::SharedObjectProxy> record = slotRecord(_loadSlot);
     // The lines behind belong to the game left.
     _rollback.clear();
-    restore(*record->data());
+    restore(*record->data(), std::source_location::current());
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
 }
 
-void PlayView::restore(const platform::Map& saved) {
-    const std::source_location here = std::source_location::current();
+void PlayView::restore(const platform::Map& saved, std::source_location here) {
     GameModel::Restored restored = _model.read(saved, here);
     // The saved backlog holds the line of the saved motion, which is shown again below.
     const GameModel::Replaying replaying(_model);
@@ -1310,7 +1309,7 @@ bool PlayView::rollBack() {
     const MapPtr saved = _rollback.back(_rollback.rolledBack() ? nullptr : snapshot());
     stopSkip();
     clearFault();
-    restore(*saved);
+    restore(*saved, std::source_location::current());
     return true;
 }
 
@@ -1318,7 +1317,7 @@ bool PlayView::rollForward() {
     if (!canRoll() || !_rollback.canStepForward()) return false;
     const MapPtr saved = _rollback.forward();
     clearFault();
-    restore(*saved);
+    restore(*saved, std::source_location::current());
     return true;
 }
 

@@ -408,8 +408,9 @@ private:
     platform::MapPtr snapshot();
     // The motions of the document playing; none when it cannot be read.
     std::shared_ptr<const ScriptManager::MotionList> motionsPlaying() const;
-    // Reads the model back from `saved`, rebuilds its scene and runs its motion again.
-    void restore(const platform::Map& saved);
+    // Reads the model back from `saved`, rebuilds its scene and runs its motion again; what is
+    // damaged in it is reported at `here`.
+    void restore(const platform::Map& saved, std::source_location here);
     // Records the line the player moves on from, in a story with rollback on.
     void recordRollback(bool choice);
     bool canRoll() const;
