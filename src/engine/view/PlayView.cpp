@@ -1377,18 +1377,9 @@ void PlayView::loadSettings() {
 void PlayView::openSettings() {
     if (!_options.settings || settingsScreen()) return;
     stopSkip();
-    if (!_settingsScreen) {
-        _settingsScreen = ui::Component::create<SettingsScreen>();
-        // Kept between openings; the page is only taken off the stage.
-        _settingsScreen->destroyOnRemove = false;
-        _settingsScreen->setPercentWidth(1);
-        _settingsScreen->setPercentHeight(1);
-        _settingsScreen->addEventListener(
-            SettingsScreen::CHANGE, [this](platform::Event&) { changeSettings(_settingsScreen->settings()); },
-            weak_from_this());
-        _settingsScreen->addEventListener(
-            SettingsScreen::CLOSE, [this](platform::Event&) { closeSettings(); }, weak_from_this());
-    }
+    if (!_settingsScreen)
+        _settingsScreen = SettingsScreen::createFor([this] { changeSettings(_settingsScreen->settings()); },
+                                                    [this] { closeSettings(); }, weak_from_this());
     addChild(_settingsScreen);
     _settingsScreen->calcSize();
     // F11 may have switched the display since.
