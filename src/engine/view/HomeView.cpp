@@ -92,17 +92,9 @@ void HomeView::initialize() {
 
 void HomeView::onSettings() {
     if (settingsScreen()) return;
-    if (!_settingsScreen) {
-        _settingsScreen = ui::Component::create<SettingsScreen>();
-        _settingsScreen->destroyOnRemove = false;
-        _settingsScreen->setPercentWidth(1);
-        _settingsScreen->setPercentHeight(1);
-        const std::weak_ptr<void> self = weak_from_this();
-        _settingsScreen->addEventListener(
-            SettingsScreen::CHANGE, [this](platform::Event&) { changeSettings(); }, self);
-        _settingsScreen->addEventListener(
-            SettingsScreen::CLOSE, [this](platform::Event&) { removeChild(_settingsScreen); }, self);
-    }
+    if (!_settingsScreen)
+        _settingsScreen = SettingsScreen::createFor([this] { changeSettings(); },
+                                                    [this] { removeChild(_settingsScreen); }, weak_from_this());
     addChild(_settingsScreen);
     _settingsScreen->calcSize();
     _settings.fullScreen = app::ApplicationManager::fullScreen();

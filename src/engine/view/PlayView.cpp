@@ -581,6 +581,7 @@ std::string& startMotion() {
 void PlayView::setStartMotion(std::string keyOrNumber) { startMotion() = std::move(keyOrNumber); }
 
 void PlayView::start() {
+    _rollback.clear();
     if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
     const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
     if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
@@ -724,6 +725,7 @@ void PlayView::onNext() {
 }
 
 void PlayView::moveOn() {
+    recordRollback(false);
     stopVoice();
     markRead();
     clearFault();
@@ -732,6 +734,7 @@ void PlayView::moveOn() {
 
 void PlayView::onSelect(const Value& text) {
     if (_gameOver) return;
+    recordRollback(true);
     hideOptions();
     stopVoice();
     markRead();
@@ -838,12 +841,16 @@ void PlayView::perform(const PlayInput::Command& command) {
         case Action::PageForward:
             if (backlogShown())
                 backlogView->scrollBy(BACKLOG_PAGE);
+            else if (_options.rollback && _rollback.rolledBack())
+                rollForward();
             else
                 nextFromKeys();
             return;
         case Action::PageBack:
             if (backlogShown())
                 backlogView->scrollBy(-BACKLOG_PAGE);
+            else if (_options.rollback)
+                rollBack();
             else if (!command.repeat)
                 showBacklog();
             return;
@@ -902,11 +909,19 @@ void PlayView::perform(const PlayInput::Command& command) {
         case Action::WheelBack:
             if (backlogShown())
                 backlogView->scrollBy(-command.notches);
+            else if (_options.rollback)
+                for (int n = 0; n < command.notches; ++n) {
+                    if (!rollBack()) break;
+                }
             else
                 showBacklog();
             return;
         case Action::WheelForward:
-            if (!backlogShown()) {
+            if (!backlogShown() && _options.rollback && _rollback.rolledBack()) {
+                for (int n = 0; n < command.notches; ++n) {
+                    if (!rollForward()) break;
+                }
+            } else if (!backlogShown()) {
                 nextFromKeys();
             } else if (backlogView->atBottom()) {
                 hideBacklog();
@@ -1104,18 +1119,22 @@ void PlayView::keepMusicTime() {
                                                     : 0);
 }
 
+std::shared_ptr<const ScriptManager::MotionList> PlayView::motionsPlaying() const {
+    const std::shared_ptr<ScriptManager> story = runner();
+    try {
+        if (!story->xmlName().empty()) return story->motionsOf(story->xmlName());
+    } catch (const std::runtime_error&) {
+        // A document that cannot be read has no motion to describe; the number alone is saved.
+    }
+    return nullptr;
+}
+
 void PlayView::save() { saveTo(1); }
 
 void PlayView::saveTo(int slot) {
     keepMusicTime();
 
-    const std::shared_ptr<ScriptManager> story = runner();
-    std::shared_ptr<const ScriptManager::MotionList> motions;
-    try {
-        if (!story->xmlName().empty()) motions = story->motionsOf(story->xmlName());
-    } catch (const std::runtime_error&) {
-        // A document that cannot be read has no motion to describe; the number alone is saved.
-    }
+    const std::shared_ptr<const ScriptManager::MotionList> motions = motionsPlaying();
     try {
         // The new saved game is made whole on a copy of the record, which replaces the record
         // only once it is on disk.
@@ -1241,28 +1260,75 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
 }
 
 void PlayView::loadScene() {
-    const std::source_location here = std::source_location::current();
     const std::shared_ptr<app::SharedObjectProxy> record = slotRecord(_loadSlot);
-    const MapPtr& saved = record->data();
-    GameModel::Restored restored = _model.read(*saved, here);
+    // The lines behind belong to the game left.
+    _rollback.clear();
+    restore(*record->data(), std::source_location::current());
+    dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
+}
+
+void PlayView::restore(const platform::Map& saved, std::source_location here) {
+    GameModel::Restored restored = _model.read(saved, here);
     // The saved backlog holds the line of the saved motion, which is shown again below.
     const GameModel::Replaying replaying(_model);
     rebuildScene(std::move(restored.scene), here);
 
     const GameModel::Position at = GameModel::savedPosition(
-        *saved, [](const std::string& name) { return runner()->scriptDic()->get(name).isXml(); }, MAIN_XML, here);
+        saved, [](const std::string& name) { return runner()->scriptDic()->get(name).isXml(); }, MAIN_XML, here);
     const std::shared_ptr<const ScriptManager::MotionList> motions = runner()->motionsOf(at.xmlName);
-    runner()->runScript(Value(SavedMotion::locate(*saved, *motions, at.count, at.xmlName)), Value(at.xmlName));
+    runner()->runScript(Value(SavedMotion::locate(saved, *motions, at.count, at.xmlName)), Value(at.xmlName));
+}
 
-    dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
+// ---- rollback ----
+
+MapPtr PlayView::snapshot() {
+    keepMusicTime();
+    const MapPtr saved = platform::Map::make();
+    const std::shared_ptr<const ScriptManager::MotionList> motions = motionsPlaying();
+    _model.write(*saved, position(), motions.get(), storyId());
+    return saved;
+}
+
+void PlayView::recordRollback(bool choice) {
+    if (!_options.rollback || _gameOver || runner()->xmlName().empty()) return;
+    try {
+        _rollback.record(snapshot(), choice);
+    } catch (const std::exception& error) {
+        // The game goes on; only this line cannot be stepped back to.
+        platform::DiagnosticTrace::warning("the line is not kept for rollback:", error.what());
+    }
+}
+
+bool PlayView::canRoll() const {
+    return _options.rollback && !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() &&
+           !backlogShown() && !slotScreen() && !question();
+}
+
+bool PlayView::rollBack() {
+    if (!canRoll() || _rollback.stepsBack() == 0) return false;
+    const MapPtr saved = _rollback.back(_rollback.rolledBack() ? nullptr : snapshot());
+    stopSkip();
+    clearFault();
+    restore(*saved, std::source_location::current());
+    return true;
+}
+
+bool PlayView::rollForward() {
+    if (!canRoll() || !_rollback.canStepForward()) return false;
+    const MapPtr saved = _rollback.forward();
+    clearFault();
+    restore(*saved, std::source_location::current());
+    return true;
 }
 
 // ---- the quick menu ----
 
 void PlayView::buildQuickMenu() {
     _quickMenu = ui::Component::create<QuickMenu>();
-    std::vector<std::string> entries = {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE,
-                                        QuickMenu::LOAD};
+    std::vector<std::string> entries;
+    if (_options.rollback) entries.push_back(QuickMenu::BACK);
+    entries.insert(entries.end(),
+                   {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE, QuickMenu::LOAD});
     if (_options.settings) entries.push_back(QuickMenu::SETTINGS);
     _quickMenu->setEntries(entries);
     // On the dialogue box, below the choices and the menus.
@@ -1273,7 +1339,9 @@ void PlayView::buildQuickMenu() {
 
 void PlayView::onQuickMenu(const std::string& entry) {
     if (_gameOver || _isFading || _isLoading) return;
-    if (entry == QuickMenu::HISTORY) {
+    if (entry == QuickMenu::BACK) {
+        rollBack();
+    } else if (entry == QuickMenu::HISTORY) {
         showBacklog();
     } else if (entry == QuickMenu::AUTO) {
         setAuto(!_model.autoOn());
@@ -1309,18 +1377,9 @@ void PlayView::loadSettings() {
 void PlayView::openSettings() {
     if (!_options.settings || settingsScreen()) return;
     stopSkip();
-    if (!_settingsScreen) {
-        _settingsScreen = ui::Component::create<SettingsScreen>();
-        // Kept between openings; the page is only taken off the stage.
-        _settingsScreen->destroyOnRemove = false;
-        _settingsScreen->setPercentWidth(1);
-        _settingsScreen->setPercentHeight(1);
-        _settingsScreen->addEventListener(
-            SettingsScreen::CHANGE, [this](platform::Event&) { changeSettings(_settingsScreen->settings()); },
-            weak_from_this());
-        _settingsScreen->addEventListener(
-            SettingsScreen::CLOSE, [this](platform::Event&) { closeSettings(); }, weak_from_this());
-    }
+    if (!_settingsScreen)
+        _settingsScreen = SettingsScreen::createFor([this] { changeSettings(_settingsScreen->settings()); },
+                                                    [this] { closeSettings(); }, weak_from_this());
     addChild(_settingsScreen);
     _settingsScreen->calcSize();
     // F11 may have switched the display since.

@@ -35,6 +35,7 @@
 #include "engine/StoryOptions.h"
 #include "engine/input/PlayInput.h"
 #include "engine/model/GameModel.h"
+#include "engine/model/Rollback.h"
 #include "engine/utils/GameSettings.h"
 #include "engine/utils/SaveSlots.h"
 #include "engine/utils/ShakeManager.h"
@@ -312,6 +313,14 @@ public:
     // when it moved) and dispatches "load".
     void loadScene();
 
+    // With rollback on: shows the line before the one shown, restored as a saved game is, or the
+    // next one along the lines stepped back over; false when there is no such line or the play
+    // screen is busy (a fade, a restore, a menu, the backlog).
+    bool rollBack();
+    bool rollForward();
+    // How many steps back are possible from the line shown.
+    size_t rollbackSteps() const { return _rollback.stepsBack(); }
+
     // Puts the edited story `document` in place of the one playing and continues at the same
     // motion, found again as a saved game's is (MotionLocator; a move is reported): the scene is
     // rebuilt from the live record, with the music where it is, the user values and lastSelect
@@ -394,6 +403,17 @@ private:
     ButtonFocus* focusTarget();
     bool _textHidden = false;
     StoryOptions _options;
+    Rollback _rollback;
+    // The game as a save would write it now, with the music's position.
+    platform::MapPtr snapshot();
+    // The motions of the document playing; none when it cannot be read.
+    std::shared_ptr<const ScriptManager::MotionList> motionsPlaying() const;
+    // Reads the model back from `saved`, rebuilds its scene and runs its motion again; what is
+    // damaged in it is reported at `here`.
+    void restore(const platform::Map& saved, std::source_location here);
+    // Records the line the player moves on from, in a story with rollback on.
+    void recordRollback(bool choice);
+    bool canRoll() const;
     // Along the dialogue box's bottom edge, in a story with quickmenu="true".
     QuickMenuPtr _quickMenu;
     void buildQuickMenu();

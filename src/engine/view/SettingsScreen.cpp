@@ -48,6 +48,19 @@ SettingsScreen::SettingsScreen(platform::MapPtr dataSource)
       _title(ui::Component::create<ui::Label>("设置")),
       _back(ui::Component::create<ui::Button>(BACK)) {}
 
+std::shared_ptr<SettingsScreen> SettingsScreen::createFor(std::function<void()> onChange, std::function<void()> onClose,
+                                                          const std::weak_ptr<void>& owner) {
+    auto screen = ui::Component::create<SettingsScreen>();
+    screen->destroyOnRemove = false;
+    screen->setPercentWidth(1);
+    screen->setPercentHeight(1);
+    screen->addEventListener(
+        CHANGE, [onChange = std::move(onChange)](platform::Event&) { onChange(); }, owner);
+    screen->addEventListener(
+        CLOSE, [onClose = std::move(onClose)](platform::Event&) { onClose(); }, owner);
+    return screen;
+}
+
 std::string SettingsScreen::nameOf(int row) {
     switch (row) {
         case TEXT_SPEED: return "文字速度";

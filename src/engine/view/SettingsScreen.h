@@ -12,6 +12,7 @@
 #include "ui/components/Label.h"
 #include "ui/components/Page.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     enum Row { TEXT_SPEED, AUTO_SPEED, MUSIC_VOLUME, SOUND_VOLUME, DISPLAY, SKIP };
 
     explicit SettingsScreen(platform::MapPtr dataSource = nullptr);
+    // A screen over its whole parent, kept when taken off it, that calls `onChange` and `onClose`
+    // for as long as `owner` lives.
+    static std::shared_ptr<SettingsScreen> createFor(std::function<void()> onChange, std::function<void()> onClose,
+                                                     const std::weak_ptr<void>& owner);
 
     void show(const GameSettings& settings);
     const GameSettings& settings() const { return _settings; }

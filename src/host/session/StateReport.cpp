@@ -85,6 +85,8 @@ MapPtr StateReport::capture(double timeMs) {
         } else {
             state->set("slots", Value::null());
         }
+        state->set("rollback",
+                   play->options().rollback ? Value(static_cast<double>(play->rollbackSteps())) : Value::null());
         state->set("slotScreen",
                    play->slotScreen()
                        ? Value(play->slotScreen()->mode() == engine::SlotScreen::Mode::SAVE ? "save" : "load")
