@@ -166,14 +166,15 @@ TEST(PlayerControls, RollbackStepsBackOverLinesAndAChoiceAndForwardAgain) {
                                         "key 33\nstate\n"                               // 4: nothing before 一
                                         "key 34\nwait 300\nwheel 1\nwait 300\nstate\n"  // 5: 三 again
                                         + next +
-                                        "state\n"                      // 6: the choice
-                                        "tap 左\nwait 1200\nstate\n"   // 7: 左边
-                                        "wheel -1\nwait 300\nstate\n"  // 8: the choice again
-                                        "wheel 1\nkey 34\nstate\n"     // 9: still the choice
-                                        "tap 右\nwait 1200\nstate\n",  // 10: 右边
+                                        "state\n"                       // 6: the choice
+                                        "tap 左\nwait 1200\nstate\n"    // 7: 左边
+                                        "wheel -1\nwait 300\nstate\n"   // 8: the choice again
+                                        "wheel 1\nkey 34\nstate\n"      // 9: still the choice
+                                        "tap 右\nwait 1200\nstate\n"    // 10: 右边
+                                        "tap 回退\nwait 300\nstate\n",  // 11: the quick menu steps back
                                     "rollback");
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(run.states.size(), 11u);
+    ASSERT_EQ(run.states.size(), 12u);
     const auto line = [&](size_t i) { return run.states[i].get("statusData").get("talkContent").toString(); };
     const auto value = [&](size_t i, const char* key) { return run.states[i].get("userValues").get(key); };
     const auto background = [&](size_t i) { return run.states[i].get("statusData").get("bgUrl").toString(); };
@@ -221,5 +222,7 @@ TEST(PlayerControls, RollbackStepsBackOverLinesAndAChoiceAndForwardAgain) {
     EXPECT_EQ(line(10), "右边。");
     EXPECT_EQ(value(10, "way").toString(), "right");
     EXPECT_EQ(steps(10), 4);
+    EXPECT_EQ(run.states[11].get("options").asArray()->length(), 2u) << "回退 steps back to the choice";
+    EXPECT_EQ(steps(11), 3);
     EXPECT_FALSE(failed(run));
 }
