@@ -11,7 +11,7 @@
 namespace engine {
 
 const std::vector<std::string>& StoryOptions::ATTRIBUTES() {
-    static const std::vector<std::string> names = {"slots", "autosave", "quickmenu"};
+    static const std::vector<std::string> names = {"slots", "autosave", "rollback", "settings", "quickmenu"};
     return names;
 }
 
@@ -63,6 +63,8 @@ StoryOptions StoryOptions::of(const platform::XmlDocument& document) {
                                        "; the story keeps one saved game");
     }
     options.autosave = flag(root, "autosave", options.problems);
+    options.rollback = flag(root, "rollback", options.problems);
+    options.settings = flag(root, "settings", options.problems);
     options.quickMenu = flag(root, "quickmenu", options.problems);
     for (const pugi::xml_attribute& attribute : root.attributes()) {
         const std::vector<std::string>& known = ROOT_ATTRIBUTES();

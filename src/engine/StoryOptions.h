@@ -1,7 +1,8 @@
 // What a story turns on for itself with attributes of its root <data> element, beyond what every
-// story has: several save slots (slots="N", 2 to 99), an autosave (autosave="true") and a quick
+// story has: several save slots (slots="N", 2 to 99), an autosave (autosave="true"), stepping
+// back over the lines shown (rollback="true"), a settings screen (settings="true") and a quick
 // menu (quickmenu="true"). Without them a story plays as every story does: one saved game, no
-// autosave and no quick menu.
+// autosave, no rollback, fixed text speed and volumes, and no quick menu.
 //
 // A value that is not one of these is read as the attribute's absence and named in problems(),
 // which the story check reports.
@@ -26,6 +27,8 @@ struct StoryOptions {
 
     int slots = 1;  // 1: the one saved game of every story
     bool autosave = false;
+    bool rollback = false;
+    bool settings = false;
     bool quickMenu = false;
     // One sentence per attribute whose value was not usable.
     std::vector<std::string> problems;

@@ -49,6 +49,7 @@ TEST(PlayerControls, KeysAndTheWheelShowInTheState) {
     EXPECT_TRUE(run.states[0].get("backlog").isNull());
     EXPECT_FALSE(run.states[0].get("auto").toBoolean());
     EXPECT_FALSE(run.states[0].get("skip").toBoolean());
+    EXPECT_TRUE(run.states[0].get("rollback").isNull()) << "a story without rollback has none";
 
     const Value& backlog = run.states[1].get("backlog");
     ASSERT_TRUE(backlog.isArray());
@@ -146,3 +147,82 @@ TEST(PlayerControls, ALongChoiceStaysWithinItsButtonOnAPortraitStage) {
 }
 
 }  // namespace
+
+// A story with rollback on: the wheel and the page keys step back over lines and a choice and
+// forward again, each line shown as it was, and a choice made again takes the other way.
+TEST(PlayerControls, RollbackStepsBackOverLinesAndAChoiceAndForwardAgain) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "rollback");
+    const path shipped = path(HUABEN_SOURCE_DIR) / "assets";
+    story.addFile(shipped / "Face" / "LinXia_Calm.png", "Face/Calm.png");
+    story.addFile(shipped / "Background" / "Seaside.jpg", "Background/Sea.jpg");
+    const std::string next = "key 13\nwait 1200\n";
+    const e2e::RunResult run = play(dir, story,
+                                    std::string(TO_THE_FIRST_LINE) + next + next +
+                                        "state\n"                                       // 0: 三
+                                        "wheel -1\nwait 300\nstate\n"                   // 1: 二
+                                        "tap 历史\nstate\nkey 27\n"                     // 2: its backlog
+                                        "key 33\nwait 300\nstate\n"                     // 3: 一
+                                        "key 33\nstate\n"                               // 4: nothing before 一
+                                        "key 34\nwait 300\nwheel 1\nwait 300\nstate\n"  // 5: 三 again
+                                        + next +
+                                        "state\n"                       // 6: the choice
+                                        "tap 左\nwait 1200\nstate\n"    // 7: 左边
+                                        "wheel -1\nwait 300\nstate\n"   // 8: the choice again
+                                        "wheel 1\nkey 34\nstate\n"      // 9: still the choice
+                                        "tap 右\nwait 1200\nstate\n"    // 10: 右边
+                                        "tap 回退\nwait 300\nstate\n",  // 11: the quick menu steps back
+                                    "rollback");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 12u);
+    const auto line = [&](size_t i) { return run.states[i].get("statusData").get("talkContent").toString(); };
+    const auto value = [&](size_t i, const char* key) { return run.states[i].get("userValues").get(key); };
+    const auto background = [&](size_t i) { return run.states[i].get("statusData").get("bgUrl").toString(); };
+    const auto characters = [&](size_t i) { return run.states[i].get("characters").asArray()->length(); };
+    const auto steps = [&](size_t i) { return run.states[i].get("rollback").toInt32(); };
+    const auto musicTime = [&](size_t i) { return run.states[i].get("statusData").get("musicTime").asNumber(); };
+
+    EXPECT_EQ(line(0), "三。");
+    EXPECT_EQ(background(0), "assets/Background/Sea.jpg");
+    EXPECT_EQ(steps(0), 2);
+
+    EXPECT_EQ(line(1), "二。");
+    EXPECT_EQ(background(1), "assets/Background/Room.png");
+    EXPECT_EQ(value(1, "n").toInt32(), 2);
+    EXPECT_EQ(characters(1), 1u);
+    EXPECT_EQ(steps(1), 1);
+    const Value& backlog = run.states[2].get("backlog");
+    ASSERT_TRUE(backlog.isArray()) << "the quick menu opens the backlog";
+    ASSERT_EQ(backlog.asArray()->length(), 2u) << "the backlog as it was at 二";
+    EXPECT_EQ(backlog.asArray()->at(1).get("text").toString(), "二。");
+
+    EXPECT_EQ(line(3), "一。");
+    EXPECT_EQ(value(3, "n").toInt32(), 1);
+    EXPECT_EQ(characters(3), 0u);
+    EXPECT_EQ(steps(3), 0);
+    EXPECT_LT(musicTime(3), musicTime(1)) << "the music goes back to where it was at 一";
+    EXPECT_EQ(run.states[3].get("sounds").asArray()->length(), 1u);
+    EXPECT_EQ(line(4), "一。");
+
+    EXPECT_EQ(line(5), "三。");
+    EXPECT_EQ(background(5), "assets/Background/Sea.jpg");
+    EXPECT_EQ(value(5, "n").toInt32(), 3);
+    EXPECT_EQ(steps(5), 2);
+
+    EXPECT_EQ(run.states[6].get("options").asArray()->length(), 2u);
+    EXPECT_EQ(line(7), "左边。");
+    EXPECT_EQ(value(7, "way").toString(), "left");
+    EXPECT_EQ(steps(7), 4);
+
+    ASSERT_EQ(run.states[8].get("options").asArray()->length(), 2u) << "the choice is offered again";
+    EXPECT_TRUE(value(8, "way").isNullish());
+    EXPECT_EQ(steps(8), 3);
+    EXPECT_EQ(run.states[9].get("options").asArray()->length(), 2u) << "rolling forward stops at the choice";
+
+    EXPECT_EQ(line(10), "右边。");
+    EXPECT_EQ(value(10, "way").toString(), "right");
+    EXPECT_EQ(steps(10), 4);
+    EXPECT_EQ(run.states[11].get("options").asArray()->length(), 2u) << "回退 steps back to the choice";
+    EXPECT_EQ(steps(11), 3);
+    EXPECT_FALSE(failed(run));
+}

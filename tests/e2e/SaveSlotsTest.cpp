@@ -41,6 +41,7 @@ TEST(SaveSlots, SavingAndLoadingGoThroughTheSlotScreenAndAskFirst) {
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.states.size(), 6u);
     EXPECT_EQ(run.states[0].get("slotScreen").toString(), "save");
+    EXPECT_TRUE(run.states[0].get("settings").isNull()) << "a story without settings has none";
     EXPECT_TRUE(usedSlots(run.states[0]).empty());
     EXPECT_TRUE(run.states[1].get("slotScreen").isNull()) << "closed by the save";
     ASSERT_EQ(usedSlots(run.states[1]), (std::vector<int>{1}));
@@ -122,6 +123,48 @@ TEST(SaveSlots, TheQuickMenuReachesTheBacklogAutoSkipAndTheSlots) {
     EXPECT_TRUE(run.states[1].get("auto").toBoolean());
     EXPECT_EQ(run.states[2].get("slotScreen").toString(), "load");
     EXPECT_FALSE(run.states[2].get("auto").toBoolean());
+}
+
+// The settings screen from the quick menu and from the pause menu: each step is kept at once, the
+// next line types at the chosen speed, the music goes on at its new volume, and the next run starts
+// with the same settings, where skip then passes lines never read.
+TEST(SaveSlots, SettingsApplyAtOnceAndComeBackAtTheNextStart) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "features");
+    // On the 1280×720 headless screen: ">" of the text speed, "<" of the music, ">" of skip.
+    const std::string faster = "click 1058 148\n", quieter = "click 615 313\n", skipAll = "click 1058 562\n";
+    const e2e::RunResult run =
+        play(dir, story, "set",
+             std::string(START) + "tap 设置\nstate\n" + faster + faster + faster + faster + faster + faster + faster +
+                 quieter + quieter + quieter + skipAll + "state\nkey 27\nstate\nclick 640 600\nstate\n" + PAUSE_MENU +
+                 "key 40\nkey 40\nkey 40\nkey 40\nstate\nkey 13\nstate\ntap 返回\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 6u);
+    EXPECT_TRUE(run.states[0].get("settingsScreen").toBoolean());
+    EXPECT_EQ(run.states[0].get("settings").get("textSpeed").toNumber(), 20);
+    const Value changed = run.states[1].get("settings");
+    EXPECT_EQ(changed.get("textSpeed").toNumber(), 0) << "past the fastest speed: instant, and no further";
+    EXPECT_DOUBLE_EQ(changed.get("musicVolume").toNumber(), 0.7);
+    EXPECT_TRUE(changed.get("skipUnread").toBoolean());
+    EXPECT_EQ(run.states[1].get("sounds").asArray()->length(), 1u) << "the music goes on at its new volume";
+    EXPECT_FALSE(run.states[2].get("settingsScreen").toBoolean()) << "Esc closes the screen";
+    EXPECT_EQ(run.states[3].get("dialog").toString(), "海风吹过。") << "an instant line is whole at once";
+    EXPECT_EQ(run.states[4].get("focus").toString(), "设置");
+    EXPECT_TRUE(run.states[5].get("settingsScreen").toBoolean()) << "设置 of the pause menu";
+    EXPECT_FALSE(run.states[5].get("pauseMenu").toBoolean());
+
+    // The home screen's 设置 shows and changes the same settings.
+    const e2e::RunResult next =
+        play(dir, story, "again",
+             "wait 700\ntap 设置\n" + quieter + "tap 返回\n" + START + "state\ntap 快进\nwait 1000\nstate\nquit\n");
+    ASSERT_EQ(next.status, 0) << next.err;
+    ASSERT_EQ(next.states.size(), 2u);
+    const Value restored = next.states[0].get("settings");
+    EXPECT_EQ(restored.get("textSpeed").toNumber(), 0);
+    EXPECT_DOUBLE_EQ(restored.get("musicVolume").toNumber(), 0.6);
+    EXPECT_TRUE(restored.get("skipUnread").toBoolean());
+    EXPECT_EQ(next.states[0].get("dialog").toString(), "你好。");
+    EXPECT_GT(next.states[1].get("options").asArray()->length(), 0u) << "skip passed the unread line to the choice";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/view/HomeView.h"
 
+#include "app/application/ApplicationManager.h"
 #include "app/manager/SingletonManager.h"
+#include "engine/StoryOptions.h"
 #include "engine/StoryReloader.h"
 #include "engine/view/PlayView.h"
 #include "platform/events/PointerEvent.h"
@@ -42,10 +44,22 @@ void HomeView::createChildren() {
     loadBtn->setPercentHeight(0.08);
     addChild(loadBtn);
 
+    const platform::XmlDocumentPtr document = app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML);
+    if (document && StoryOptions::of(*document).settings) {
+        _settings = GameSettings::kept();
+        _settings.applyDisplay();
+        settingsBtn = ui::Component::create<ui::Button>(SETTINGS_CAPTION);
+        settingsBtn->setCenterX(0);
+        settingsBtn->setPercentCenterY(0.2);
+        settingsBtn->setPercentWidth(0.2);
+        settingsBtn->setPercentHeight(0.08);
+        addChild(settingsBtn);
+    }
+
     auto background =
         ui::Component::create<ui::DisplayResizer>(app::SingletonManager::bulkLoader()->getBitmap(MENU_BG));
     setBgSkin(background);
-    platform::SoundLibrary::instance().play(MENU_BGM, 1, 0, 0);
+    platform::SoundLibrary::instance().play(MENU_BGM, _settings.musicVolume, 0, 0);
     // Covers the whole screen, keeping the picture's proportions; what does not fit lies beyond
     // the edges.
     background->setContentScaleMode("fullFill");
@@ -71,6 +85,33 @@ void HomeView::initialize() {
         StoryReloader::STORY_RELOADED, [this](platform::Event&) { onStoryReloaded(); }, self);
     loadBtn->addEventListener(
         platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
+    if (settingsBtn)
+        settingsBtn->addEventListener(
+            platform::PointerEvent::CLICK, [this](platform::Event&) { onSettings(); }, self);
+}
+
+void HomeView::onSettings() {
+    if (settingsScreen()) return;
+    if (!_settingsScreen)
+        _settingsScreen = SettingsScreen::createFor([this] { changeSettings(); },
+                                                    [this] { removeChild(_settingsScreen); }, weak_from_this());
+    addChild(_settingsScreen);
+    _settingsScreen->calcSize();
+    _settings.fullScreen = app::ApplicationManager::fullScreen();
+    _settingsScreen->show(_settings);
+}
+
+void HomeView::changeSettings() {
+    const GameSettings before = _settings;
+    _settings = _settingsScreen->settings();
+    _settings.keep();
+    if (_settings.fullScreen != before.fullScreen) _settings.applyDisplay();
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    if (_settings.musicVolume != before.musicVolume && sounds.isPlaying(MENU_BGM)) {
+        const double at = sounds.positionMs(MENU_BGM);
+        sounds.stop(MENU_BGM);
+        sounds.play(MENU_BGM, _settings.musicVolume, at, 0);
+    }
 }
 
 namespace {

@@ -8,6 +8,8 @@
 // restores the game on it and slides it in over this screen, which then goes.
 #pragma once
 
+#include "engine/utils/GameSettings.h"
+#include "engine/view/SettingsScreen.h"
 #include "platform/core/Value.h"
 #include "ui/components/Button.h"
 #include "ui/components/Page.h"
@@ -22,6 +24,7 @@ public:
     static constexpr const char* MENU_BGM = "assets/MenuBgm.mp3";
     static constexpr const char* START_CAPTION = "开始游戏";
     static constexpr const char* LOAD_CAPTION = "继续游戏";
+    static constexpr const char* SETTINGS_CAPTION = "设置";
     // How long the continue button keeps this screen in place before the slide.
     static constexpr double LOAD_SWITCH_DELAY_SEC = 0.5;
 
@@ -31,11 +34,19 @@ public:
     // Made in createChildren.
     ui::ButtonPtr startBtn;
     ui::ButtonPtr loadBtn;
+    // In a story with settings="true"; null otherwise.
+    ui::ButtonPtr settingsBtn;
 
     // The button handlers: stop the menu music and switch to a new play screen that starts a new
     // game, or restores the saved one (a new game when none is saved).
     void onStart();
     void onLoad();
+    // Opens the settings screen over this one.
+    void onSettings();
+    // The settings screen, while it is open; null otherwise.
+    SettingsScreenPtr settingsScreen() const {
+        return _settingsScreen && _settingsScreen->parent() ? _settingsScreen : nullptr;
+    }
 
     const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
     static const platform::ClassInfo& staticClassInfo();
@@ -47,6 +58,10 @@ protected:
 private:
     // A new home screen in this one's place shows the changed menu picture and music.
     void onStoryReloaded();
+    void changeSettings();
+
+    GameSettings _settings;
+    SettingsScreenPtr _settingsScreen;
 };
 
 using HomeViewPtr = std::shared_ptr<HomeView>;

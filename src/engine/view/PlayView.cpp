@@ -2,6 +2,8 @@
 // menu, the player's actions, the backlog, auto and skip, saving and restoring, layout.
 #include "engine/view/PlayView.h"
 
+#include "app/application/ApplicationManager.h"
+
 #include "app/events/DataEvent.h"
 #include "app/events/GameEvent.h"
 #include "app/manager/SingletonManager.h"
@@ -152,6 +154,11 @@ void PlayView::createChildren() {
     buildControls();
     connectInput();
     registerStoryDocument();
+    if (_options.settings) {
+        loadSettings();
+        pauseMenuView->optionsPanel()->showOptions(
+            platform::Array::make({MENU_CONTINUE, MENU_SAVE, MENU_LOAD, MENU_SETTINGS, MENU_QUIT}));
+    }
     if (_options.quickMenu) buildQuickMenu();
     registerCommands();
     // The story goes on at the same motion in the new wording; refused, the old story goes on.
@@ -332,7 +339,8 @@ void PlayView::talk(const Value& charName, const Value& content, bool clickNext)
     if (!name.empty()) nameLable->setText(name);
     _model.setClickNext(clickNext);
     TextFieldCore::getAnimation(dialogText)
-        ->reset(platform::Map::make({{"text", content}, {"interval", Value(TALK_INTERVAL)}}));
+        ->reset(platform::Map::make({{"text", content}, {"interval", Value(typingInterval())}}));
+    if (_settings.textSpeed == GameSettings::INSTANT) TextFieldCore::getAnimation(dialogText)->finish();
     _model.recordLine(name, content.toString());
     armAuto();
 }
@@ -502,11 +510,12 @@ void PlayView::drawShakeBand() {
 }
 
 void PlayView::playMusic(const Value& url, double volume, double startTime) {
-    playNamed(url, volume, startTime, MUSIC_PASSES);
+    _storyMusicVolume = volume;
+    playNamed(url, volume * _settings.musicVolume, startTime, MUSIC_PASSES);
     _model.scene().playMusic(url);
 }
 
-void PlayView::playSound(const Value& url) { playNamed(url, 1, 0, SOUND_PASSES); }
+void PlayView::playSound(const Value& url) { playNamed(url, _settings.soundVolume, 0, SOUND_PASSES); }
 
 void PlayView::playNamed(const Value& url, double volume, double startMs, int passes) {
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
@@ -572,6 +581,7 @@ std::string& startMotion() {
 void PlayView::setStartMotion(std::string keyOrNumber) { startMotion() = std::move(keyOrNumber); }
 
 void PlayView::start() {
+    _rollback.clear();
     if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
     const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
     if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
@@ -715,6 +725,7 @@ void PlayView::onNext() {
 }
 
 void PlayView::moveOn() {
+    recordRollback(false);
     stopVoice();
     markRead();
     clearFault();
@@ -723,6 +734,7 @@ void PlayView::moveOn() {
 
 void PlayView::onSelect(const Value& text) {
     if (_gameOver) return;
+    recordRollback(true);
     hideOptions();
     stopVoice();
     markRead();
@@ -779,6 +791,9 @@ void PlayView::onPauseMenuView(const Value& text) {
             openSlots(SlotScreen::Mode::LOAD);
         else
             load();
+    } else if (choice == MENU_SETTINGS && _options.settings) {
+        hidePauseMenu();
+        openSettings();
     } else if (choice == MENU_QUIT) {
         hidePauseMenu();
         autosave();
@@ -826,12 +841,16 @@ void PlayView::perform(const PlayInput::Command& command) {
         case Action::PageForward:
             if (backlogShown())
                 backlogView->scrollBy(BACKLOG_PAGE);
+            else if (_options.rollback && _rollback.rolledBack())
+                rollForward();
             else
                 nextFromKeys();
             return;
         case Action::PageBack:
             if (backlogShown())
                 backlogView->scrollBy(-BACKLOG_PAGE);
+            else if (_options.rollback)
+                rollBack();
             else if (!command.repeat)
                 showBacklog();
             return;
@@ -869,6 +888,8 @@ void PlayView::perform(const PlayInput::Command& command) {
                 closeQuestion();
             else if (slotScreen())
                 closeSlots();
+            else if (settingsScreen())
+                closeSettings();
             else if (backlogShown())
                 hideBacklog();
             else if (pauseMenuView->visible())
@@ -888,11 +909,19 @@ void PlayView::perform(const PlayInput::Command& command) {
         case Action::WheelBack:
             if (backlogShown())
                 backlogView->scrollBy(-command.notches);
+            else if (_options.rollback)
+                for (int n = 0; n < command.notches; ++n) {
+                    if (!rollBack()) break;
+                }
             else
                 showBacklog();
             return;
         case Action::WheelForward:
-            if (!backlogShown()) {
+            if (!backlogShown() && _options.rollback && _rollback.rolledBack()) {
+                for (int n = 0; n < command.notches; ++n) {
+                    if (!rollForward()) break;
+                }
+            } else if (!backlogShown()) {
                 nextFromKeys();
             } else if (backlogView->atBottom()) {
                 hideBacklog();
@@ -909,6 +938,7 @@ void PlayView::perform(const PlayInput::Command& command) {
 ButtonFocus* PlayView::focusTarget() {
     if (question()) return &_confirm->focus();
     if (slotScreen()) return &_slotScreen->focus();
+    if (settingsScreen()) return &_settingsScreen->focus();
     if (pauseMenuView->visible()) return &_menuFocus;
     if (choiceShown()) return &_choiceFocus;
     return nullptr;
@@ -943,7 +973,7 @@ void PlayView::showText() {
 
 void PlayView::nextFromKeys() {
     // The pause menu covers the dialogue box: a click would not reach it.
-    if (pauseMenuView->visible() || slotScreen() || question()) return;
+    if (pauseMenuView->visible() || slotScreen() || settingsScreen() || question()) return;
     onNext();
 }
 
@@ -980,7 +1010,7 @@ void PlayView::setAuto(bool on) {
 
 bool PlayView::waitsForNext() const {
     return !_gameOver && !_isFading && !_isLoading && !_textHidden && !pauseMenuView->visible() && !slotScreen() &&
-           !question() && !backlogShown() && !choiceShown() && _model.clickNext() &&
+           !settingsScreen() && !question() && !backlogShown() && !choiceShown() && _model.clickNext() &&
            TextFieldCore::getAnimation(dialogText)->isFinished() && !dissolving();
 }
 
@@ -1002,7 +1032,7 @@ void PlayView::armAuto() {
     const double units = static_cast<double>(platform::Utf16::length(line));
     // A line still being typed is whole after its remaining characters.
     const double typing =
-        std::max(0.0, units - static_cast<double>(platform::Utf16::length(dialogText->text()))) * TALK_INTERVAL;
+        std::max(0.0, units - static_cast<double>(platform::Utf16::length(dialogText->text()))) * typingInterval();
     // A voice is heard to its end before auto moves on.
     double voiceLeft = 0;
     if (const Value playing = playingVoice(); playing.isString()) {
@@ -1014,7 +1044,7 @@ void PlayView::armAuto() {
         [self] {
             if (const std::shared_ptr<PlayView> view = self.lock()) view->onAutoTimer();
         },
-        std::max(typing + AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units, voiceLeft));
+        std::max(typing + _settings.autoWait * (AUTO_PAUSE_MS + AUTO_PAUSE_PER_CHAR_MS * units), voiceLeft));
 }
 
 void PlayView::onAutoTimer() {
@@ -1058,7 +1088,7 @@ void PlayView::onSkipTick() {
     // The next tick is due whatever this one's motion does, as the next click would be.
     updateSkip();
     if (_isFading || _isLoading || backlogShown()) return;
-    if (!_model.hasRead(position())) {
+    if (!_settings.skipUnread && !_model.hasRead(position())) {
         stopSkip();
         return;
     }
@@ -1089,18 +1119,22 @@ void PlayView::keepMusicTime() {
                                                     : 0);
 }
 
+std::shared_ptr<const ScriptManager::MotionList> PlayView::motionsPlaying() const {
+    const std::shared_ptr<ScriptManager> story = runner();
+    try {
+        if (!story->xmlName().empty()) return story->motionsOf(story->xmlName());
+    } catch (const std::runtime_error&) {
+        // A document that cannot be read has no motion to describe; the number alone is saved.
+    }
+    return nullptr;
+}
+
 void PlayView::save() { saveTo(1); }
 
 void PlayView::saveTo(int slot) {
     keepMusicTime();
 
-    const std::shared_ptr<ScriptManager> story = runner();
-    std::shared_ptr<const ScriptManager::MotionList> motions;
-    try {
-        if (!story->xmlName().empty()) motions = story->motionsOf(story->xmlName());
-    } catch (const std::runtime_error&) {
-        // A document that cannot be read has no motion to describe; the number alone is saved.
-    }
+    const std::shared_ptr<const ScriptManager::MotionList> motions = motionsPlaying();
     // The saved game is gathered here, whole; the disk is written on a worker, so a slow disk
     // holds up no frame, and the tip tells the outcome when it arrives.
     const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
@@ -1236,28 +1270,76 @@ void PlayView::rebuildScene(MapPtr status, std::source_location here) {
 }
 
 void PlayView::loadScene() {
-    const std::source_location here = std::source_location::current();
     const std::shared_ptr<app::SharedObjectProxy> record = slotRecord(_loadSlot);
-    const MapPtr& saved = record->data();
-    GameModel::Restored restored = _model.read(*saved, here);
+    // The lines behind belong to the game left.
+    _rollback.clear();
+    restore(*record->data(), std::source_location::current());
+    dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
+}
+
+void PlayView::restore(const platform::Map& saved, std::source_location here) {
+    GameModel::Restored restored = _model.read(saved, here);
     // The saved backlog holds the line of the saved motion, which is shown again below.
     const GameModel::Replaying replaying(_model);
     rebuildScene(std::move(restored.scene), here);
 
     const GameModel::Position at = GameModel::savedPosition(
-        *saved, [](const std::string& name) { return runner()->scriptDic()->get(name).isXml(); }, MAIN_XML, here);
+        saved, [](const std::string& name) { return runner()->scriptDic()->get(name).isXml(); }, MAIN_XML, here);
     const std::shared_ptr<const ScriptManager::MotionList> motions = runner()->motionsOf(at.xmlName);
-    runner()->runScript(Value(SavedMotion::locate(*saved, *motions, at.count, at.xmlName)), Value(at.xmlName));
+    runner()->runScript(Value(SavedMotion::locate(saved, *motions, at.count, at.xmlName)), Value(at.xmlName));
+}
 
-    dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
+// ---- rollback ----
+
+MapPtr PlayView::snapshot() {
+    keepMusicTime();
+    const MapPtr saved = platform::Map::make();
+    const std::shared_ptr<const ScriptManager::MotionList> motions = motionsPlaying();
+    _model.write(*saved, position(), motions.get(), storyId());
+    return saved;
+}
+
+void PlayView::recordRollback(bool choice) {
+    if (!_options.rollback || _gameOver || runner()->xmlName().empty()) return;
+    try {
+        _rollback.record(snapshot(), choice);
+    } catch (const std::exception& error) {
+        // The game goes on; only this line cannot be stepped back to.
+        platform::DiagnosticTrace::warning("the line is not kept for rollback:", error.what());
+    }
+}
+
+bool PlayView::canRoll() const {
+    return _options.rollback && !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() &&
+           !backlogShown() && !slotScreen() && !question();
+}
+
+bool PlayView::rollBack() {
+    if (!canRoll() || _rollback.stepsBack() == 0) return false;
+    const MapPtr saved = _rollback.back(_rollback.rolledBack() ? nullptr : snapshot());
+    stopSkip();
+    clearFault();
+    restore(*saved, std::source_location::current());
+    return true;
+}
+
+bool PlayView::rollForward() {
+    if (!canRoll() || !_rollback.canStepForward()) return false;
+    const MapPtr saved = _rollback.forward();
+    clearFault();
+    restore(*saved, std::source_location::current());
+    return true;
 }
 
 // ---- the quick menu ----
 
 void PlayView::buildQuickMenu() {
     _quickMenu = ui::Component::create<QuickMenu>();
-    std::vector<std::string> entries = {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE,
-                                        QuickMenu::LOAD};
+    std::vector<std::string> entries;
+    if (_options.rollback) entries.push_back(QuickMenu::BACK);
+    entries.insert(entries.end(),
+                   {QuickMenu::HISTORY, QuickMenu::AUTO, QuickMenu::SKIP, QuickMenu::SAVE, QuickMenu::LOAD});
+    if (_options.settings) entries.push_back(QuickMenu::SETTINGS);
     _quickMenu->setEntries(entries);
     // On the dialogue box, below the choices and the menus.
     addChildAt(_quickMenu, getChildIndex(nameLable.get()) + 1);
@@ -1267,7 +1349,9 @@ void PlayView::buildQuickMenu() {
 
 void PlayView::onQuickMenu(const std::string& entry) {
     if (_gameOver || _isFading || _isLoading) return;
-    if (entry == QuickMenu::HISTORY) {
+    if (entry == QuickMenu::BACK) {
+        rollBack();
+    } else if (entry == QuickMenu::HISTORY) {
         showBacklog();
     } else if (entry == QuickMenu::AUTO) {
         setAuto(!_model.autoOn());
@@ -1276,6 +1360,8 @@ void PlayView::onQuickMenu(const std::string& entry) {
         updateSkip();
     } else if (entry == QuickMenu::SAVE || entry == QuickMenu::LOAD) {
         onPauseMenuView(Value(entry == QuickMenu::SAVE ? MENU_SAVE : MENU_LOAD));
+    } else if (entry == QuickMenu::SETTINGS) {
+        openSettings();
     }
 }
 
@@ -1284,6 +1370,56 @@ void PlayView::placeQuickMenu() {
     _quickMenu->layoutRow();
     _quickMenu->setX(dialogText->x() + dialogText->width() - _quickMenu->width() - 10);
     _quickMenu->setY(dialogText->y() + dialogText->height() - _quickMenu->height() - 6);
+}
+
+// ---- the settings ----
+
+int PlayView::typingInterval() const {
+    // 0 would read as the typewriter's own default; an instant line is finished at once instead.
+    return _settings.textSpeed == GameSettings::INSTANT ? TALK_INTERVAL : static_cast<int>(_settings.charIntervalMs());
+}
+
+void PlayView::loadSettings() {
+    _settings = GameSettings::kept();
+    _settings.applyDisplay();
+}
+
+void PlayView::openSettings() {
+    if (!_options.settings || settingsScreen()) return;
+    stopSkip();
+    if (!_settingsScreen)
+        _settingsScreen = SettingsScreen::createFor([this] { changeSettings(_settingsScreen->settings()); },
+                                                    [this] { closeSettings(); }, weak_from_this());
+    addChild(_settingsScreen);
+    _settingsScreen->calcSize();
+    // F11 may have switched the display since.
+    _settings.fullScreen = app::ApplicationManager::fullScreen();
+    _settingsScreen->show(_settings);
+}
+
+void PlayView::closeSettings() {
+    if (!settingsScreen()) return;
+    removeChild(_settingsScreen);
+    armAuto();
+}
+
+void PlayView::changeSettings(const GameSettings& next) {
+    const GameSettings before = _settings;
+    _settings = next;
+    _settings.keep();
+    applySettings(before);
+}
+
+void PlayView::applySettings(const GameSettings& before) {
+    if (_settings.fullScreen != before.fullScreen) _settings.applyDisplay();
+    // The music already playing goes on where it is at the new volume.
+    const Value music = _model.scene().musicUrl();
+    platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
+    if (_settings.musicVolume != before.musicVolume && music.isString() && sounds.isPlaying(music.asString())) {
+        const double at = sounds.positionMs(music.asString());
+        sounds.stop(music.asString());
+        playNamed(music, _storyMusicVolume * _settings.musicVolume, at, MUSIC_PASSES);
+    }
 }
 
 // ---- save slots ----

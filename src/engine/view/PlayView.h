@@ -35,6 +35,8 @@
 #include "engine/StoryOptions.h"
 #include "engine/input/PlayInput.h"
 #include "engine/model/GameModel.h"
+#include "engine/model/Rollback.h"
+#include "engine/utils/GameSettings.h"
 #include "engine/utils/SaveSlots.h"
 #include "engine/utils/ShakeManager.h"
 #include "engine/view/BacklogView.h"
@@ -47,6 +49,7 @@
 #include "engine/view/PauseMenuView.h"
 #include "engine/view/PictureDissolve.h"
 #include "engine/view/QuickMenu.h"
+#include "engine/view/SettingsScreen.h"
 #include "engine/view/SlotScreen.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
@@ -89,6 +92,7 @@ public:
     static constexpr const char* MENU_CONTINUE = "继续";
     static constexpr const char* MENU_SAVE = "保存";
     static constexpr const char* MENU_LOAD = "读取";
+    static constexpr const char* MENU_SETTINGS = "设置";
     static constexpr const char* MENU_QUIT = "退出";
     // Auto waits this long after a line is fully shown, and AUTO_PAUSE_PER_CHAR_MS more per
     // character of the line, before it moves on.
@@ -288,6 +292,14 @@ public:
     std::vector<SaveSlots::Slot> slots();
     // The slot screen, while it is open; null otherwise.
     SlotScreenPtr slotScreen() const { return _slotScreen && _slotScreen->parent() ? _slotScreen : nullptr; }
+    // The player's settings: the defaults in a story without settings="true".
+    const GameSettings& settings() const { return _settings; }
+    // The settings screen, while it is open; null otherwise.
+    SettingsScreenPtr settingsScreen() const {
+        return _settingsScreen && _settingsScreen->parent() ? _settingsScreen : nullptr;
+    }
+    // Opens the settings screen, in a story with settings="true".
+    void openSettings();
     // The quick menu; null in a story without one.
     const QuickMenuPtr& quickMenu() const { return _quickMenu; }
     // The question asked, while it is asked; null otherwise.
@@ -300,6 +312,14 @@ public:
     // scene from it, runs the saved motion again (where the edited story now has it, reported
     // when it moved) and dispatches "load".
     void loadScene();
+
+    // With rollback on: shows the line before the one shown, restored as a saved game is, or the
+    // next one along the lines stepped back over; false when there is no such line or the play
+    // screen is busy (a fade, a restore, a menu, the backlog).
+    bool rollBack();
+    bool rollForward();
+    // How many steps back are possible from the line shown.
+    size_t rollbackSteps() const { return _rollback.stepsBack(); }
 
     // Puts the edited story `document` in place of the one playing and continues at the same
     // motion, found again as a saved game's is (MotionLocator; a move is reported): the scene is
@@ -383,11 +403,31 @@ private:
     ButtonFocus* focusTarget();
     bool _textHidden = false;
     StoryOptions _options;
+    Rollback _rollback;
+    // The game as a save would write it now, with the music's position.
+    platform::MapPtr snapshot();
+    // The motions of the document playing; none when it cannot be read.
+    std::shared_ptr<const ScriptManager::MotionList> motionsPlaying() const;
+    // Reads the model back from `saved`, rebuilds its scene and runs its motion again; what is
+    // damaged in it is reported at `here`.
+    void restore(const platform::Map& saved, std::source_location here);
+    // Records the line the player moves on from, in a story with rollback on.
+    void recordRollback(bool choice);
+    bool canRoll() const;
     // Along the dialogue box's bottom edge, in a story with quickmenu="true".
     QuickMenuPtr _quickMenu;
     void buildQuickMenu();
     void onQuickMenu(const std::string& entry);
     void placeQuickMenu();
+    GameSettings _settings;
+    SettingsScreenPtr _settingsScreen;
+    double _storyMusicVolume = 1;
+    int typingInterval() const;
+    void loadSettings();
+    void closeSettings();
+    void changeSettings(const GameSettings& next);
+    // Brings to the window and the music what differs from `before`.
+    void applySettings(const GameSettings& before);
     SlotScreenPtr _slotScreen;
     ConfirmDialogPtr _confirm;
     std::function<void()> _afterConfirm;

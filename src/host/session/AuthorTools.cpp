@@ -51,7 +51,7 @@ std::string shownDirectory(const CommandLine& line, const fs::path& directory) {
 // ---- the new story ----
 
 const char* const NEW_STORY = R"(<?xml version="1.0" encoding="UTF-8"?>
-<data title="A New Story" id="@ID@" version="0.1" slots="12" autosave="true" quickmenu="true">
+<data title="A New Story" id="@ID@" version="0.1" slots="12" autosave="true" rollback="true" settings="true" quickmenu="true">
     <!-- Each motion runs when the player moves the story on: a click after a line,
          a choice, or the end of a fade. See docs/authoring.md. -->
     <motion>

@@ -85,10 +85,14 @@ MapPtr StateReport::capture(double timeMs) {
         } else {
             state->set("slots", Value::null());
         }
+        state->set("rollback",
+                   play->options().rollback ? Value(static_cast<double>(play->rollbackSteps())) : Value::null());
         state->set("slotScreen",
                    play->slotScreen()
                        ? Value(play->slotScreen()->mode() == engine::SlotScreen::Mode::SAVE ? "save" : "load")
                        : Value::null());
+        state->set("settings", play->options().settings ? Value(play->settings().toValue()) : Value::null());
+        state->set("settingsScreen", play->settingsScreen() != nullptr);
         state->set("question", play->question() ? Value(play->question()->question()) : Value::null());
         const platform::ArrayPtr characters = Array::make();
         for (const engine::CharacterRecord::Entry& c : engine::CharacterRecord::read(*play->statusData()))

@@ -243,12 +243,18 @@ std::string BulkLoader::readAgain(const std::string& key) {
     auto [entry, added] = _entries.try_emplace(key);
     // An entry still queued or loading keeps its place; its worker's result comes later.
     if (added || entry->second.state == State::Done) {
+        // The pictures shown from now on are decoded from the new file; one on screen keeps its
+        // pixels unless the new file decodes whole.
+        if (content.picture) {
+            const std::string failed = _pictures.replace(key, PictureCache::Source{resolve(key), content.header});
+            if (!failed.empty()) {
+                if (added) _entries.erase(entry);
+                return failed;
+            }
+        }
         if (added) ++_done;
         entry->second.state = State::Done;
         entry->second.content = std::move(content);
-        // The pictures shown from now on are decoded from the new file.
-        if (entry->second.content.picture)
-            _pictures.add(key, PictureCache::Source{resolve(key), entry->second.content.header});
     }
     return "";
 }

@@ -61,6 +61,27 @@ void PictureCache::add(const std::string& key, Source source) {
     // A decoding ahead of the old file still counts as pending until it arrives and is dropped.
 }
 
+std::string PictureCache::replace(const std::string& key, Source source) {
+    auto found = _entries.find(key);
+    std::shared_ptr<PixelData> held;
+    if (found != _entries.end()) held = found->second.pixels ? found->second.pixels : found->second.shown.lock();
+    if (!held) {
+        add(key, std::move(source));
+        return "";
+    }
+    std::shared_ptr<PixelData> pixels;
+    try {
+        pixels = decodeWithin(key, source, _budget);
+    } catch (const std::exception& e) {
+        // Kept by the cache, so that a screen built again finds them after the node is gone.
+        if (!found->second.pixels) keep(key, found->second, std::move(held));
+        return failureOf(key, e);
+    }
+    add(key, std::move(source));
+    keep(key, _entries.at(key), std::move(pixels));
+    return "";
+}
+
 std::shared_ptr<PixelData> PictureCache::get(const std::string& key) {
     auto found = _entries.find(key);
     if (found == _entries.end()) return nullptr;

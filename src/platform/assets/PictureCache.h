@@ -61,6 +61,11 @@ public:
 
     // Adds or replaces the picture `key`; a replaced one is decoded anew when next asked for.
     void add(const std::string& key, Source source);
+    // Replaces the picture `key` as add() does, except that one held decoded (in the cache or by
+    // a node) is decoded from `source` at once and replaced only when that succeeds; otherwise
+    // its pixels stay, held by the cache, and the problem ("key: problem") is returned, not
+    // reported. "" when the picture was replaced.
+    std::string replace(const std::string& key, Source source);
     bool contains(const std::string& key) const { return _entries.contains(key); }
 
     // The pixels of `key`, decoded now when neither the cache nor a shown node holds them; null

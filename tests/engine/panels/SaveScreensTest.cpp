@@ -1,9 +1,10 @@
 // The screens of a story's own features, driven by the pointer and by their focus as the keys
-// drive it: the slot screen, the question before something that cannot be undone and the quick
-// menu.
+// drive it: the slot screen, the question before something that cannot be undone, the settings
+// screen and the quick menu.
 #include "app/events/GameEvent.h"
 #include "engine/view/ConfirmDialog.h"
 #include "engine/view/QuickMenu.h"
+#include "engine/view/SettingsScreen.h"
 #include "engine/view/SlotScreen.h"
 #include "ui/ZuvelTheme.h"
 
@@ -123,6 +124,42 @@ TEST_F(SaveScreensTest, TheQuestionStartsOnCancelAndAnswersByEitherButton) {
     click(*dialog->yesButton());
     click(*dialog);
     EXPECT_EQ(events, (std::vector<std::string>{"cancel", "confirm"})) << "a click on the veil answers nothing";
+}
+
+// Each row steps through its values and stops at both ends; only a real change is announced.
+TEST_F(SaveScreensTest, SettingsStepWithinTheirValuesAndAnnounceEachChange) {
+    auto screen = show<engine::SettingsScreen>();
+    record(*screen, engine::SettingsScreen::CHANGE, "");
+    screen->show(engine::GameSettings{});
+    using S = engine::SettingsScreen;
+    struct Case {
+        int row;
+        int delta;
+        int times;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{S::TEXT_SPEED, 1, 20, "立即"},
+                                           {S::TEXT_SPEED, -1, 20, "10 字/秒"},
+                                           {S::MUSIC_VOLUME, -1, 3, "70%"},
+                                           {S::SOUND_VOLUME, 1, 5, "100%"},
+                                           {S::AUTO_SPEED, 1, 1, "75%"},
+                                           {S::DISPLAY, 1, 2, "全屏"},
+                                           {S::SKIP, 1, 1, "全部文字"}}) {
+        for (int i = 0; i < c.times; ++i) click(*screen->stepButton(c.row, c.delta));
+        EXPECT_EQ(S::valueOf(c.row, screen->settings()), c.shown) << S::nameOf(c.row);
+    }
+    EXPECT_EQ(screen->settings().textSpeed, 10);
+    EXPECT_DOUBLE_EQ(screen->settings().musicVolume, 0.7);
+    // Speeds: 20 → instant is 6 steps, back to 10 is 7; 3 + 0 + 1 + 1 + 1 more.
+    EXPECT_EQ(events.size(), 6u + 7u + 3u + 0u + 1u + 1u + 1u);
+
+    const auto kept = engine::GameSettings::fromValue(*screen->settings().toValue());
+    EXPECT_EQ(kept, screen->settings());
+    auto damaged = platform::Map::make({{"textSpeed", 7}, {"musicVolume", 3}, {"fullScreen", "yes"}});
+    const auto read = engine::GameSettings::fromValue(*damaged);
+    EXPECT_EQ(read.textSpeed, 20) << "a speed that is not offered reads as the default";
+    EXPECT_DOUBLE_EQ(read.musicVolume, 1);
+    EXPECT_FALSE(read.fullScreen);
 }
 
 TEST_F(SaveScreensTest, TheQuickMenuIsARowOfItsEntries) {

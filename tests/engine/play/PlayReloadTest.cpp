@@ -132,6 +132,27 @@ TEST_F(PlayReloadTest, AReplacedPictureIsShownAfterTheReload) {
     ASSERT_TRUE(reload(play));
     EXPECT_EQ(colour(), NIGHT_SKY);
     EXPECT_TRUE(diagnosed("the earlier file stays"));
+
+    // Cut short with its header intact, the file still reads as a picture of its size; the
+    // pixels on screen stay until a file decodes whole.
+    const std::filesystem::path whole = dir / "whole.png";
+    // Noise, so that half of the file lies well past its header.
+    const auto noise = platform::PixelData::make(160, 90, SKY);
+    for (int y = 0; y < 90; ++y)
+        for (int x = (y == 0 ? 1 : 0); x < 160; ++x)
+            noise->setPixel(x, y, 0xFF000000u | uint32_t(x * 7919 + y * 104729));
+    platform::PngCodec::encodeFile(*noise, whole.string());
+    const std::uintmax_t size = std::filesystem::file_size(whole);
+    std::filesystem::copy_file(whole, dir / ROOM, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(dir / ROOM, size / 2);
+    diagnostics.clear();
+    ASSERT_TRUE(reload(play));
+    EXPECT_EQ(colour(), NIGHT_SKY);
+    EXPECT_TRUE(diagnosed("the earlier file stays")) << ::testing::PrintToString(diagnostics);
+
+    std::filesystem::copy_file(whole, dir / ROOM, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(reload(play));
+    EXPECT_EQ(colour(), SKY);
 }
 
 TEST_F(PlayReloadTest, AStoryThatDoesNotParseIsReportedAndTheOldOnePlaysOn) {

@@ -25,13 +25,14 @@ protected:
 
     // A square PNG (1 MiB decoded at 512) whose pixels all depend on `seed`, so two pictures
     // never match.
-    void writeDistinct(const std::string& key, uint32_t seed, int side = 512) {
+    static std::vector<uint8_t> distinctPng(uint32_t seed, int side = 512) {
         auto pixels = PixelData::make(side, side);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
                 pixels->setPixel(x, y, 0xFF000000 | ((x * 7 + y * 13 + seed * 101) & 0xFFFFFF));
-        write(key, PngCodec::encode(*pixels));
+        return PngCodec::encode(*pixels);
     }
+    void writeDistinct(const std::string& key, uint32_t seed, int side = 512) { write(key, distinctPng(seed, side)); }
 
     void load(const std::vector<std::string>& keys) {
         for (const std::string& key : keys) loader->add(key);
@@ -115,6 +116,35 @@ TEST_F(PictureCacheTest, APictureStillShownIsFoundWithoutDecodingAgain) {
     loader->getPixelData("assets/b.png");
     EXPECT_FALSE(cache.isCached("assets/a.png"));
     EXPECT_EQ(loader->getPixelData("assets/a.png"), shown->pixelData()) << "the node's pixels, not a new copy";
+}
+
+// A file read again replaces a picture held decoded only once the new file decodes whole; cut
+// short, the earlier pixels stay, even after the last node that showed them is gone.
+TEST_F(PictureCacheTest, APictureReadAgainKeepsItsPixelsUntilTheNewFileDecodes) {
+    loader->setPictureBudget(1 * MIB);
+    writeDistinct("assets/a.png", 1);
+    writeDistinct("assets/b.png", 2);
+    load({"assets/a.png", "assets/b.png"});
+    BitmapPtr shown = loader->getBitmap("assets/a.png");
+    const std::vector<uint32_t> before = pixelsOf(*shown->pixelData());
+    loader->getPixelData("assets/b.png");
+    ASSERT_FALSE(cache.isCached("assets/a.png")) << "held by the node alone";
+
+    const std::vector<uint8_t> whole = distinctPng(3);
+    write("assets/a.png", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    const std::string failed = loader->readAgain("assets/a.png");
+    EXPECT_NE(failed.find("assets/a.png: "), std::string::npos) << failed;
+    shown.reset();
+    auto kept = loader->getPixelData("assets/a.png");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(pixelsOf(*kept), before);
+
+    write("assets/a.png", whole);
+    EXPECT_EQ(loader->readAgain("assets/a.png"), "");
+    auto replaced = loader->getPixelData("assets/a.png");
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(pixelsOf(*replaced), before);
+    EXPECT_TRUE(reports.empty()) << "the caller reports a failed reading again";
 }
 
 TEST_F(PictureCacheTest, FiftyLargePicturesAtOnceStayWithinTheBudgetBesidesWhatIsShown) {
