@@ -107,11 +107,7 @@ void HomeView::changeSettings() {
     _settings.keep();
     if (_settings.fullScreen != before.fullScreen) _settings.applyDisplay();
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
-    if (_settings.musicVolume != before.musicVolume && sounds.isPlaying(MENU_BGM)) {
-        const double at = sounds.positionMs(MENU_BGM);
-        sounds.stop(MENU_BGM);
-        sounds.play(MENU_BGM, _settings.musicVolume, at, 0);
-    }
+    if (_settings.musicVolume != before.musicVolume) sounds.setVolume(MENU_BGM, _settings.musicVolume);
 }
 
 namespace {

@@ -1415,11 +1415,8 @@ void PlayView::applySettings(const GameSettings& before) {
     // The music already playing goes on where it is at the new volume.
     const Value music = _model.scene().musicUrl();
     platform::SoundLibrary& sounds = platform::SoundLibrary::instance();
-    if (_settings.musicVolume != before.musicVolume && music.isString() && sounds.isPlaying(music.asString())) {
-        const double at = sounds.positionMs(music.asString());
-        sounds.stop(music.asString());
-        playNamed(music, _storyMusicVolume * _settings.musicVolume, at, MUSIC_PASSES);
-    }
+    if (_settings.musicVolume != before.musicVolume && music.isString())
+        sounds.setVolume(music.asString(), _storyMusicVolume * _settings.musicVolume);
 }
 
 // ---- save slots ----

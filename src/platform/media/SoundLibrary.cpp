@@ -218,6 +218,17 @@ void SoundLibrary::stop(const std::string& name) {
     });
 }
 
+void SoundLibrary::setVolume(const std::string& name, double volume) {
+    if (!std::isfinite(volume))
+        throw std::invalid_argument("SoundLibrary::setVolume: volume of '" + name + "' is not a finite number");
+    volume = std::clamp(volume, 0.0, 1.0);
+    for (Channel& c : _channels) {
+        if (c.name != name) continue;
+        c.volume = volume;
+        _mixer.setVolume(c.id, volume);
+    }
+}
+
 void SoundLibrary::stopChannel(ChannelId id) {
     std::erase_if(_channels, [id](const Channel& c) { return c.id == id; });
     _mixer.stop(id);

@@ -98,6 +98,10 @@ public:
     ChannelId play(const std::string& name, double volume = 1, double startMs = 0, int loops = 0);
     // Stops every channel playing `name`; an unknown name does nothing.
     void stop(const std::string& name);
+    // Every channel playing `name` (or waiting for its decoding) goes on where it is at `volume`
+    // (clamped to [0, 1]); an unknown name does nothing. Throws std::invalid_argument for a
+    // volume that is not a finite number.
+    void setVolume(const std::string& name, double volume);
     // Stops the one channel play() gave; an ended or unknown id does nothing.
     void stopChannel(ChannelId id);
     void stopAll();

@@ -61,6 +61,12 @@ void SoundMixer::stop(ChannelId id) {
     std::erase_if(_channels, [id](const Channel& c) { return c.id == id; });
 }
 
+void SoundMixer::setVolume(ChannelId id, double volume) {
+    std::lock_guard lock(_mutex);
+    for (Channel& c : _channels)
+        if (c.id == id) c.volume = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+}
+
 void SoundMixer::stopAll() {
     std::lock_guard lock(_mutex);
     _channels.clear();

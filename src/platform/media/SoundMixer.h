@@ -40,6 +40,9 @@ public:
     bool start(ChannelId id, std::shared_ptr<SoundStream> stream, double volume, size_t startFrame, int loops);
     // Unknown or ended ids are ignored.
     void stop(ChannelId id);
+    // The channel's volume from the next mixed frame on, clamped to [0, 1]; unknown or ended ids
+    // are ignored.
+    void setVolume(ChannelId id, double volume);
     void stopAll();
 
     bool isPlaying(ChannelId id) const;

@@ -67,6 +67,21 @@ TEST(SoundMixerTest, MixesFramesAcrossTheLoopSeamAtTheChannelsVolume) {
     EXPECT_EQ(mixer.positionFrames(7), 2u);
 }
 
+TEST(SoundMixerTest, AVolumeChangeTakesTheNextFramesWhereTheChannelIs) {
+    SoundMixer mixer;
+    ASSERT_TRUE(mixer.start(3, ramp(100), 1.0, 10, 0));
+    float out[2];
+    mixer.mix(out, 1);
+    mixer.setVolume(3, 0.25);
+    mixer.setVolume(99, 0.5);  // an unknown id changes nothing
+    mixer.mix(out, 1);
+    EXPECT_FLOAT_EQ(out[0], 0.25f * 12 / 32768.0f);
+    EXPECT_EQ(mixer.positionFrames(3), 12u) << "the channel went on where it was";
+    mixer.setVolume(3, 7);
+    mixer.mix(out, 1);
+    EXPECT_FLOAT_EQ(out[0], 13 / 32768.0f) << "clamped to 1";
+}
+
 TEST(SoundMixerTest, ChannelsAddUpAndTheSumIsClipped) {
     SoundMixer mixer;
     mixer.start(1, constant(10, 30000), 1.0, 0, 0);
