@@ -23,14 +23,14 @@ std::string errorOf(const platform::Value& state) {
 }
 
 // Run from the build tree, the panel shows; a choice no case handles and a jump that lands nowhere
-// are faults at their lines; going on runs the next motion and the fault is gone once the story
-// moves on without one.
+// are faults at their lines; going on runs the next motion, the panel comes back whole for the
+// next fault, and the fault is gone once the story moves on without one.
 TEST(ErrorPanel, ShowsEachFaultAndGoesOnToTheNextMotion) {
     const path dir = e2e::testDirectory();
     const e2e::Story story(dir, "faults");
     e2e::writeText(dir / "steps.txt",
                    "wait 700\ntap 开始游戏\nwait 1500\nstate\nclick 640 300\nwait 300\ntap 乙\nwait 300\nstate\n"
-                   "shot panel.png\ntap 跳过，继续下一段\nwait 300\nstate\nclick 640 300\nwait 300\n"
+                   "shot panel.png\ntap 跳过，继续下一段\nwait 300\nstate\ntap 跳过，继续下一段\nwait 300\n"
                    "state\n");
     const e2e::RunResult run =
         e2e::runHuaben(dir, {"--headless", "--steps", "steps.txt", "--assets", "assets", "--data", "data"});

@@ -142,34 +142,30 @@ std::string StoryReading::readDocument(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-StoryReading StoryReading::read(std::string path, std::string markup, platform::ScriptEngine& evaluator) {
-    StoryReading reading;
-    reading._path = std::move(path);
+std::optional<StoryFinding> StoryReading::unreadableDocument(const std::string& path,
+                                                             const platform::XmlDocument& document) {
     auto unreadable = [&](int line, int column, std::string message) {
-        reading._unreadable =
-            StoryFinding{reading._path, line, column, StoryFinding::Severity::Error, std::move(message)};
-        return reading;
+        return StoryFinding{path, line, column, StoryFinding::Severity::Error, std::move(message)};
     };
-
+    const std::string& markup = document.markup;
     if (const std::optional<size_t> bad = firstInvalidUtf8(markup)) {
         platform::LineIndex lines(markup);
         return unreadable(lines.lineOf(*bad), lines.columnOf(*bad),
                           "the story is not saved in UTF-8 (it looks like " + encodingGuess(markup) +
                               "): open Main.xml in a text editor and save it again with the encoding UTF-8");
     }
-    const platform::XmlDocumentPtr document = platform::XmlDocument::make(std::move(markup));
     const pugi::xml_document* tree = nullptr;
     try {
-        tree = &document->document();
+        tree = &document.document();
     } catch (const platform::XmlParseError& error) {
-        platform::LineIndex lines(document->markup);
+        platform::LineIndex lines(markup);
         const size_t offset = lines.offsetOf(error.line(), error.column());
-        if (const std::optional<OpenTag> open = unclosedTag(document->markup, offset)) {
+        if (const std::optional<OpenTag> open = unclosedTag(markup, offset)) {
             return unreadable(lines.lineOf(open->offset), lines.columnOf(open->offset),
                               "<" + open->name + "> is never closed: add </" + open->name + "> where it ends");
         }
         std::string message = "the story is not well-formed XML: " + error.description();
-        const size_t lessThan = document->markup.rfind('<', std::min(offset, document->markup.size() - 1));
+        const size_t lessThan = markup.rfind('<', std::min(offset, markup.size() - 1));
         const bool bareLessThan = lessThan != std::string::npos && lines.lineOf(lessThan) == error.line() &&
                                   error.description().find("tag") != std::string::npos &&
                                   error.description().find("mismatch") == std::string::npos;
@@ -182,14 +178,25 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
         return unreadable(error.line(), lines.columnOf(offset), message);
     }
     const pugi::xml_node root = tree->document_element();
+    if (std::string_view(root.name()) != "data") {
+        platform::LineIndex lines(markup);
+        return unreadable(lines.lineOf(static_cast<size_t>(std::max<ptrdiff_t>(root.offset_debug(), 0))), 0,
+                          std::string("the root element is <") + root.name() + ">; a story's root element is <data>");
+    }
+    return std::nullopt;
+}
+
+StoryReading StoryReading::read(std::string path, std::string markup, platform::ScriptEngine& evaluator) {
+    StoryReading reading;
+    reading._path = std::move(path);
+    const platform::XmlDocumentPtr document = platform::XmlDocument::make(std::move(markup));
+    reading._unreadable = unreadableDocument(reading._path, *document);
+    if (reading._unreadable) return reading;
+    const pugi::xml_node root = document->document().document_element();
     platform::LineIndex lines(document->markup);
     const auto lineOf = [&lines](ptrdiff_t offset) {
         return lines.lineOf(static_cast<size_t>(std::max<ptrdiff_t>(offset, 0)));
     };
-    if (std::string_view(root.name()) != "data") {
-        return unreadable(lineOf(root.offset_debug()), 0,
-                          std::string("the root element is <") + root.name() + ">; a story's root element is <data>");
-    }
     reading._document = document;
     reading._identity = StoryIdentity::of(*document);
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {

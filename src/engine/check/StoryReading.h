@@ -86,6 +86,11 @@ public:
     // positions and messages. Each motion is compiled by `evaluator`; none runs. Never throws for
     // what the markup holds: a document the runner cannot read is unreadable().
     static StoryReading read(std::string path, std::string markup, platform::ScriptEngine& evaluator);
+    // Why the runner cannot read `document` at all, in the words of unreadable(): not UTF-8,
+    // empty, not well-formed XML (an element left open, a bare "<"), a root that is not <data>;
+    // none when it can. `path` names the document in the finding.
+    static std::optional<StoryFinding> unreadableDocument(const std::string& path,
+                                                          const platform::XmlDocument& document);
 
     const std::string& path() const { return _path; }
     // Why the runner cannot read the document at all (not well-formed XML, a root that is not

@@ -17,7 +17,10 @@ const platform::ClassInfo& ErrorPanel::staticClassInfo() {
     return info;
 }
 
-ErrorPanel::ErrorPanel(platform::MapPtr dataSource) : ui::Page(std::move(dataSource)) {}
+ErrorPanel::ErrorPanel(platform::MapPtr dataSource) : ui::Page(std::move(dataSource)) {
+    // Taken off when its fault is over and put up again for the next one, so never emptied.
+    destroyOnRemove = false;
+}
 
 void ErrorPanel::createChildren() {
     // A dark veil, stretched over the whole page. Only the buttons take clicks: a click anywhere

@@ -1,12 +1,16 @@
 #include "engine/view/HomeView.h"
 
 #include "app/application/ApplicationManager.h"
+#include "app/events/DataEvent.h"
 #include "app/manager/SingletonManager.h"
 #include "engine/StoryOptions.h"
 #include "engine/StoryReloader.h"
+#include "engine/check/StoryReading.h"
 #include "engine/view/PlayView.h"
 #include "platform/events/PointerEvent.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/media/SoundLibrary.h"
+#include "platform/system/Diagnostics.h"
 #include "ui/components/Component.h"
 #include "ui/components/DisplayResizer.h"
 #include "ui/tween/AnimationCore.h"
@@ -25,7 +29,32 @@ const platform::ClassInfo& HomeView::staticClassInfo() {
     return info;
 }
 
-HomeView::HomeView(platform::MapPtr dataSource) : ui::Page(std::move(dataSource)) {}
+namespace {
+
+// Why the runner cannot play `story`, in the story check's words; none when it can. Without a
+// document (the loader could not use the file) the file is read again, as the loader's line
+// names the problem but not its place.
+std::optional<StoryFinding> unplayable(const platform::XmlDocumentPtr& story) {
+    const std::string key = PlayView::MAIN_XML;
+    if (story) return StoryReading::unreadableDocument(key, *story);
+    try {
+        const std::string path = platform::FileSystem::applicationDirectory() + "/" + key;
+        if (auto finding =
+                StoryReading::unreadableDocument(key, *platform::XmlDocument::make(StoryReading::readDocument(path))))
+            return finding;
+    } catch (const platform::FileError& error) {
+        return StoryFinding{key, 0, 0, StoryFinding::Severity::Error, error.what()};
+    }
+    // Mended since the loader read it: the loader's reason stands until the story is reloaded.
+    std::string reason = app::SingletonManager::bulkLoader()->errorOf(key);
+    if (reason.empty()) reason = key + ": the story document was not loaded";
+    return StoryFinding{key, 0, 0, StoryFinding::Severity::Error, std::move(reason)};
+}
+
+}  // namespace
+
+HomeView::HomeView(platform::MapPtr dataSource, platform::XmlDocumentPtr story)
+    : ui::Page(std::move(dataSource)), _story(std::move(story)), _errorPanel(ui::Component::create<ErrorPanel>()) {}
 
 void HomeView::createChildren() {
     ui::Page::createChildren();
@@ -44,8 +73,12 @@ void HomeView::createChildren() {
     loadBtn->setPercentHeight(0.08);
     addChild(loadBtn);
 
-    const platform::XmlDocumentPtr document = app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML);
-    if (document && StoryOptions::of(*document).settings) {
+    if (!_story) _story = app::SingletonManager::bulkLoader()->getXml(PlayView::MAIN_XML);
+    if (std::optional<StoryFinding> finding = unplayable(_story)) {
+        _story = nullptr;
+        _storyFault = ErrorPanel::Fault{finding->path, finding->line, finding->column, finding->message, {}};
+    }
+    if (_story && StoryOptions::of(*_story).settings) {
         _settings = GameSettings::kept();
         _settings.applyDisplay();
         settingsBtn = ui::Component::create<ui::Button>(SETTINGS_CAPTION);
@@ -65,13 +98,16 @@ void HomeView::createChildren() {
     background->setContentScaleMode("fullFill");
 }
 
-void HomeView::onStoryReloaded() {
+void HomeView::onStoryReloaded(platform::Event& event) {
     platform::DisplayContainer* host = parent();
     if (!host) return;
+    // The loader is given the new document only once the screen has taken it.
+    const auto* reloaded = dynamic_cast<const app::DataEvent*>(&event);
+    platform::XmlDocumentPtr story = reloaded && reloaded->data().isXml() ? reloaded->data().asXml() : nullptr;
     // Kept alive until it has left its parent, as the reload's event is still being delivered to it.
     const auto protector = sharedNode();
     platform::SoundLibrary::instance().stop(MENU_BGM);
-    host->addChildAt(ui::Component::create<HomeView>(), host->getChildIndex(this));
+    host->addChildAt(ui::Component::create<HomeView>(nullptr, std::move(story)), host->getChildIndex(this));
     host->removeChild(this);
 }
 
@@ -82,12 +118,37 @@ void HomeView::initialize() {
     startBtn->addEventListener(
         platform::PointerEvent::CLICK, [this](platform::Event&) { onStart(); }, self);
     addEventListener(
-        StoryReloader::STORY_RELOADED, [this](platform::Event&) { onStoryReloaded(); }, self);
+        StoryReloader::STORY_RELOADED, [this](platform::Event& e) { onStoryReloaded(e); }, self);
     loadBtn->addEventListener(
         platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
     if (settingsBtn)
         settingsBtn->addEventListener(
             platform::PointerEvent::CLICK, [this](platform::Event&) { onSettings(); }, self);
+    _errorPanel->addEventListener(
+        ErrorPanel::SELECT,
+        [this](platform::Event& e) {
+            const auto* selected = dynamic_cast<const app::DataEvent*>(&e);
+            if (_errorPanel->parent() == this) removeChild(_errorPanel);
+            const std::function<void()>& reload = PlayView::errorPanelReload();
+            if (selected && selected->data().get("text").toString() == ErrorPanel::RELOAD && reload) reload();
+        },
+        self);
+    reportStoryFault();
+}
+
+bool HomeView::reportStoryFault() {
+    if (!_storyFault) return false;
+    const ErrorPanel::Fault& fault = *_storyFault;
+    platform::Diagnostics::report(
+        StoryFinding{fault.file, fault.line, fault.column, StoryFinding::Severity::Error, fault.message}
+            .toDiagnostic());
+    if (PlayView::errorPanelShown()) {
+        addChild(_errorPanel);
+        _errorPanel->setPercentWidth(1);
+        _errorPanel->setPercentHeight(1);
+        _errorPanel->show(fault, static_cast<bool>(PlayView::errorPanelReload()));
+    }
+    return true;
 }
 
 void HomeView::onSettings() {
@@ -129,12 +190,14 @@ void beginThenOpen(Begin begin, Open open) {
 }  // namespace
 
 void HomeView::onStart() {
+    if (reportStoryFault()) return;
     platform::SoundLibrary::instance().stop(MENU_BGM);
     PlayViewPtr play = ui::Component::create<PlayView>();
     beginThenOpen([&] { play->start(); }, [&] { ui::AnimationCore::switchView(sharedNode(), play); });
 }
 
 void HomeView::onLoad() {
+    if (reportStoryFault()) return;
     platform::SoundLibrary::instance().stop(MENU_BGM);
     PlayViewPtr play = ui::Component::create<PlayView>();
     beginThenOpen([&] { play->load(); },

@@ -6,15 +6,23 @@
 // below), sets the background skin to a resizer that covers the screen with the loader's picture
 // MENU_BG, and starts MENU_BGM once. Either button stops the music, makes a PlayView, starts or
 // restores the game on it and slides it in over this screen, which then goes.
+//
+// A story document that the runner cannot read at all (not UTF-8, not well-formed XML, a root
+// that is not <data>, a file that cannot be read) is reported when the screen is built, in the
+// story check's words at its place in Main.xml, and again on each button that would play it:
+// the buttons then open no play screen, and the author's error panel (where it is shown) lies
+// over this screen until the story is reloaded.
 #pragma once
 
 #include "engine/utils/GameSettings.h"
+#include "engine/view/ErrorPanel.h"
 #include "engine/view/SettingsScreen.h"
 #include "platform/core/Value.h"
 #include "ui/components/Button.h"
 #include "ui/components/Page.h"
 
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -29,7 +37,9 @@ public:
     static constexpr double LOAD_SWITCH_DELAY_SEC = 0.5;
 
     // Use Component::create.
-    explicit HomeView(platform::MapPtr dataSource = nullptr);
+    // `story` is the document to play, for a screen made as a reload brings it in; null takes
+    // the asset loader's.
+    explicit HomeView(platform::MapPtr dataSource = nullptr, platform::XmlDocumentPtr story = nullptr);
 
     // Made in createChildren.
     ui::ButtonPtr startBtn;
@@ -48,6 +58,10 @@ public:
         return _settingsScreen && _settingsScreen->parent() ? _settingsScreen : nullptr;
     }
 
+    // Why the story cannot be played; none when it can.
+    const std::optional<ErrorPanel::Fault>& storyFault() const { return _storyFault; }
+    const ErrorPanelPtr& errorPanel() const { return _errorPanel; }
+
     const platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
     static const platform::ClassInfo& staticClassInfo();
 
@@ -57,8 +71,14 @@ protected:
 
 private:
     // A new home screen in this one's place shows the changed menu picture and music.
-    void onStoryReloaded();
+    void onStoryReloaded(platform::Event& event);
     void changeSettings();
+    // Reports the story's fault and shows it on the error panel; false when there is none.
+    bool reportStoryFault();
+
+    platform::XmlDocumentPtr _story;
+    std::optional<ErrorPanel::Fault> _storyFault;
+    ErrorPanelPtr _errorPanel;
 
     GameSettings _settings;
     SettingsScreenPtr _settingsScreen;

@@ -649,6 +649,10 @@ void PlayView::setErrorPanel(bool shown, std::function<void()> reload) {
     errorPanelSetting() = {shown, std::move(reload)};
 }
 
+bool PlayView::errorPanelShown() { return errorPanelSetting().shown; }
+
+const std::function<void()>& PlayView::errorPanelReload() { return errorPanelSetting().reload; }
+
 void PlayView::noteFault(const platform::Diagnostic& diagnostic) {
     if (diagnostic.severity != platform::Severity::Error || _gameOver) return;
     const Value document = runner()->scriptDic()->get(diagnostic.where.file);

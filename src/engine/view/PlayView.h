@@ -200,6 +200,9 @@ public:
     // (a build tree, --watch, --dev), with its reload button when `reload` is given. It lasts for
     // the program run.
     static void setErrorPanel(bool shown, std::function<void()> reload = {});
+    // Whether the error panel is shown, and its reload (empty without one), as set last.
+    static bool errorPanelShown();
+    static const std::function<void()>& errorPanelReload();
     // The story's fault since the story last moved on: an error reported at a line of the story
     // while a motion ran, or a choice after which the story cannot move on; none without one.
     const std::optional<ErrorPanel::Fault>& storyFault() const { return _fault; }

@@ -6,10 +6,12 @@
 #include "engine/GameView.h"
 #include "engine/manager/Singleton.h"
 #include "engine/model/CharacterRecord.h"
+#include "engine/view/HomeView.h"
 #include "engine/view/PlayView.h"
 #include "host/session/TraceLog.h"
 #include "platform/media/SoundLibrary.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace host {
@@ -45,9 +47,13 @@ MapPtr StateReport::capture(double timeMs) {
 
     // The story's fault since it last moved on, in every mode: what the author's panel shows.
     Value error = Value::null();
-    if (const auto play = std::dynamic_pointer_cast<engine::PlayView>(_main.currentView());
-        play && play->storyFault()) {
-        const engine::ErrorPanel::Fault& fault = *play->storyFault();
+    std::optional<engine::ErrorPanel::Fault> storyFault;
+    if (const auto play = std::dynamic_pointer_cast<engine::PlayView>(_main.currentView()))
+        storyFault = play->storyFault();
+    else if (const auto home = std::dynamic_pointer_cast<engine::HomeView>(_main.currentView()))
+        storyFault = home->storyFault();
+    if (storyFault) {
+        const engine::ErrorPanel::Fault& fault = *storyFault;
         error = Value(Map::make({{"file", Value(fault.file)},
                                  {"line", Value(fault.line)},
                                  {"col", Value(fault.column)},
