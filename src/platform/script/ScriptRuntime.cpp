@@ -57,6 +57,10 @@ constexpr size_t UNRESOLVED_NAMES_KEPT = 8;
 // Each heap block starts with its size; the header keeps the block's alignment.
 constexpr size_t BLOCK_HEADER = alignof(std::max_align_t);
 constexpr size_t ALLOCATION_FACTOR = 8;
+// What an evaluation that crossed a memory bound may still take, at least, to make its error and
+// find the line it was at; a sixteenth of the heap limit when that is more. The engine collects
+// garbage before each retry of the refused request, and that takes some of it.
+constexpr size_t REPORT_RESERVE = size_t(1) << 20;
 
 // The runtime whose evaluation runs on this thread (the native stack check has no argument).
 thread_local platform::ScriptRuntime* t_running = nullptr;
@@ -176,6 +180,8 @@ public:
             runtime._builtinWork = 0;
             runtime._allocated = 0;
             runtime._memoryRefused = false;
+            runtime._refusedBytes = 0;
+            runtime._reserveUsed = 0;
             runtime._previousRunning = t_running;
             t_running = &runtime;
         }
@@ -275,15 +281,27 @@ ScriptRuntime::~ScriptRuntime() {
 // Besides what the heap holds, an evaluation may allocate at most ALLOCATION_FACTOR times the
 // limit in all: a built-in that builds its result by repeated copying (joining a huge sparse
 // array) would otherwise run for minutes before it holds too much.
+//
+// The engine makes the error of a refused request from the same heap, and the line of the error
+// is found with a few allocations more; past the bound, every one of them would be refused as
+// well (always so once the evaluation has allocated its all), and the error would come without
+// its line. So past a bound, requests smaller than the largest one refused are taken from
+// REPORT_RESERVE: the request that crossed the bound, and the engine's retries of it after
+// collecting garbage, stay refused.
 bool ScriptRuntime::admit(size_t grow) {
     // Only evaluations are bounded: setting up and tearing down the heap always proceeds.
     if (_frames.empty() || _reporting) return true;
-    if (_heapBytes + grow > _heapLimit || _allocated + grow > _heapLimit * ALLOCATION_FACTOR) {
-        _memoryRefused = true;
-        return false;
+    if (_heapBytes + grow <= _heapLimit && _allocated + grow <= _heapLimit * ALLOCATION_FACTOR) {
+        _allocated += grow;
+        return true;
     }
-    _allocated += grow;
-    return true;
+    if (grow < _refusedBytes && _reserveUsed + grow <= std::max(REPORT_RESERVE, _heapLimit / 16)) {
+        _reserveUsed += grow;
+        return true;
+    }
+    _memoryRefused = true;
+    _refusedBytes = std::max(_refusedBytes, grow);
+    return false;
 }
 
 void* ScriptRuntime::allocate(void* udata, size_t size) {

@@ -155,6 +155,8 @@ private:
     uint64_t _builtinWork = 0;  // native checks of the outermost evaluation
     size_t _allocated = 0;      // bytes the outermost evaluation allocated, freed or not
     bool _memoryRefused = false;
+    size_t _refusedBytes = 0;  // the largest request refused in the outermost evaluation
+    size_t _reserveUsed = 0;   // taken past a bound to report it (see admit())
     bool _reporting = false;  // describing an error: the heap limit does not apply
     Limit _limitHit = Limit::None;
     ScriptRuntime* _previousRunning = nullptr;

@@ -162,6 +162,24 @@ TEST(ScriptLimits, AMotionLargerThanTheHeap) {
     EXPECT_EQ(f.run("record('next')"), "ok");
 }
 
+// The error of a motion that crossed a memory bound cannot be made from the heap it exhausted;
+// every crossing still names the line it happened on, however often it comes. The heap is made
+// small so that each crossing is quick.
+TEST(ScriptLimits, EveryCrossingOfAMemoryBoundNamesItsLine) {
+    Fixture f;
+    f.engine.setHeapLimit(f.engine.heapBytes() + (size_t(1) << 20));
+    const std::string heap = std::to_string(f.engine.heapLimit()) + " bytes";
+    const std::string all = std::to_string(f.engine.heapLimit() * 8) + " bytes in all";
+    for (int hit = 1; hit <= 10; ++hit) {
+        SCOPED_TRACE("hit " + std::to_string(hit));
+        EXPECT_EQ(f.run("record('before')\n\nnew Array(1 << 30).join('x')"),
+                  "limit story.xml motion 3, line 3: memory limit exceeded: an evaluation allocates at most " + all);
+        EXPECT_EQ(f.run("record('before')\nvar s = 'y';\nwhile (true) s += s;"),
+                  "limit story.xml motion 3, line 3: memory limit exceeded: the script heap holds at most " + heap);
+    }
+    EXPECT_EQ(f.run("record(/^(a+)+$/.test('aaaa'), 'y'.repeat(1 << 16).length)"), "ok");
+}
+
 TEST(ScriptLimits, TextsUpToTheLimitAreTaken) {
     Fixture f;
     // Counted in UTF-16 code units: 65536 Chinese characters are three times as many bytes.
