@@ -157,7 +157,7 @@ private:
     bool _memoryRefused = false;
     size_t _refusedBytes = 0;  // the largest request refused in the outermost evaluation
     size_t _reserveUsed = 0;   // taken past a bound to report it (see admit())
-    bool _reporting = false;  // describing an error: the heap limit does not apply
+    bool _reporting = false;   // describing an error: the heap limit does not apply
     Limit _limitHit = Limit::None;
     ScriptRuntime* _previousRunning = nullptr;
     int _lastThrowLine = 0;
