@@ -7,6 +7,14 @@
 
 namespace host {
 
+namespace {
+
+// A display within a few hertz of the frame rate (59.94 Hz, 59 Hz) gets every frame: skipping one
+// now and then would make a steady movement jerk, for next to nothing saved.
+constexpr int SLOWER_DISPLAY = platform::EventLoop::FRAMES_PER_SECOND - 3;
+
+}  // namespace
+
 FrameDriver::FrameDriver(platform::EventLoop& loop, platform::Stage& stage)
     : _loop(loop), _stage(stage), _framebuffer(platform::PixelData::make(stage.stageWidth(), stage.stageHeight())) {
     _frameHandler =
@@ -26,7 +34,7 @@ bool FrameDriver::drawIfDue() {
     if (!_frameRan) return false;
     _frameRan = false;
     if (!_shown) return false;
-    if (_displayRate > 0 && _displayRate < platform::EventLoop::FRAMES_PER_SECOND) {
+    if (_displayRate > 0 && _displayRate < SLOWER_DISPLAY) {
         const auto refresh = static_cast<long long>(std::floor(_loop.now() * _displayRate / 1000.0));
         if (refresh == _lastRefresh) return false;
         _lastRefresh = refresh;

@@ -37,8 +37,8 @@ public:
     double msUntilNext() const { return _loop.msUntilNext(); }
     // The next frame draws the whole stage even if nothing changed (the window was exposed).
     void requestRedraw() { _redraw = true; }
-    // The display's refresh rate in hertz, 0 when it is not known. Below the frame rate, a
-    // picture is drawn only on a frame that falls in a refresh no picture was drawn in yet;
+    // The display's refresh rate in hertz, 0 when it is not known. Clearly below the frame rate,
+    // a picture is drawn only on a frame that falls in a refresh no picture was drawn in yet;
     // what changed meanwhile waits for the next one.
     void setDisplayRate(int perSecond) { _displayRate = perSecond; }
     // Whether the window can be seen. A hidden or minimised one gets no picture, and no frame

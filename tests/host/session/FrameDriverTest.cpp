@@ -60,7 +60,7 @@ TEST(FrameDriver, DrawsAtMostOnePicturePerRefreshOfTheDisplay) {
     const struct {
         int rate;
         long pictures;
-    } cases[] = {{0, 600}, {60, 600}, {144, 600}, {50, 500}, {30, 300}, {24, 240}};
+    } cases[] = {{0, 600}, {60, 600}, {144, 600}, {59, 600}, {50, 500}, {30, 300}, {24, 240}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         Moving screen;
