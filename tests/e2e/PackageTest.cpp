@@ -72,7 +72,7 @@ TEST_F(PackageTest, BuildsTheFolderTheArchiveAndTheDebianPackage) {
           "assets/Icon.png", "assets/BGM/Theme.mp3", "bin/huaben", "bin/fonts/huaben-fonts.conf",
           "share/fonts/fonts.conf", "share/fonts/wqy-microhei.ttc", "share/doc/SYSTEM-LIBRARIES",
           "share/doc/libcairo2/copyright", "share/doc/fonts-wqy-microhei/copyright", "share/doc/duktape-dev/copyright",
-          "lib/libcairo.so.2", "lib/libpango-1.0.so.0"})
+          "share/doc/libsqlite3-dev/copyright", "lib/libcairo.so.2", "lib/libpango-1.0.so.0"})
         EXPECT_TRUE(files.count(file)) << file;
     EXPECT_EQ(e2e::readText(folder / "test.branch.png"), e2e::readText(folder / "assets" / "Icon.png"))
         << "the story's icon is the package's";
@@ -107,7 +107,8 @@ TEST_F(PackageTest, BuildsTheFolderTheArchiveAndTheDebianPackage) {
          {"./usr/games/test.branch", "./usr/lib/games/test.branch/huaben", "./usr/lib/games/test.branch/huaben-window",
           "./usr/lib/games/test.branch/fonts/huaben-fonts.conf", "./usr/share/games/test.branch/assets/Main.xml",
           "./usr/share/applications/test.branch.desktop", "./usr/share/pixmaps/test.branch.png",
-          "./usr/share/doc/test.branch/copyright"})
+          "./usr/share/doc/test.branch/copyright", "./usr/share/doc/test.branch/duktape-dev.copyright",
+          "./usr/share/doc/test.branch/libsqlite3-dev.copyright"})
         EXPECT_NE(contents.find(file), std::string::npos) << file;
     EXPECT_EQ(contents.find("/lib/libSDL2"), std::string::npos) << "Debian's own libraries, not copies";
 }
@@ -236,8 +237,10 @@ TEST(Package, TheCarriedLibrariesAreWhatTheProgramLoads) {
         EXPECT_FALSE(LibraryBundle::playersOwn(library.soname).empty()) << library.soname;
         all.insert(library.soname);
     }
-    for (const char* soname : {"libcairo.so.2", "libpangocairo-1.0.so.0", "libsqlite3.so.0", "libstdc++.so.6"})
+    for (const char* soname : {"libcairo.so.2", "libpangocairo-1.0.so.0", "libmpg123.so.0"})
         EXPECT_TRUE(all.count(soname)) << soname;
+    // Linked into the programs, not loaded.
+    EXPECT_FALSE(all.count("libsqlite3.so.0"));
     EXPECT_TRUE(all.count("libc.so.6") && !LibraryBundle::playersOwn("libc.so.6").empty());
     for (const auto& library : bundle.carried()) {
         const LibraryBundle own = LibraryBundle::of({library.path});

@@ -1,5 +1,6 @@
 // Only a window run loads the window's libraries: a headless run, a check and a new story are
 // started and ended without them, which the dynamic loader's own account of what it loaded shows.
+// No run loads the libraries that the programs have linked in from their archives.
 #include "HuabenRun.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ TEST(WindowLibraries, OnlyAWindowRunLoadsThem) {
             e2e::runTool(dir, c.args, {"LD_DEBUG=libs", "HUABEN_DESKTOP_SCRIPT=" + quit.string()});
         ASSERT_TRUE(loaded(run, "libcairo.so")) << "the loader's account is missing:\n" << run.err.substr(0, 2000);
         EXPECT_EQ(loaded(run, "libSDL2"), c.window);
+        for (const char* linkedIn : {"libsqlite3.so", "libturbojpeg.so", "libpugixml.so", "libopusfile.so"})
+            EXPECT_FALSE(loaded(run, linkedIn)) << linkedIn;
         if (!c.window) {
             EXPECT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
         }

@@ -31,7 +31,7 @@ void SharedObjectProxy::updateInBackground(const std::function<void(platform::Ma
 
 bool SharedObjectProxy::deleteData(const std::string& key) { return _record->remove(key); }
 
-const platform::MapPtr& SharedObjectProxy::data() const { return _record->latest(); }
+platform::MapPtr SharedObjectProxy::data() const { return _record->latest(); }
 
 std::string SharedObjectProxy::flush(double minDiskSpace) {
     if (minDiskSpace > 0) {

@@ -44,7 +44,7 @@ public:
     bool deleteData(const std::string& key);
 
     // The record's content, a save still being written included (StoreRecord::latest()).
-    const platform::MapPtr& data() const;
+    platform::MapPtr data() const;
 
     // Writes the record now and returns FLUSHED. When the store's volume has less than
     // `minDiskSpace` bytes free, nothing is written and platform::StoreError is thrown: the

@@ -105,9 +105,10 @@ StoryFinding compileFinding(const StoryReading& reading, const StoryReading::Mot
     if (!motion.syntaxHint)
         return StoryFinding{reading.path(), error.documentLine(), 0, StoryFinding::Severity::Error, message};
     const platform::ScriptPrepass::SyntaxHint& hint = *motion.syntaxHint;
-    return StoryFinding{reading.path(), hint.line, hint.column, StoryFinding::Severity::Error,
-                        message + "; " + hint.hint}
-        .spanning(hint.length);
+    StoryFinding finding =
+        StoryFinding{reading.path(), hint.line, hint.column, StoryFinding::Severity::Error, message + "; " + hint.hint}
+            .spanning(hint.length);
+    return hint.replacement ? finding.replacedBy(*hint.replacement) : finding;
 }
 
 class Checker {
@@ -142,13 +143,33 @@ public:
     }
 
 private:
-    // A finding `length` characters long; 0 when its end is not known.
-    void add(int line, int column, Severity severity, std::string message, int length = 0) {
-        _findings.push_back(StoryFinding{_reading.path(), line, column, severity, std::move(message)}.spanning(length));
+    // A finding `length` characters long; 0 when its end is not known. `replacement`, when
+    // given, is what to write in place of what it covers.
+    void add(int line, int column, Severity severity, std::string message, int length = 0,
+             std::optional<std::string> replacement = std::nullopt) {
+        StoryFinding finding =
+            StoryFinding{_reading.path(), line, column, severity, std::move(message)}.spanning(length);
+        if (replacement) finding = finding.replacedBy(std::move(*replacement));
+        _findings.push_back(std::move(finding));
     }
     // A finding on the name of a call.
-    void add(const StoryReading::Call& call, Severity severity, std::string message) {
-        add(call.line, call.column, severity, std::move(message), characters(call.name));
+    void add(const StoryReading::Call& call, Severity severity, std::string message,
+             std::optional<std::string> replacement = std::nullopt) {
+        add(call.line, call.column, severity, std::move(message), characters(call.name), std::move(replacement));
+    }
+    // A finding on the name of a call that is mended by writing `text` as the contents of its text
+    // argument `index`, when that argument is a text literal that can hold it as it is.
+    void addMendingArgument(const StoryReading::Call& call, size_t index, Severity severity, std::string message,
+                            const std::string& text) {
+        StoryFinding finding =
+            StoryFinding{_reading.path(), call.line, call.column, severity, std::move(message)}.spanning(
+                characters(call.name));
+        const std::optional<StoryReading::TextPlace>* place =
+            index < call.textPlaces.size() ? &call.textPlaces[index] : nullptr;
+        // A quote, backslash or markup character would need escaping in the motion's text.
+        if (place && *place && text.find_first_of("\"'\\&<\r\n") == std::string::npos)
+            finding = finding.replacedBy(text, (*place)->line, (*place)->column, (*place)->length);
+        _findings.push_back(std::move(finding));
     }
 
     // The root element's id and icon: what keeps the game's saves its own, and what shows it.
@@ -226,8 +247,10 @@ private:
                 }
                 std::string message =
                     quoted(attribute.name) + " is not an attribute of <motion>, which has only \"key\"";
-                if (!nearest(attribute.name, {"key"}).empty()) message += ": did you mean key=\"...\"?";
-                add(attribute.line, attribute.column, Severity::Warning, message, characters(attribute.name));
+                const bool meantKey = !nearest(attribute.name, {"key"}).empty();
+                if (meantKey) message += ": did you mean key=\"...\"?";
+                add(attribute.line, attribute.column, Severity::Warning, message, characters(attribute.name),
+                    meantKey ? std::optional<std::string>("key") : std::nullopt);
             }
             if (motion.key.empty()) continue;
             const int keyLine = keyAttribute ? keyAttribute->line : motion.line;
@@ -266,8 +289,8 @@ private:
             std::string message =
                 quoted(call.name) + " is neither a command, a standard function nor a function declared in the story";
             const std::string close = nearest(call.name, _callable);
-            if (!close.empty()) message += "; did you mean " + quoted(close) + "?";
-            return add(call, Severity::Error, message);
+            if (close.empty()) return add(call, Severity::Error, message);
+            return add(call, Severity::Error, message + "; did you mean " + quoted(close) + "?", close);
         }
         const size_t takes = command->params.size();
         if (call.arguments.size() > takes) {
@@ -299,7 +322,7 @@ private:
         const size_t at = command->assetAt;
         if (command->asset != StoryCommands::Asset::None && call.arguments.size() > at && call.arguments[at] &&
             call.arguments[at]->isString()) {
-            checkAsset(call, command->asset, call.arguments[at]->asString());
+            checkAsset(call, command->asset, at, call.arguments[at]->asString());
         }
     }
 
@@ -399,16 +422,19 @@ private:
         }
     }
 
-    void checkAsset(const StoryReading::Call& call, StoryCommands::Asset kind, const std::string& key) {
+    // `key` is the call's argument `index`.
+    void checkAsset(const StoryReading::Call& call, StoryCommands::Asset kind, size_t index, const std::string& key) {
         // An empty path means "the last character again" for showChar and plays nothing elsewhere.
         if (key.empty()) return;
         const std::string what = quoted(key);
         if (!_files.has(key)) {
             std::string message = what + " is not among the story's files";
-            if (const std::string other = _files.sameButForCase(key); !other.empty())
-                message += "; " + quoted(other) + " is, with other upper and lower case";
-            else if (!key.starts_with(ASSETS_KEY_PREFIX))
-                message += " (asset paths begin with \"assets/\")";
+            if (const std::string other = _files.sameButForCase(key); !other.empty()) {
+                return addMendingArgument(call, index, Severity::Error,
+                                          message + "; " + quoted(other) + " is, with other upper and lower case",
+                                          other);
+            }
+            if (!key.starts_with(ASSETS_KEY_PREFIX)) message += " (asset paths begin with \"assets/\")";
             return add(call, Severity::Error, message);
         }
         const bool sound = GameView::isSoundKey(key);
@@ -444,7 +470,8 @@ private:
             std::vector<std::string> keys;
             for (const auto& [k, index] : _keyIndex) keys.push_back(k);
             if (const std::string close = nearest(key, keys); !close.empty())
-                message += "; did you mean " + quoted(close) + "?";
+                return addMendingArgument(call, 0, Severity::Error, message + "; did you mean " + quoted(close) + "?",
+                                          close);
             return add(call, Severity::Error, message);
         }
         if (found->second == 0) {
@@ -550,9 +577,13 @@ private:
                 const std::string key = call.arguments[0]->toString();
                 if (set.count(key)) continue;
                 std::string message = "no motion sets " + quoted(key) + " with setValue, so getValue gives null here";
-                if (const std::string close = nearest(key, keys); !close.empty())
-                    message += "; did you mean " + quoted(close) + "?";
-                add(call, Severity::Warning, message);
+                const std::string close = nearest(key, keys);
+                if (close.empty()) {
+                    add(call, Severity::Warning, message);
+                } else {
+                    addMendingArgument(call, 0, Severity::Warning, message + "; did you mean " + quoted(close) + "?",
+                                       close);
+                }
             }
         }
     }
@@ -580,9 +611,13 @@ private:
                 if (defined.count(use.name) || StoryCommands::find(use.name) || evaluator().hasGlobal(use.name))
                     continue;
                 std::string message = quoted(use.name) + " is defined nowhere in the story, so reading it gives null";
-                if (const std::string close = nearest(use.name, candidates); !close.empty())
-                    message += "; did you mean " + quoted(close) + "?";
-                add(use.line, use.column, Severity::Warning, message, characters(use.name));
+                const std::string close = nearest(use.name, candidates);
+                if (close.empty()) {
+                    add(use.line, use.column, Severity::Warning, message, characters(use.name));
+                } else {
+                    add(use.line, use.column, Severity::Warning, message + "; did you mean " + quoted(close) + "?",
+                        characters(use.name), close);
+                }
             }
         }
     }

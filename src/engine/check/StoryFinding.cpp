@@ -27,6 +27,19 @@ StoryFinding StoryFinding::spanning(int characters) const {
     return spanned;
 }
 
+StoryFinding StoryFinding::replacedBy(std::string text) const {
+    StoryFinding mended = *this;
+    if (hasEnd() && column > 0) mended.replacement = Replacement{line, column, endLine, endColumn, std::move(text)};
+    return mended;
+}
+
+StoryFinding StoryFinding::replacedBy(std::string text, int atLine, int atColumn, int characters) const {
+    StoryFinding mended = *this;
+    if (atLine > 0 && atColumn > 0 && characters >= 0)
+        mended.replacement = Replacement{atLine, atColumn, atLine, atColumn + characters, std::move(text)};
+    return mended;
+}
+
 std::string StoryFinding::summary(const std::vector<StoryFinding>& findings) {
     const auto errors =
         std::count_if(findings.begin(), findings.end(), [](const StoryFinding& f) { return f.isError(); });

@@ -216,8 +216,14 @@ StoryReading StoryReading::read(std::string path, std::string markup, platform::
             platform::ScriptPrepass::Result prepared =
                 evaluator.compile(read.motion.text, platform::ScriptSource{reading._path, static_cast<int>(index)});
             for (platform::ScriptPrepass::CallSite& call : prepared.calls) {
+                for (std::optional<TextPlace>& place : call.textPlaces) {
+                    if (!place) continue;
+                    place->column = at.column(place->line, place->column);
+                    place->line = at.line(place->line);
+                }
                 read.calls.push_back(Call{std::move(call.name), at.line(call.line), at.column(call.line, call.column),
-                                          std::move(call.arguments), call.unconditional, call.insideFunction});
+                                          std::move(call.arguments), call.unconditional, call.insideFunction,
+                                          std::move(call.textPlaces)});
             }
             for (platform::ScriptPrepass::CaseLabel& label : prepared.caseLabels) {
                 read.caseLabels.push_back(CaseLabel{std::move(label.subject), at.line(label.line),

@@ -22,6 +22,7 @@ namespace engine {
 
 class StoryReading {
 public:
+    using TextPlace = platform::ScriptPrepass::TextPlace;
     // A call of a bare name. An argument that is a literal carries its value; any other
     // argument (a variable, an expression) carries none.
     struct Call {
@@ -32,6 +33,9 @@ public:
         // A statement of the motion's own that always runs (outside functions, branches, loops).
         bool unconditional = false;
         bool insideFunction = false;
+        // For each argument, where the contents of the text literal it is lie in the document;
+        // none for an argument that is not one text literal on one line.
+        std::vector<std::optional<TextPlace>> textPlaces;
     };
     using NameUse = platform::ScriptPrepass::NameUse;
     using Comparison = platform::ScriptPrepass::Comparison;

@@ -27,6 +27,7 @@
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/text/FontContext.h"
 #include "platform/time/EventLoop.h"
 
 #include <SDL.h>
@@ -597,6 +598,8 @@ private:
 
 int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& err) {
     try {
+        // Read while the window opens and the story loads; the first text laid out waits for it.
+        platform::FontContext::prepare();
         std::optional<StepScript> script;
         if (const char* path = std::getenv(DesktopScript::ENVIRONMENT_VARIABLE); path && *path)
             script = StepScript::load(path);

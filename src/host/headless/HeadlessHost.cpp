@@ -22,6 +22,7 @@
 #include "platform/media/SilentAudioDevice.h"
 #include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/text/FontContext.h"
 #include "platform/time/EventLoop.h"
 #include "ui/components/Button.h"
 
@@ -182,6 +183,8 @@ private:
 
 int HeadlessHost::run(const CommandLine& line, std::ostream& out, std::ostream& err) {
     try {
+        // Read while the story and its files load; the first text laid out waits for it.
+        platform::FontContext::prepare();
         const StepScript script = StepScript::load(line.steps);
         const AssetDirectory assets(line.assets);
         AuthorTools::applyStartMotion(line, assets);

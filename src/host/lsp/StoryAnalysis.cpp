@@ -29,42 +29,6 @@ const StoryCommands::Signature* assetCommandOf(const StoryTokens::Literal& liter
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
-// The text between `before` and the next quote in `message`, when `before` is in it.
-std::optional<std::string> quotedAfter(const std::string& message, const std::string& before) {
-    const size_t at = message.find(before);
-    if (at == std::string::npos) return std::nullopt;
-    const size_t open = at + before.size();
-    const size_t close = message.find('"', open);
-    if (close == std::string::npos) return std::nullopt;
-    return message.substr(open, close - open);
-}
-
-// The quoted text just before `after` in `message`.
-std::optional<std::string> quotedBefore(const std::string& message, const std::string& after) {
-    const size_t at = message.find(after);
-    if (at == std::string::npos || at == 0 || message[at - 1] != '"') return std::nullopt;
-    const size_t open = message.rfind('"', at - 2);
-    if (open == std::string::npos) return std::nullopt;
-    return message.substr(open + 1, at - 2 - open);
-}
-
-// What a finding's message names to write in place of what it covers: a file name in its right
-// case, the name meant, the ASCII mark for a full-width one, var for let and const.
-std::optional<std::string> replacementNamedBy(const std::string& message) {
-    if (auto named = quotedBefore(message, " is, with other upper and lower case")) return named;
-    if (auto named = quotedAfter(message, "did you mean \"")) return named;
-    if (message.find("the full-width ") != std::string::npos) {
-        const size_t write = message.find(": write ");
-        const size_t instead = message.find(" instead", write);
-        if (write != std::string::npos && instead != std::string::npos)
-            return message.substr(write + 8, instead - write - 8);
-    }
-    if (message.find("has no 'let' declarations") != std::string::npos ||
-        message.find("has no 'const' declarations") != std::string::npos)
-        return std::string("var");
-    return std::nullopt;
-}
-
 std::string signatureOf(const StoryCommands::Signature& command) {
     std::string text = command.name + "(";
     for (size_t i = 0; i < command.params.size(); ++i) {
@@ -138,7 +102,6 @@ StoryAnalysis::Diagnostic StoryAnalysis::diagnosticOf(const engine::StoryFinding
     Diagnostic diagnostic;
     diagnostic.error = finding.isError();
     diagnostic.message = finding.message;
-    const std::string_view text = _document.text();
     if (finding.path != _path || finding.line <= 0) {
         // About the story as a whole, or about one of its other files: shown at the top.
         if (finding.path != _path)
@@ -154,20 +117,11 @@ StoryAnalysis::Diagnostic StoryAnalysis::diagnosticOf(const engine::StoryFinding
     if (finding.hasEnd()) span.end = std::max(span.begin, offsetOf(finding.endLine, finding.endColumn));
     diagnostic.range = rangeOf(span);
 
-    // The findings that name what to write instead.
-    if (std::optional<std::string> replacement = replacementNamedBy(finding.message)) {
-        StoryTokens::Span target = span;
-        const bool aboutLiteral = finding.message.starts_with("runScript:") ||
-                                  finding.message.find("is not among the story's files") != std::string::npos;
-        if (aboutLiteral) {
-            // The finding stands on the call's name; the fix is to its literal argument.
-            const StoryTokens::Span name = StoryTokens::identifierAt(text, span.begin);
-            const StoryCommands::Signature* command =
-                StoryCommands::find(std::string(text.substr(name.begin, name.end - name.begin)));
-            if (const auto literal = StoryTokens::literalArgument(text, span.begin, command ? command->assetAt : 0))
-                target = *literal;
-        }
-        diagnostic.fix = Fix{"Change to " + inQuotes(*replacement), rangeOf(target), std::move(*replacement)};
+    // The check says what to write instead, and where.
+    if (const std::optional<engine::StoryFinding::Replacement>& replacement = finding.replacement) {
+        const size_t begin = offsetOf(replacement->line, replacement->column);
+        const StoryTokens::Span target{begin, std::max(begin, offsetOf(replacement->endLine, replacement->endColumn))};
+        diagnostic.fix = Fix{"Change to " + inQuotes(replacement->text), rangeOf(target), replacement->text};
     }
     return diagnostic;
 }

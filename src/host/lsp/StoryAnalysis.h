@@ -1,6 +1,6 @@
 // One version of a story document as the editor holds it, read and checked as `--check` reads
 // and checks it, and the answers an editor asks of it: the findings with their ranges (and the
-// fix a finding names, if any), where a jump or an asset key leads, who jumps to a key, what a
+// fix a finding carries, if any), where a jump or an asset key leads, who jumps to a key, what a
 // command or a file is, what may be typed at a place, and the motions as an outline.
 //
 // Positions are those of platform::TextDocument (0-based lines, UTF-16 characters). The
@@ -65,6 +65,9 @@ public:
                   platform::ScriptEngine& evaluator);
 
     const std::vector<Diagnostic>& diagnostics() const { return _diagnostics; }
+    // A finding of the check about this story as the editor shows it: its range in the document,
+    // and the fix the finding's replacement makes, if it has one.
+    Diagnostic diagnosticOf(const engine::StoryFinding& finding) const;
     std::optional<Location> definition(Position at) const;
     std::vector<Location> references(Position at, bool withDeclaration) const;
     // Markdown; none where there is nothing to say.
@@ -81,7 +84,6 @@ private:
 
     Range rangeOf(StoryTokens::Span span) const;
     size_t offsetOf(int line, int column) const;
-    Diagnostic diagnosticOf(const engine::StoryFinding& finding) const;
     // The motion whose element holds `offset`, or the last one before it; -1 before the first.
     int motionAt(size_t offset) const;
     // The key that the place names: a literal jump's key or a motion's key attribute.

@@ -38,8 +38,14 @@ bool asciiAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 // names it too), and the Debian package that has it.
 constexpr const char* TEXT_FONT_FAMILY = "WenQuanYi Micro Hei";
 constexpr const char* TEXT_FONT_PACKAGE = "fonts-wqy-microhei";
-// Compiled into the program, so its notice goes with it.
-constexpr const char* COMPILED_IN_PACKAGES[] = {"duktape-dev"};
+// The packages whose code is compiled or linked into the programs, so their notices go with
+// them: the evaluator's engine, and the libraries the build links in from their archives.
+std::set<std::string> compiledInPackages() {
+    std::set<std::string> packages = {"duktape-dev"};
+    std::istringstream linked(HUABEN_LINKED_PACKAGES);
+    for (std::string package; linked >> package;) packages.insert(package);
+    return packages;
+}
 
 std::string mib(uintmax_t bytes) {
     char text[32];
@@ -256,6 +262,7 @@ struct Carried {
     LibraryBundle libraries;
     fs::path font;
     std::map<std::string, std::string> owners;  // path → Debian package
+    std::set<std::string> compiledIn;           // packages whose code is in the programs
     std::set<std::string> packages;             // every package whose notice goes along
 };
 
@@ -269,7 +276,8 @@ Carried carriedPieces(const std::vector<fs::path>& program) {
     for (const LibraryBundle::Library& library : carried.libraries.carried()) paths.push_back(library.path);
     carried.owners = owningPackages(paths);
     for (const auto& [path, package] : carried.owners) carried.packages.insert(package);
-    for (const char* package : COMPILED_IN_PACKAGES) carried.packages.insert(package);
+    carried.compiledIn = compiledInPackages();
+    carried.packages.insert(carried.compiledIn.begin(), carried.compiledIn.end());
     return carried;
 }
 
@@ -387,15 +395,24 @@ void buildDeb(const engine::StoryIdentity& story, const fs::path& assets, const 
     writeFile(root / "usr" / "share" / "pixmaps" / (id + ".png"), ProgramIcon::forStory(story, assets.string()));
     writeFile(root / "usr" / "share" / "applications" / (id + ".desktop"),
               desktopEntry(story, id, "/usr/games/" + id, id));
+    // What the programs run on is installed with the game, notices and all; what is compiled
+    // into them comes only with the game, so the game carries those notices.
+    const fs::path doc = root / "usr" / "share" / "doc" / package;
+    std::string compiled;
     std::string notices;
-    for (const std::string& owner : carried.packages) notices += "  " + owner + "\n";
-    writeFile(root / "usr" / "share" / "doc" / package / "copyright",
+    for (const std::string& owner : carried.packages) {
+        if (carried.compiledIn.count(owner)) {
+            compiled += "  " + owner + "\n";
+            copyContents(fs::path("/usr/share/doc") / owner / "copyright", doc / (owner + ".copyright"));
+        } else {
+            notices += "  " + owner + "\n";
+        }
+    }
+    writeFile(doc / "copyright",
               "The game " + (story.title.empty() ? id : story.title) +
-                  " is played by Huaben. The program has compiled into it:\n" +
-                  "  duktape-dev (its notice: "
-                  "/usr/share/doc/duktape/copyright or "
-                  "the Duktape sources)\n"
-                  "and runs on the libraries of these packages, whose notices are in /usr/share/doc:\n" +
+                  " is played by Huaben. The program has compiled into it the code of these packages, whose "
+                  "notices are beside this file (PACKAGE.copyright):\n" +
+                  compiled + "and runs on the libraries of these packages, whose notices are in /usr/share/doc:\n" +
                   notices);
     const std::string depends = debianDepends(staged, carried, stage.path());
     const uintmax_t kib = (sizeOf(root) + 1023) / 1024;

@@ -583,6 +583,19 @@ private:
         }
     }
 
+    // Where the contents of the text literal that the tokens [begin, end) are lie; none when
+    // they are not one closed text literal on one line.
+    std::optional<ScriptPrepass::TextPlace> textPlaceOf(size_t begin, size_t end) const {
+        if (end != begin + 1) return std::nullopt;
+        const Token& t = _tokens[begin];
+        if (t.kind != TokenKind::String || t.text.size() < 2 || t.text.back() != t.text.front() ||
+            t.text.find_first_of("\r\n") != std::string_view::npos)
+            return std::nullopt;
+        // Counted from the line's start: the arguments lie ahead of the offsets columnOf() has met.
+        const int column = columnAt(_src, t.begin + 1);
+        return ScriptPrepass::TextPlace{t.line, column, columnAt(_src, t.end - 1) - column};
+    }
+
     // The literal value of the tokens [begin, end), or none when they are not one literal.
     std::optional<Value> literalOf(size_t begin, size_t end) const {
         if (begin >= end) return std::nullopt;
@@ -652,9 +665,12 @@ private:
         if (close == NO_MATCH || !_tokens[close].is(")")) return;  // unbalanced: the engine reports it
         const Token* p = prev();
         const bool unconditional = _frames.empty() && (!p || p->is(";") || p->is("}"));
-        ScriptPrepass::CallSite site{std::string(t.text), t.line,          columnOf(t.begin), {},
-                                     unconditional,       insideFunction()};
-        splitArguments(open + 1, close, [&](size_t b, size_t e) { site.arguments.push_back(literalOf(b, e)); });
+        ScriptPrepass::CallSite site{std::string(t.text), t.line, columnOf(t.begin), {}, unconditional,
+                                     insideFunction(),    {}};
+        splitArguments(open + 1, close, [&](size_t b, size_t e) {
+            site.arguments.push_back(literalOf(b, e));
+            site.textPlaces.push_back(textPlaceOf(b, e));
+        });
         calls.push_back(std::move(site));
     }
 
@@ -985,17 +1001,19 @@ constexpr WideMark WIDE_MARKS[] = {
 
 std::optional<ScriptPrepass::SyntaxHint> ScriptPrepass::findSyntaxHint(std::string_view text) {
     const std::vector<Token> tokens = Lexer(text).run();
-    auto at = [&](const Token& t, size_t begin, size_t end, std::string hint) {
+    auto at = [&](const Token& t, size_t begin, size_t end, std::string hint,
+                  std::optional<std::string> replacement = std::nullopt) {
         const int column = columnAt(text, begin);
-        return SyntaxHint{t.line, column, columnAt(text, end) - column, std::move(hint)};
+        return SyntaxHint{t.line, column, columnAt(text, end) - column, std::move(hint), std::move(replacement)};
     };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         const bool member = i > 0 && tokens[i - 1].is(".");
         const Token* n = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-        auto lacks = [&](std::string what, std::string form) {
+        auto lacks = [&](std::string what, std::string form, std::optional<std::string> replacement = std::nullopt) {
             return at(t, t.begin, t.end,
-                      "the statement language has no " + std::move(what) + ": write " + std::move(form) + " instead");
+                      "the statement language has no " + std::move(what) + ": write " + std::move(form) + " instead",
+                      std::move(replacement));
         };
         if (t.kind == TokenKind::Template) {
             return lacks("template literals", "texts joined with +: \"Hello, \" + name");
@@ -1003,7 +1021,8 @@ std::optional<ScriptPrepass::SyntaxHint> ScriptPrepass::findSyntaxHint(std::stri
         if (t.is("=>")) return lacks("arrow functions", "function (x) { return x; }");
         if (member || (n && n->is(":"))) continue;
         if ((t.is("let") || t.is("const")) && n && n->kind == TokenKind::Identifier) {
-            return lacks("'" + std::string(t.text) + "' declarations", "var " + std::string(n->text) + " = ...;");
+            return lacks("'" + std::string(t.text) + "' declarations", "var " + std::string(n->text) + " = ...;",
+                         "var");
         }
         if (t.is("class")) return lacks("classes", "function declarations and object literals");
         if (t.is("try") || t.is("catch") || t.is("finally")) {
@@ -1019,7 +1038,8 @@ std::optional<ScriptPrepass::SyntaxHint> ScriptPrepass::findSyntaxHint(std::stri
                 return at(t, begin, begin + wide.mark.size(),
                           "the full-width " + std::string(wide.mark) +
                               " is not punctuation of the statement language: write " + std::string(wide.ascii) +
-                              " instead (switch the input method to half-width)");
+                              " instead (switch the input method to half-width)",
+                          std::string(wide.ascii));
             }
         }
     }

@@ -28,6 +28,12 @@ namespace platform {
 // Every rewrite stays on its line, so line numbers of the results are those of the motion.
 class ScriptPrepass {
 public:
+    // A stretch of one line of the motion's text: 1-based line, column and length in characters.
+    struct TextPlace {
+        int line = 1;
+        int column = 1;
+        int length = 0;
+    };
     // A call of a bare name, as written: `talk("", "Hello")`. An argument that is a literal (a
     // text, a number, true, false, null, or a list of such) carries its value; any other
     // argument (a name, an expression) carries none. Lines and columns are 1-based within the
@@ -41,6 +47,9 @@ public:
         // loops, where nothing before it on the same statement decides whether it runs.
         bool unconditional = false;
         bool insideFunction = false;
+        // For each argument, where the contents of the text literal it is lie (inside the
+        // quotes); none for an argument that is not one text literal on one line.
+        std::vector<std::optional<TextPlace>> textPlaces;
     };
     // A bare name as the motion uses it, other than a call or a declared function or parameter.
     struct NameUse {
@@ -72,6 +81,9 @@ public:
         int column = 1;
         int length = 1;    // in characters
         std::string hint;  // "the statement language has no arrow functions: write ... instead"
+        // What to write in place of the stretch when that one edit mends it: "var" for `let`, the
+        // ASCII mark for a full-width one; none when the hint asks for more than an edit.
+        std::optional<std::string> replacement;
     };
 
     static constexpr std::string_view RESERVED_PREFIX = "__hb_";

@@ -26,7 +26,7 @@ const MapPtr& StoreRecord::data() const {
     return _data;
 }
 
-const MapPtr& StoreRecord::latest() const {
+MapPtr StoreRecord::latest() const {
     requireOpen();
     return _queued ? _queued : _data;
 }
@@ -93,20 +93,17 @@ void StoreRecord::landed(uint64_t generation, const MapPtr& written, std::vector
 }
 
 bool StoreRecord::remove(const std::string& key) {
-    requireOpen();
-    auto before = _data->entries();
-    bool had = _data->remove(key);
-    try {
-        flush();
-    } catch (...) {
-        restore(before);
-        throw;
-    }
+    bool had = false;
+    update([&](Map& next) { had = next.remove(key); });
     return had;
 }
 
 void StoreRecord::flush() {
     requireOpen();
+    // While a background write is in flight the record's latest content is the one handed to it,
+    // with what was changed through latest() since; the live map is older, and writing it would
+    // put it over the newer content on disk.
+    if (_queued) return update([](Map&) {});
     write(encode(_data));
 }
 
@@ -121,9 +118,14 @@ void StoreRecord::clear() {
 
 void StoreRecord::close() {
     if (_closed) return;
-    std::vector<uint8_t> bytes = encode(_data);
-    bool changed = _stored ? bytes != *_stored : !_data->empty();
-    if (changed) write(std::move(bytes));
+    if (_queued) {
+        // What landed is not known until the loop delivers it: the latest content is written.
+        update([](Map&) {});
+    } else {
+        std::vector<uint8_t> bytes = encode(_data);
+        bool changed = _stored ? bytes != *_stored : !_data->empty();
+        if (changed) write(std::move(bytes));
+    }
     _store->forget(_name, this);
     detach();
 }
@@ -144,11 +146,6 @@ void StoreRecord::write(std::vector<uint8_t> bytes) {
     _store->writeRow(_name, bytes);
     _stored = std::move(bytes);
     _landedGeneration = ++_generation;
-}
-
-void StoreRecord::restore(const std::vector<std::pair<std::string, Value>>& entries) {
-    _data->clear();
-    for (const auto& [key, value] : entries) _data->set(key, value);
 }
 
 void StoreRecord::detach() {

@@ -31,8 +31,9 @@ public:
     // The record's live map. Changes made through it reach the disk at the next flush() or close().
     const MapPtr& data() const;
     // What the record holds once the background writes handed to it have landed: the content of
-    // the latest one still in flight, else data(). For reading back a save being written.
-    const MapPtr& latest() const;
+    // the latest one still in flight, else data(). For reading back a save being written, and for
+    // changes made after it: flush() and close() write them with it.
+    MapPtr latest() const;
 
     // The value under `key`; undefined when there is none.
     Value get(const std::string& key) const;
@@ -44,7 +45,8 @@ public:
     // throws, or the encoding or the write fails (StoreError), the map and the disk are as they
     // were.
     void update(const std::function<void(Map& next)>& change);
-    bool remove(const std::string& key);  // whether the key was there
+    // update() removing `key`; whether the key was there.
+    bool remove(const std::string& key);
     // update() with the write done on a worker, for a write that must not hold up the caller:
     // `change` edits a copy of the map (the latest content handed to the background, if any) and
     // the copy is encoded here; the write then runs on a worker, and `done` runs on the current
@@ -56,12 +58,14 @@ public:
     void updateInBackground(const std::function<void(Map& next)>& change,
                             std::function<void(const std::string& error)> done);
 
-    // Writes the whole record, in one transaction. Throws StoreError when the write fails (the
-    // disk keeps what it had) and when a value cannot be encoded.
+    // Writes the whole record, in one transaction: data(), or latest() while a background write
+    // is in flight, so that the last write asked for is the one the disk keeps. Throws StoreError
+    // when the write fails (the disk keeps what it had) and when a value cannot be encoded.
     void flush();
     // Empties the map and deletes the record from disk.
     void clear();
-    // Writes what changed since the last write, then releases the record: later use throws
+    // Writes what changed since the last write (latest() whole while a background write is in
+    // flight, after waiting for it), then releases the record: later use throws
     // std::logic_error, and Store::record() loads a new instance. Dropping the last reference
     // without close() or flush() discards changes made through data().
     void close();
@@ -72,7 +76,6 @@ private:
     void requireOpen() const;
     std::vector<uint8_t> encode(const MapPtr& data) const;
     void write(std::vector<uint8_t> bytes);
-    void restore(const std::vector<std::pair<std::string, Value>>& entries);
     void landed(uint64_t generation, const MapPtr& written, std::vector<uint8_t> bytes);
     void detach();  // the store closes: no more writes, no more use
 

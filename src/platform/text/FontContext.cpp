@@ -4,14 +4,35 @@
 #include <pango/pangocairo.h>
 
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
 constexpr const char* ALIAS_FILE = "huaben-fonts.conf";
+
+// The thread of prepare(); the first instance(), or the end of the program, waits for it.
+struct Preparation {
+    std::mutex mutex;
+    std::thread thread;
+    bool started = false;
+
+    ~Preparation() { finish(); }
+    void finish() {
+        std::lock_guard lock(mutex);
+        started = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Preparation& preparation() {
+    static Preparation p;
+    return p;
+}
 
 }  // namespace
 
@@ -47,8 +68,20 @@ std::string FontContext::findAliasFile() {
 FontContext& FontContext::instance() {
     // Never destroyed: layouts held by objects with static lifetime may outlive any destructor
     // order we could pick.
-    static FontContext* context = new FontContext();
+    static FontContext* context = [] {
+        preparation().finish();
+        return new FontContext();
+    }();
     return *context;
+}
+
+void FontContext::prepare() {
+    Preparation& p = preparation();
+    std::lock_guard lock(p.mutex);
+    if (p.started) return;
+    p.started = true;
+    // What the constructor's FcConfigGetCurrent() would read; it then finds it made.
+    p.thread = std::thread([] { FcInit(); });
 }
 
 FontContext::FontContext() {

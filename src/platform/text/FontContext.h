@@ -8,7 +8,9 @@
 // with that surface's when they differ (syncFontOptions), because any change of the context
 // makes every layout lay itself out again.
 //
-// Pango and fontconfig state is used from the program's one thread only.
+// Pango and fontconfig state is used from the program's one thread only, but for fontconfig's
+// own configuration, which prepare() may have read on a thread of its own (fontconfig makes its
+// default configuration once, whichever thread asks first).
 #pragma once
 
 #include <cairo.h>
@@ -24,8 +26,12 @@ public:
     FontContext(const FontContext&) = delete;
     FontContext& operator=(const FontContext&) = delete;
 
-    // The one instance; it lives until the program ends.
+    // The one instance; it lives until the program ends. Waits for prepare()'s thread.
     static FontContext& instance();
+    // Reads fontconfig's configuration and its list of fonts, which takes some milliseconds, on a
+    // thread of its own, so that a program that is about to lay out text does other work
+    // meanwhile. Does nothing after the first call or once instance() was called.
+    static void prepare();
 
     PangoContext* context() const { return _context; }
     // Raised each time the context's font options change; layouts made before must be told.

@@ -175,6 +175,57 @@ TEST_F(StoryCheckTest, FindingsSpanTheMistake) {
     }
 }
 
+// The findings that know what to write instead carry it, with the stretch it replaces: the name
+// of a call, the contents of its text argument, a name read, an attribute, the syntax a hint
+// names. What takes more than one edit carries none.
+TEST_F(StoryCheckTest, FindingsThatNameWhatToWriteCarryTheReplacementAndItsPlace) {
+    addFiles();
+    writeText(assets / "Main.xml",
+              "<data id=\"com.example.replacements\">\n"
+              "  <motion>changeBg(\"assets/Background/classroom.jpg\");</motion>\n"
+              "  <motion>tlak(\"\", \"x\");</motion>\n"
+              "  <motion>runScript(\"stya\");</motion>\n"
+              "  <motion key=\"stay\">setValue(\"score\", 1); talk(\"\", getValue(\"scroe\"));</motion>\n"
+              "  <motion>var total = 1; talk(\"\", totl);</motion>\n"
+              "  <motion kye=\"x\">talk(\"\", \"y\");</motion>\n"
+              "  <motion>let n = 1;</motion>\n"
+              "  <motion>talk(\"\", \"b\")\xEF\xBC\x9B</motion>\n"
+              "  <motion>talk(\"\", [1].map(x => x));</motion>\n"
+              "  <motion>changeBg(\"assets/Background/Nothing.jpg\");</motion>\n"
+              "  <motion>gameOver();</motion>\n"
+              "</data>\n");
+    const struct {
+        int line;
+        const char* fragment;
+        const char* replacement;  // "LINE:COLUMN-LINE:COLUMN TEXT", or "" for none
+    } cases[] = {
+        {2, "with other upper and lower case", "2:21-2:52 assets/Background/Classroom.jpg"},
+        {3, "did you mean \"talk\"", "3:11-3:15 talk"},
+        {4, "did you mean \"stay\"", "4:22-4:26 stay"},
+        {5, "did you mean \"score\"", "5:63-5:68 score"},
+        {6, "did you mean \"total\"", "6:35-6:39 total"},
+        {7, "did you mean key=", "7:11-7:14 key"},
+        {8, "no 'let' declarations", "8:11-8:14 var"},
+        {9, "the full-width", "9:24-9:25 ;"},
+        {10, "no arrow functions", ""},
+        {11, "is not among the story's files", ""},
+    };
+    const std::vector<StoryFinding> findings = check();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + ": " + c.fragment);
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const StoryFinding& f) {
+            return f.line == c.line && f.message.find(c.fragment) != std::string::npos;
+        });
+        ASSERT_NE(found, findings.end()) << listed(findings);
+        std::string replacement;
+        if (const auto& r = found->replacement) {
+            replacement = std::to_string(r->line) + ":" + std::to_string(r->column) + "-" + std::to_string(r->endLine) +
+                          ":" + std::to_string(r->endColumn) + " " + r->text;
+        }
+        EXPECT_EQ(replacement, c.replacement);
+    }
+}
+
 // The shipped story has no id, so that its players' saved games stay where they always were:
 // that warning is all the check has to say of it.
 TEST_F(StoryCheckTest, TheShippedStoryChecksCleanButForItsId) {

@@ -3,6 +3,7 @@
 #include "platform/time/EventLoop.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace store_test {
@@ -19,6 +20,10 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         _open = true;
         _opened.notify_all();
+    }
+    void close() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _open = false;
     }
 
 private:
@@ -93,6 +98,51 @@ TEST_F(StoreBackgroundWriteTest, WritesLandInOrderAndAnOlderOneNeverHidesANewerW
         EXPECT_EQ(map->get("a").asInt(), 1);
         EXPECT_EQ(map->get("b").asInt(), 2);
         EXPECT_EQ(map->get("c").asInt(), 3);
+    }
+}
+
+// A synchronous write asked for after a background one, whose landing the loop has not yet
+// delivered, writes the record as the program last left it: the content handed to the
+// background and what was changed through latest() since. Writing the map of the last landed
+// write instead put older content over the newer on disk, and the landing then left it there.
+TEST_F(StoreBackgroundWriteTest, ASynchronousWriteAfterABackgroundOneKeepsItAndWinsOnDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(Store&, StoreRecord&)> write;
+        bool countKept;
+    };
+    const Case cases[] = {
+        {"flush", [](Store&, StoreRecord& r) { r.flush(); }, true},
+        {"remove", [](Store&, StoreRecord& r) { EXPECT_TRUE(r.remove("count")); }, false},
+        {"close", [](Store&, StoreRecord& r) { r.close(); }, true},
+        {"closing the store", [](Store& s, StoreRecord&) { s.close(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        const std::string name = std::string("after ") + c.name;
+        auto record = openGatedRecord(name);
+        record->updateInBackground([](Map& next) { next.set("saved", "game"); }, outcome());
+        record->latest()->set("note", "after the save");
+        // The worker may write now; the record hears of it only when the loop delivers it.
+        gate.open();
+        c.write(*store, *record);
+        loop->waitForBackgroundWork();
+
+        EXPECT_EQ(outcomes, std::vector<std::string>{"saved"});
+        const MapPtr disk = onDisk(name);
+        ASSERT_TRUE(disk);
+        EXPECT_EQ(disk->get("saved").toString(), "game");
+        EXPECT_EQ(disk->get("note").toString(), "after the save");
+        EXPECT_EQ(disk->get("count").isUndefined(), !c.countKept);
+        if (!record->isClosed()) {
+            EXPECT_EQ(record->data()->get("saved").toString(), "game");
+            EXPECT_EQ(record->data()->get("note").toString(), "after the save");
+        }
+        store->setWriteHook({});
+        store.reset();
+        record.reset();
+        gate.close();
     }
 }
 

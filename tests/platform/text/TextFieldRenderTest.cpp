@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -80,6 +81,21 @@ TEST(Fonts, TheChineseFamilyNamesResolveToWenQuanYiMicroHei) {
     EXPECT_EQ(resolvedFamily("微软雅黑"), "WenQuanYi Micro Hei");
     EXPECT_EQ(resolvedFamily("Microsoft YaHei"), "WenQuanYi Micro Hei");
     EXPECT_NE(resolvedFamily("sans-serif"), "") << "other families are left alone";
+}
+
+// In a fresh process, as a program starts: fontconfig read on prepare()'s thread is the
+// configuration the aliases go into and every lookup uses.
+TEST(Fonts, AfterPreparingInTheBackgroundTheAliasesStillResolve) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FontContext::prepare();
+            FontContext::prepare();
+            const bool aliased =
+                !FontContext::instance().aliasFile().empty() && resolvedFamily("微软雅黑") == "WenQuanYi Micro Hei";
+            std::exit(aliased ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Painting, AChineseLineDrawsDarkPixelsInsideItsBoxAndBackgroundElsewhere) {
