@@ -13,6 +13,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -51,7 +52,9 @@ void GameView::initialize() {
     _completeListener = platform::ScopedListener(
         loader, platform::BulkLoader::COMPLETE, [this](platform::Event& e) { onComplete(e); }, self);
     loader->start(LOADER_CONNECTIONS);
-    _lookahead = std::make_unique<PictureLookahead>(Singleton::scriptManager(), loader);
+    // The story's end goes back to the home screen.
+    _lookahead = std::make_unique<PictureLookahead>(Singleton::scriptManager(), loader,
+                                                    std::vector<std::string>{HomeView::MENU_BG});
 }
 
 bool GameView::isSoundKey(std::string_view key) {

@@ -407,6 +407,9 @@ void PlayView::hidePic() {
     _picDissolve->complete();
     _model.scene().hidePic();
     picView->setVisible(false);
+    // A hidden picture is never shown again (showPic always gives one, and dissolves from
+    // nothing), so its pixels go now.
+    picView->setContent(nullptr);
 }
 
 void PlayView::show(const Value& name, const Value& picture, const Value& place, const Value& options) {
@@ -765,11 +768,14 @@ void PlayView::showPauseMenu() {
     stopSkip();
     pauseMenuView->setVisible(true);
     pauseMenuView->setDisabled(false);
+    // "退出" goes straight to the home screen, whose picture is then ready.
+    _homePicture = app::SingletonManager::bulkLoader()->pictures().hold(HomeView::MENU_BG);
 }
 
 void PlayView::hidePauseMenu() {
     pauseMenuView->setVisible(false);
     pauseMenuView->setDisabled(true);
+    _homePicture.reset();
     _menuFocus.clear();
     armAuto();
 }
@@ -1223,6 +1229,8 @@ void PlayView::loadFrom(int slot) {
     fadeOutIn();
     _isLoading = true;
     cancelLoadScene();
+    // Decoded while the screen fades out, so that the saved scene stands at once.
+    _loadPictures = holdScenePictures(saved->get("statusData"));
     platform::EventLoop& loop = platform::EventLoop::current();
     const std::weak_ptr<PlayView> self = std::static_pointer_cast<PlayView>(sharedNode());
     _loadSceneLoop = loop.weakRef();
@@ -1236,13 +1244,34 @@ void PlayView::loadFrom(int slot) {
         LOAD_SCENE_DELAY_MS);
 }
 
+std::vector<platform::PictureCache::Hold> PlayView::holdScenePictures(const Value& scene) {
+    std::vector<platform::PictureCache::Hold> holds;
+    if (!scene.isMap()) return holds;
+    platform::PictureCache& pictures = app::SingletonManager::bulkLoader()->pictures();
+    const auto hold = [&](const Value& name) {
+        if (!name.isString()) return;
+        if (platform::PictureCache::Hold held = pictures.hold(name.asString())) holds.push_back(std::move(held));
+    };
+    for (const char* key : {"bgUrl", "charUrl", "picUrl"}) hold(scene.asMap()->get(key));
+    const Value characters = scene.asMap()->get(CharacterRecord::KEY);
+    if (characters.isArray()) {
+        for (const Value& entry : characters.asArray()->elements) {
+            if (entry.isMap()) hold(entry.asMap()->get("picture"));
+        }
+    }
+    return holds;
+}
+
 void PlayView::cancelLoadScene() {
+    _loadPictures.clear();
     if (_loadSceneTimer == 0) return;
     if (const std::shared_ptr<platform::EventLoop> loop = _loadSceneLoop.lock()) loop->clearTimeout(_loadSceneTimer);
     _loadSceneTimer = 0;
 }
 
 void PlayView::rebuildScene(MapPtr status, std::source_location here) {
+    // Alive until the scene stands again, so that the same picture shown again is not decoded anew.
+    const platform::DisplayNodePtr shownPicture = picView->content();
     hideOptions();
     hidePic();
     hideTalk();
@@ -1274,6 +1303,7 @@ void PlayView::loadScene() {
     // The lines behind belong to the game left.
     _rollback.clear();
     restore(*record->data(), std::source_location::current());
+    _loadPictures.clear();
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
 }
 

@@ -51,6 +51,7 @@
 #include "engine/view/QuickMenu.h"
 #include "engine/view/SettingsScreen.h"
 #include "engine/view/SlotScreen.h"
+#include "platform/assets/PictureCache.h"
 #include "platform/core/Value.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
@@ -361,6 +362,9 @@ private:
     // The runner's position.
     static GameModel::Position position();
     void cancelLoadScene();
+    // Holds the pictures a saved scene record shows (its background, character, picture and
+    // characters by name).
+    static std::vector<platform::PictureCache::Hold> holdScenePictures(const platform::Value& scene);
     void listenToStage();
     // The next input from a key or the wheel: what a click on the dialogue box does, when one
     // would reach it.
@@ -399,6 +403,8 @@ private:
     // The arrows' focus over the choices and over the pause menu's entries.
     ButtonFocus _choiceFocus;
     ButtonFocus _menuFocus;
+    // The home screen's picture, held decoded while the pause menu offers the way back to it.
+    platform::PictureCache::Hold _homePicture;
     // The focus the arrows, Enter and the number keys work now; none outside a menu or a choice.
     ButtonFocus* focusTarget();
     bool _textHidden = false;
@@ -435,6 +441,8 @@ private:
     int _slotPage = 0;
     // The slot that load() and loadScene() restore.
     int _loadSlot = 1;
+    // The saved scene's pictures, held decoded from the start of a load until the scene stands.
+    std::vector<platform::PictureCache::Hold> _loadPictures;
     std::shared_ptr<app::SharedObjectProxy> slotRecord(int slot);
     std::optional<int> newestSlot();
     std::shared_ptr<platform::PixelData> screenPicture() const;

@@ -182,7 +182,7 @@ std::string CommandLine::usage() {
            "  --version      prints the program's version; with --assets, the story's title, id and version\n"
            "  --lsp          serves an editor the check, definitions and completion (language server)\n"
            "  --picture-budget MIB\n"
-           "                 memory for decoded pictures, and the largest picture accepted (default 256)\n"
+           "                 memory for decoded pictures; those on screen or about to be stay beyond it (default 4)\n"
            "  --record FILE  write what the player does as a step file that --headless replays\n"
            "  --watch        reload the story when Main.xml or a file under assets/ changes (F5 reloads)\n"
            "  --dev          the author's error panel over the play screen, also in an installed game\n"

@@ -17,6 +17,8 @@
 // editor as a language server on standard input and output.
 #pragma once
 
+#include "platform/assets/PictureCache.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -33,7 +35,7 @@ public:
 struct CommandLine {
     static constexpr int DEFAULT_WIDTH = 1280;
     static constexpr int DEFAULT_HEIGHT = 720;
-    static constexpr uint64_t DEFAULT_PICTURE_BUDGET = uint64_t(256) << 20;
+    static constexpr uint64_t DEFAULT_PICTURE_BUDGET = platform::PictureCache::DEFAULT_BUDGET;
 
     bool help = false;
     bool headless = false;

@@ -35,7 +35,7 @@ public:
         std::string applicationDirectory;  // the directory that holds assets/
         std::string dataDirectory;         // the --data option: the store itself goes there; empty: none
         std::string gameId;                // the story's id when it has a valid one, else ""
-        // Decoded pictures kept at most, and the largest picture accepted; 0: the loader's default.
+        // Decoded pictures kept, beyond which only those shown or about to be stay; 0: the loader's default.
         uint64_t pictureBudget = 0;
     };
 

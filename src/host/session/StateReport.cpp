@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "app/events/GameEvent.h"
+#include "app/manager/SingletonManager.h"
 #include "engine/GameView.h"
 #include "engine/manager/Singleton.h"
 #include "engine/model/CharacterRecord.h"
@@ -27,6 +28,10 @@ StateReport::StateReport(const huaben::Main& main, TraceLog& trace) : _main(main
             if (auto loads = counter.lock()) ++*loads;
         },
         std::weak_ptr<void>(_loads));
+    std::weak_ptr<std::vector<std::string>> waited = _waited;
+    app::SingletonManager::bulkLoader()->pictures().setWaitListener([waited](const std::string& key) {
+        if (auto keys = waited.lock()) keys->push_back(key);
+    });
 }
 
 MapPtr StateReport::capture(double timeMs) {
@@ -104,6 +109,10 @@ MapPtr StateReport::capture(double timeMs) {
     const platform::ArrayPtr sounds = Array::make();
     for (const std::string& name : platform::SoundLibrary::instance().playingNames()) sounds->push(name);
     state->set("sounds", sounds);
+    const platform::ArrayPtr waited = Array::make();
+    for (const std::string& key : *_waited) waited->push(key);
+    _waited->clear();
+    state->set("picturesWaited", waited);
     const platform::ArrayPtr trace = Array::make();
     for (std::string& line : _trace.take()) trace->push(std::move(line));
     state->set("trace", trace);

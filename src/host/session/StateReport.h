@@ -5,6 +5,8 @@
 //     count, xmlName  the story runner's position and document
 //     loads         how many "load" events (a restored game) have reached the boot view
 //     sounds        names of the sounds playing, in the order they started
+//     picturesWaited  keys of the pictures decoded at once when asked for since the previous
+//                   state (none was decoded ahead, cached or on screen): the frame waited for each
 //     trace         the diagnostic lines since the previous state
 // and, while a play screen is the top screen:
 //     dialog, dialogVisible   the text shown in the dialogue box so far, and whether it shows
@@ -19,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace huaben {
 class Main;
@@ -30,7 +33,8 @@ class TraceLog;
 
 class StateReport {
 public:
-    // Starts counting the "load" events that reach `main`'s boot view.
+    // Starts counting the "load" events that reach `main`'s boot view, and noting the pictures
+    // the program's loader decodes at once.
     StateReport(const huaben::Main& main, TraceLog& trace);
 
     // The state at `timeMs` on the loop's clock; takes the trace lines gathered so far.
@@ -43,6 +47,7 @@ private:
     TraceLog& _trace;
     // Shared with the listener, which it also keeps alive only while this report lives.
     std::shared_ptr<int> _loads = std::make_shared<int>(0);
+    std::shared_ptr<std::vector<std::string>> _waited = std::make_shared<std::vector<std::string>>();
 };
 
 }  // namespace host

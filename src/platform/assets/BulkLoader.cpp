@@ -126,13 +126,13 @@ void BulkLoader::begin() {
         EventLoop* loop = _loop;
         loop->beginBackgroundTask();
         WorkerPool::shared().submit(
-            _tasks, [this, loop, jobs = std::move(jobs), budget = _pictures.budget(),
+            _tasks, [this, loop, jobs = std::move(jobs), limit = _pictures.limit(),
                      tasks = std::weak_ptr<TaskGroup>(_tasks), alive = std::weak_ptr<int>(_alive)]() mutable {
                 const auto group = tasks.lock();
                 if (group && !group->cancelled()) {
                     std::vector<Content> contents;
                     contents.reserve(jobs.size());
-                    for (const Job& job : jobs) contents.push_back(read(job.key, job.path, budget));
+                    for (const Job& job : jobs) contents.push_back(read(job.key, job.path, limit));
                     // `this` is used only on the loop, once the token shows the loader is still there.
                     loop->post([this, alive, jobs = std::move(jobs), contents = std::move(contents)]() mutable {
                         if (alive.expired()) return;
@@ -146,7 +146,7 @@ void BulkLoader::begin() {
     }
 }
 
-BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& path, uint64_t pictureBudget) {
+BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& path, uint64_t pictureLimit) {
     Content content;
     try {
         const std::string extension = lowerExtension(key);
@@ -161,7 +161,7 @@ BulkLoader::Content BulkLoader::read(const std::string& key, const std::string& 
                 if (bytes.size() < HEADER_BYTES) throw;
                 content.header = ImageCodec::readHeader(FileSystem::readWholeFile(path, MAX_FILE_BYTES), key);
             }
-            const std::string refused = PictureCache::refusal(content.header, pictureBudget);
+            const std::string refused = PictureCache::refusal(content.header, pictureLimit);
             if (!refused.empty()) throw CodecError::about(key, refused);
         } else if (extension == ".xml") {
             content.xml = XmlDocument::parse(std::string(bytes.begin(), bytes.end()));
@@ -238,7 +238,7 @@ void BulkLoader::shutdown() {
 std::string BulkLoader::readAgain(const std::string& key) {
     if (key.empty()) throw std::invalid_argument("BulkLoader::readAgain: empty key");
     if (_shutDown) throw std::logic_error("BulkLoader::readAgain: the loader has been shut down");
-    Content content = read(key, resolve(key), _pictures.budget());
+    Content content = read(key, resolve(key), _pictures.limit());
     if (!content.error.empty()) return content.error;
     auto [entry, added] = _entries.try_emplace(key);
     // An entry still queued or loading keeps its place; its worker's result comes later.

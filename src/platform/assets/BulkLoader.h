@@ -11,7 +11,7 @@
 //
 // A picture is loaded by its header alone (its format and size): its pixels are decoded when it
 // is first asked for, and kept in a PictureCache within the picture budget (see there). A picture
-// whose decoded size is larger than the budget is refused at load. What is a picture: a key
+// whose decoded size is larger than the picture limit is refused at load. What is a picture: a key
 // ending in .png, .jpg or .jpeg (in any case), or content that starts with a PNG or JPEG
 // signature. What is XML: a key ending in .xml.
 //
@@ -60,10 +60,14 @@ public:
     // Receives one line ("key: problem") per file that failed, and per picture whose pixels
     // turn out to be broken when it is decoded.
     void setReporter(Reporter reporter);
-    // The most bytes of decoded pictures kept, and the largest decoded picture accepted
+    // The most bytes of decoded pictures kept besides those about to be shown
     // (PictureCache::DEFAULT_BUDGET unless set). Throws std::invalid_argument for 0.
     void setPictureBudget(uint64_t bytes) { _pictures.setBudget(bytes); }
     uint64_t pictureBudget() const { return _pictures.budget(); }
+    // The largest decoded picture accepted (PictureCache::DEFAULT_LIMIT unless set); files loaded
+    // before keep what they were given. Throws std::invalid_argument for 0.
+    void setPictureLimit(uint64_t bytes) { _pictures.setLimit(bytes); }
+    uint64_t pictureLimit() const { return _pictures.limit(); }
     PictureCache& pictures() { return _pictures; }
 
     // Queues `key`. A key already queued, loading or loaded is not added twice; one that failed
@@ -105,9 +109,11 @@ public:
     std::shared_ptr<PixelData> getPixelData(const std::string& key);
     // A new smoothed bitmap over the shared picture; null as for getPixelData.
     BitmapPtr getBitmap(const std::string& key);
-    // Decodes the loaded pictures among `keys` in the background, so they are ready when asked
-    // for; other keys are ignored.
-    void decodeAhead(const std::vector<std::string>& keys) { _pictures.decodeAhead(keys); }
+    // Decodes the loaded pictures among `keys` in the background and holds them, so they are
+    // ready when asked for; other keys are ignored. See PictureCache::decodeAhead().
+    void decodeAhead(const std::vector<std::string>& keys, size_t askedNow = 0) {
+        _pictures.decodeAhead(keys, askedNow);
+    }
     // The parsed document; null when `key` is not a loaded XML file.
     XmlDocumentPtr getXml(const std::string& key) const;
     // The bytes of a file that is neither a picture nor XML; null otherwise.
@@ -140,7 +146,7 @@ private:
     };
 
     // Reads one file (a picture's header only); runs on a worker.
-    static Content read(const std::string& key, const std::string& path, uint64_t pictureBudget);
+    static Content read(const std::string& key, const std::string& path, uint64_t pictureLimit);
     void begin();
     struct Job {
         std::string key;

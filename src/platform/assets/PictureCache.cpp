@@ -15,12 +15,12 @@ std::string mebibytes(uint64_t bytes) {
     return std::to_string(whole) + " MiB";
 }
 
-// Decodes `source` unless the file now claims more than `budget`: the file may have changed
-// since its header was read.
-std::shared_ptr<PixelData> decodeWithin(const std::string& key, const PictureCache::Source& source, uint64_t budget) {
+// Decodes `source` unless the file now claims more than `limit`: the file may have changed since
+// its header was read.
+std::shared_ptr<PixelData> decodeWithin(const std::string& key, const PictureCache::Source& source, uint64_t limit) {
     std::vector<uint8_t> bytes = ImageCodec::readFile(source.path);
     const ImageCodec::Header header = ImageCodec::readHeader(bytes, key);
-    const std::string refused = PictureCache::refusal(header, budget);
+    const std::string refused = PictureCache::refusal(header, limit);
     if (!refused.empty()) throw CodecError::about(key, refused);
     return ImageCodec::decodeAny(bytes, key);
 }
@@ -44,10 +44,15 @@ void PictureCache::setBudget(uint64_t bytes) {
     evict({});
 }
 
-std::string PictureCache::refusal(const ImageCodec::Header& header, uint64_t budget) {
-    if (header.decodedBytes() <= budget) return {};
+void PictureCache::setLimit(uint64_t bytes) {
+    if (bytes == 0) throw std::invalid_argument("PictureCache::setLimit: a limit of 0 bytes accepts no picture");
+    _limit = bytes;
+}
+
+std::string PictureCache::refusal(const ImageCodec::Header& header, uint64_t limit) {
+    if (header.decodedBytes() <= limit) return {};
     return "picture of " + std::to_string(header.width) + "x" + std::to_string(header.height) + " pixels takes " +
-           mebibytes(header.decodedBytes()) + " decoded, more than the picture budget of " + mebibytes(budget);
+           mebibytes(header.decodedBytes()) + " decoded, more than the largest picture accepted, " + mebibytes(limit);
 }
 
 void PictureCache::add(const std::string& key, Source source) {
@@ -71,7 +76,7 @@ std::string PictureCache::replace(const std::string& key, Source source) {
     }
     std::shared_ptr<PixelData> pixels;
     try {
-        pixels = decodeWithin(key, source, _budget);
+        pixels = decodeWithin(key, source, _limit);
     } catch (const std::exception& e) {
         // Kept by the cache, so that a screen built again finds them after the node is gone.
         if (!found->second.pixels) keep(key, found->second, std::move(held));
@@ -95,8 +100,10 @@ std::shared_ptr<PixelData> PictureCache::get(const std::string& key) {
     if (!pixels) {
         // Asked for before (or without) a decoding ahead: decoded here, so the picture is on
         // screen in this frame; the later result of the decoding ahead is dropped.
+        ++_waits;
+        if (_waitListener) _waitListener(key);
         try {
-            pixels = decodeWithin(key, entry.source, _budget);
+            pixels = decodeWithin(key, entry.source, _limit);
         } catch (const std::exception& e) {
             fail(entry, failureOf(key, e));
             return nullptr;
@@ -106,41 +113,89 @@ std::shared_ptr<PixelData> PictureCache::get(const std::string& key) {
     return pixels;
 }
 
-void PictureCache::decodeAhead(const std::vector<std::string>& keys) {
+void PictureCache::decodeAhead(const std::vector<std::string>& keys, size_t askedNow) {
     if (_shutDown) return;
-    for (const std::string& key : keys) {
+    for (const std::string& key : _ahead) {
+        if (auto found = _entries.find(key); found != _entries.end()) found->second.ahead = false;
+    }
+    _ahead.clear();
+    uint64_t named = 0;
+    std::vector<bool> startNow;  // of each key in _ahead: whether to decode it in the background
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string& key = keys[i];
         auto found = _entries.find(key);
         if (found == _entries.end()) continue;
         Entry& entry = found->second;
-        if (entry.pending || entry.pixels || !entry.error.empty() || !entry.shown.expired()) continue;
-        // Guessing ahead never holds more than the budget in flight.
+        if (entry.ahead || !entry.error.empty()) continue;
+        // However many pictures the coming motions name, no more than the limit is held for them.
         const uint64_t bytes = entry.source.header.decodedBytes();
-        if (_pendingBytes + bytes > _budget) continue;
-        EventLoop* loop = &EventLoop::current();
-        entry.pending = true;
-        ++_pendingAhead;
-        _pendingBytes += bytes;
-        loop->beginBackgroundTask();
-        WorkerPool::shared().submit(
-            _tasks, [this, loop, key, source = entry.source, generation = entry.generation, budget = _budget,
-                     tasks = std::weak_ptr<TaskGroup>(_tasks), alive = std::weak_ptr<int>(_alive)] {
-                std::shared_ptr<PixelData> pixels;
-                std::string error;
-                const auto group = tasks.lock();
-                if (group && !group->cancelled()) {
-                    try {
-                        pixels = decodeWithin(key, source, budget);
-                    } catch (const std::exception& e) {
-                        error = failureOf(key, e);
-                    }
-                    // `this` is used only on the loop, once the token shows the cache is still there.
-                    loop->post([this, alive, key, generation, pixels = std::move(pixels), error]() mutable {
-                        if (!alive.expired()) arrive(key, generation, std::move(pixels), error);
-                    });
-                }
-                loop->endBackgroundTask();
-            });
+        if (named + bytes > _limit) continue;
+        named += bytes;
+        entry.ahead = true;
+        _ahead.push_back(key);
+        startNow.push_back(i >= askedNow);
     }
+    // Only once every one of them is marked, as holding one evicts others.
+    for (size_t i = 0; i < _ahead.size(); ++i) {
+        const std::string& key = _ahead[i];
+        Entry& entry = _entries.at(key);
+        if (entry.pixels || entry.pending) continue;
+        // On screen now and shown again soon: held, so that it is still there when its node goes.
+        if (std::shared_ptr<PixelData> shown = entry.shown.lock()) {
+            keep(key, entry, std::move(shown));
+            continue;
+        }
+        if (startNow[i]) decodeInBackground(key, entry);
+    }
+    evict({});
+}
+
+PictureCache::Hold PictureCache::hold(const std::string& key) {
+    auto found = _entries.find(key);
+    if (found == _entries.end()) return nullptr;
+    Entry& entry = found->second;
+    ++entry.holds;
+    if (!entry.pixels && !entry.pending && entry.error.empty()) {
+        if (std::shared_ptr<PixelData> shown = entry.shown.lock()) {
+            keep(key, entry, std::move(shown));
+        } else if (!_shutDown) {
+            decodeInBackground(key, entry);
+        }
+    }
+    // The token may outlive the cache; it then lets go of nothing.
+    return Hold(static_cast<const void*>(this), [this, key, alive = std::weak_ptr<int>(_alive)](const void*) {
+        if (alive.expired()) return;
+        if (auto held = _entries.find(key); held != _entries.end() && held->second.holds > 0) --held->second.holds;
+    });
+}
+
+void PictureCache::decodeInBackground(const std::string& key, Entry& entry) {
+    const uint64_t bytes = entry.source.header.decodedBytes();
+    if (_pendingBytes + bytes > _limit) return;
+    EventLoop* loop = &EventLoop::current();
+    entry.pending = true;
+    ++_pendingAhead;
+    _pendingBytes += bytes;
+    loop->beginBackgroundTask();
+    WorkerPool::shared().submit(
+        _tasks, [this, loop, key, source = entry.source, generation = entry.generation, limit = _limit,
+                 tasks = std::weak_ptr<TaskGroup>(_tasks), alive = std::weak_ptr<int>(_alive)] {
+            std::shared_ptr<PixelData> pixels;
+            std::string error;
+            const auto group = tasks.lock();
+            if (group && !group->cancelled()) {
+                try {
+                    pixels = decodeWithin(key, source, limit);
+                } catch (const std::exception& e) {
+                    error = failureOf(key, e);
+                }
+                // `this` is used only on the loop, once the token shows the cache is still there.
+                loop->post([this, alive, key, generation, pixels = std::move(pixels), error]() mutable {
+                    if (!alive.expired()) arrive(key, generation, std::move(pixels), error);
+                });
+            }
+            loop->endBackgroundTask();
+        });
 }
 
 void PictureCache::arrive(const std::string& key, uint64_t generation, std::shared_ptr<PixelData> pixels,
@@ -182,10 +237,14 @@ void PictureCache::drop(Entry& entry) {
 void PictureCache::touch(Entry& entry) { _recency.splice(_recency.begin(), _recency, entry.recency); }
 
 void PictureCache::evict(const std::string& keepKey) {
-    while (_cachedBytes > _budget && !_recency.empty()) {
-        const std::string& oldest = _recency.back();
-        if (oldest == keepKey) break;
-        drop(_entries.at(oldest));
+    auto it = _recency.end();
+    while (_cachedBytes > _budget && it != _recency.begin()) {
+        --it;
+        Entry& entry = _entries.at(*it);
+        if (entry.ahead || entry.holds > 0 || *it == keepKey) continue;
+        // drop() erases this position; the one after it stays valid.
+        it = std::next(it);
+        drop(entry);
     }
 }
 

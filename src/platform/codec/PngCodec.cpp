@@ -45,16 +45,19 @@ std::shared_ptr<PixelData> PngCodec::decode(const uint8_t* data, size_t size, st
     size_t length = 0;
     if (int error = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &length)) fail(name, "PNG decode failed", error);
 
-    std::vector<uint8_t> rgba(length);
-    if (int error = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
-        fail(name, "PNG decode failed", error);
-
     auto pixels = PixelData::make(static_cast<int>(header.width), static_cast<int>(header.height));
-    uint32_t* out = pixels->data();
     const size_t count = static_cast<size_t>(pixels->width()) * static_cast<size_t>(pixels->height());
+    if (length != count * 4) throw CodecError::about(name, "PNG decode failed: unexpected decoded size");
+    // Decoded straight into the picture's own memory, then converted pixel by pixel in place: a
+    // pixel's four bytes are read before its word is written, so no second image is needed.
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(pixels->data());
+    if (int error = spng_decode_image(ctx.get(), bytes, length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+        fail(name, "PNG decode failed", error);
+    uint32_t* out = pixels->data();
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        out[i] = PixelData::premultiply(uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        const uint8_t* p = &bytes[i * 4];
+        const uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        out[i] = PixelData::premultiply(argb);
     }
     pixels->markChanged();
     return pixels;

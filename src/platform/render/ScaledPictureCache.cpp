@@ -1,6 +1,7 @@
 #include "platform/render/ScaledPictureCache.h"
 
 #include "platform/display/Bitmap.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/display/PixelData.h"
 
 #include <algorithm>
@@ -9,6 +10,18 @@
 #include <string>
 
 namespace platform {
+
+namespace {
+
+// Whether the node or one of its ancestors is hidden, so that nothing draws it as it stands.
+bool hidden(const DisplayNode& node) {
+    for (const DisplayNode* n = &node; n; n = n->parent()) {
+        if (!n->visible()) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitmap& bitmap, const Matrix& m) {
     const std::shared_ptr<PixelData>& pixels = bitmap.pixelData();
@@ -31,10 +44,18 @@ std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitm
     if (width <= 0 || height <= 0 || bytes > _budget / 2) return std::nullopt;
     const double offsetX = m.tx - left, offsetY = m.ty - top;
 
+    auto found = _entries.find(&bitmap);
+    const bool fresh = found != _entries.end() && found->second.surface &&
+                       found->second.node.lock().get() == node.lock().get() && found->second.pixels.lock() == pixels &&
+                       found->second.pixelsSeen == pixels.get() && found->second.version == pixels->version() &&
+                       found->second.scaleX == m.a && found->second.scaleY == m.d && found->second.offsetX == offsetX &&
+                       found->second.offsetY == offsetY;
+    if (!fresh) {
+        // The copies of pictures that went (a background just replaced) go before a new one is
+        // made, so that the two are never held at once.
+        dropGone();
+    }
     Entry& entry = _entries[&bitmap];
-    const bool fresh = entry.surface && entry.node.lock().get() == node.lock().get() && entry.pixels.lock() == pixels &&
-                       entry.pixelsSeen == pixels.get() && entry.version == pixels->version() && entry.scaleX == m.a &&
-                       entry.scaleY == m.d && entry.offsetX == offsetX && entry.offsetY == offsetY;
     if (!fresh) {
         _bytes -= entry.bytes;
         entry = Entry{};
@@ -84,11 +105,26 @@ std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitm
     return Placement{entry.surface.get(), static_cast<int>(left), static_cast<int>(top)};
 }
 
-void ScaledPictureCache::sweep() {
+void ScaledPictureCache::dropGone() {
     for (auto it = _entries.begin(); it != _entries.end();) {
         const Entry& e = it->second;
         if (e.node.expired() || e.pixels.expired() || !e.surface) {
             _bytes -= e.bytes;
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ScaledPictureCache::sweep() {
+    dropGone();
+    // A hidden picture is scaled again if it shows again; till then its copy would cost as much
+    // memory as a shown one.
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        const std::shared_ptr<const DisplayNode> node = it->second.node.lock();
+        if (node && hidden(*node)) {
+            _bytes -= it->second.bytes;
             it = _entries.erase(it);
         } else {
             ++it;

@@ -4,7 +4,9 @@
 //
 // There is one entry per bitmap node, made from the node's current pixels. An entry is dropped
 // when its node or its pixels go (a picture decoded again is new pixels and simply misses), when
-// the pixels change, and, oldest first, while the entries exceed the budget. Only scales without
+// the pixels change, when the node or an ancestor is hidden, and, oldest first, while the entries
+// exceed the budget. Those whose node or pixels went are dropped before any picture is scaled
+// afresh, so a replaced picture and its successor are never held scaled at once. Only scales without
 // rotation or mirroring are kept; other matrices, pictures drawn without smoothing and pictures
 // too large for the budget are drawn directly. Whatever the renderer draws through it, it always does for the same bitmap and
 // matrix, so every frame shows the same pixels whether the entry was there or was just made.
@@ -47,8 +49,8 @@ public:
     // scale, or when the picture would not fit the budget.
     std::optional<Placement> find(const Bitmap& bitmap, const Matrix& m);
 
-    // Drops entries whose node or pixels are gone, then the least recently used while over the
-    // budget. The renderer calls it after each frame.
+    // Drops entries whose node or pixels are gone, those of hidden nodes, then the least recently
+    // used while over the budget. The renderer calls it after each frame.
     void sweep();
 
     size_t size() const { return _entries.size(); }
@@ -57,6 +59,9 @@ public:
     uint64_t scalings() const { return _scalings; }
 
 private:
+    // Drops the entries whose node or pixels are gone.
+    void dropGone();
+
     struct SurfaceDeleter {
         void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
     };

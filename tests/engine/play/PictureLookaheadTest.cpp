@@ -67,6 +67,30 @@ TEST_F(PictureLookaheadTest, PicturesOfTheNextMotionsAreDecodedBeforeTheyAreShow
     EXPECT_TRUE(reports.empty());
 }
 
+// The story's way on: where its literal jumps land, never the motion after one that always jumps,
+// and the home picture once the game's end is within reach.
+TEST_F(PictureLookaheadTest, PicturesAreLookedAheadAlongTheJumpsAndUpToTheEnd) {
+    useStory("lookahead-jumps.xml");
+    PictureLookahead lookahead(runner(), app::SingletonManager::bulkLoader(), {LETTER});
+    PlayViewPtr play = makePlay();
+
+    play->start();
+    stage->loop->waitForBackgroundWork();
+    EXPECT_TRUE(cache().isCached(NIGHT)) << "where the jump that always runs lands";
+    EXPECT_TRUE(cache().isCached(ROOM)) << "where the jump that may run lands";
+    EXPECT_FALSE(cache().isCached(GIRL)) << "after a jump that always runs, never reached";
+    EXPECT_TRUE(cache().isCached(LETTER)) << "the end is three steps on";
+
+    typeOut();
+    clickScene();
+    typeOut();
+    const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->pixelData()->getPixel(5, 5), NIGHT_SKY);
+    EXPECT_EQ(cache().waitCount(), 0u) << "nothing the story showed was decoded as it was asked for";
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(PictureLookaheadTest, ABrokenPictureIsReportedAndShownAsTheEmptyStandIn) {
     expectErrors = true;
     useStory("lookahead.xml");

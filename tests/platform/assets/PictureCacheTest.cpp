@@ -1,6 +1,7 @@
 // Pictures decoded on first use within a budget, through the bulk loader that reads their headers:
-// eviction and showing again, pictures still on screen, decoding ahead racing a request, broken
-// pixels found at first use, and pictures refused at load for what they cost decoded.
+// eviction and showing again, pictures still on screen, decoding ahead racing a request, pictures
+// named ahead or held staying whatever the budget, broken pixels found at first use, and pictures
+// refused at load for what they cost decoded, by a limit of their own.
 #include "platform/assets/BulkLoader.h"
 
 #include "AssetFixture.h"
@@ -176,11 +177,14 @@ TEST_F(PictureCacheTest, APictureAskedForBeforeItsDecodingAheadFinishedIsDecoded
     EXPECT_EQ(cache.pendingCount(), 2);
     auto now = loader->getPixelData("assets/a.png");
     ASSERT_TRUE(now) << "no waiting for the worker";
+    EXPECT_EQ(cache.waitCount(), 1u) << "this frame waited for the decoding";
     loop.advance(1);
     EXPECT_EQ(cache.pendingCount(), 0);
     EXPECT_EQ(loader->getPixelData("assets/a.png"), now) << "the late result is dropped";
     EXPECT_TRUE(cache.isCached("assets/b.png")) << "decoded ahead, before it is asked for";
     const std::vector<uint32_t> ahead = pixelsOf(*loader->getPixelData("assets/b.png"));
+    EXPECT_EQ(cache.waitCount(), 1u) << "nothing waited for b";
+    loader->decodeAhead({});
     cache.setBudget(1);  // evicts everything
     cache.setBudget(PictureCache::DEFAULT_BUDGET);
     EXPECT_EQ(pixelsOf(*loader->getPixelData("assets/b.png")), ahead);
@@ -207,24 +211,125 @@ TEST_F(PictureCacheTest, BrokenPixelsAreReportedOnceAtFirstUseAndGiveNothing) {
     EXPECT_EQ(reports[0], loader->errorOf("assets/cut.jpg"));
 }
 
-TEST_F(PictureCacheTest, PicturesLargerDecodedThanTheBudgetAreRefusedAtLoad) {
-    loader->setPictureBudget(1 * MIB);
+// What stays decoded and what is accepted at all are two numbers: a picture larger than the
+// budget is shown all the same, and one larger than the limit is refused whatever the budget.
+TEST_F(PictureCacheTest, OnlyPicturesLargerThanTheLimitAreRefusedAtLoad) {
     writePng("assets/wide.png", 1024, 512);  // 2 MiB decoded
     writeJpeg("assets/tall.jpg", 256, 2048);
     writePng("assets/fits.png", 512, 512);
-    load({"assets/wide.png", "assets/tall.jpg", "assets/fits.png"});
+    const struct {
+        const char* what;
+        uint64_t budget;
+        uint64_t limit;
+        bool refused;
+    } cases[] = {
+        {"larger than the budget, within the default limit", 1 * MIB, PictureCache::DEFAULT_LIMIT, false},
+        {"exactly the limit", 1 * MIB, 2 * MIB, false},
+        {"larger than the limit, within the budget", 256 * MIB, 1 * MIB, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> refusals;
+        auto fresh = std::make_shared<BulkLoader>();
+        fresh->setRoot(dir);
+        fresh->setReporter([&](const std::string& line) { refusals.push_back(line); });
+        fresh->setPictureBudget(c.budget);
+        fresh->setPictureLimit(c.limit);
+        for (const char* key : {"assets/wide.png", "assets/tall.jpg", "assets/fits.png"}) fresh->add(key);
+        fresh->start();
+        loop.waitForBackgroundWork();
+        ASSERT_TRUE(fresh->isLoaded());
 
-    ASSERT_EQ(reports.size(), 2u);
-    for (const char* key : {"assets/wide.png", "assets/tall.jpg"}) {
-        SCOPED_TRACE(key);
-        const std::string error = loader->errorOf(key);
-        EXPECT_EQ(error.rfind(std::string(key) + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find("more than the picture budget of 1 MiB"), std::string::npos) << error;
-        EXPECT_FALSE(loader->getPixelData(key));
+        EXPECT_EQ(refusals.size(), c.refused ? 2u : 0u);
+        for (const char* key : {"assets/wide.png", "assets/tall.jpg"}) {
+            SCOPED_TRACE(key);
+            const std::string error = fresh->errorOf(key);
+            if (c.refused) {
+                EXPECT_EQ(error.rfind(std::string(key) + ": ", 0), 0u) << error;
+                EXPECT_NE(error.find("more than the largest picture accepted, 1 MiB"), std::string::npos) << error;
+                EXPECT_FALSE(fresh->getPixelData(key));
+            } else {
+                EXPECT_EQ(error, "");
+                const std::shared_ptr<PixelData> shown = fresh->getPixelData(key);
+                ASSERT_TRUE(shown);
+                EXPECT_EQ(uint64_t(shown->stride()) * uint64_t(shown->height()), 2 * MIB);
+            }
+        }
+        if (c.refused) {
+            EXPECT_NE(fresh->errorOf("assets/wide.png").find("1024x512 pixels takes 2 MiB"), std::string::npos);
+        }
+        EXPECT_TRUE(fresh->getPixelData("assets/fits.png"));
     }
-    EXPECT_NE(loader->errorOf("assets/wide.png").find("1024x512 pixels takes 2 MiB"), std::string::npos);
-    EXPECT_TRUE(loader->getPixelData("assets/fits.png"));
     EXPECT_THROW(loader->setPictureBudget(0), std::invalid_argument);
+    EXPECT_THROW(loader->setPictureLimit(0), std::invalid_argument);
+}
+
+// The pictures the story is about to show stay decoded however small the budget, until a later
+// call names others; the first ones, asked for at once, are held without a decoding ahead.
+TEST_F(PictureCacheTest, PicturesNamedAheadStayWhateverTheBudgetUntilOthersAreNamed) {
+    loader->setPictureBudget(1 * MIB);
+    const std::vector<std::string> keys{"assets/a.png", "assets/b.png", "assets/c.png", "assets/d.png"};
+    for (size_t i = 0; i < keys.size(); ++i) writeDistinct(keys[i], static_cast<uint32_t>(i));
+    load(keys);
+
+    loader->decodeAhead({"assets/a.png", "assets/b.png", "assets/c.png"}, 1);
+    EXPECT_EQ(cache.pendingCount(), 2) << "a is asked for at once, so it is not decoded ahead";
+    ASSERT_TRUE(loader->getPixelData("assets/a.png"));
+    loop.waitForBackgroundWork();
+    loader->getPixelData("assets/d.png");
+    for (const char* key : {"assets/a.png", "assets/b.png", "assets/c.png"})
+        EXPECT_TRUE(cache.isCached(key)) << key << " is named ahead: four pictures held under a budget of one";
+    EXPECT_EQ(cache.waitCount(), 2u) << "a and d, which nothing named ahead of time";
+    for (const char* key : {"assets/b.png", "assets/c.png"}) loader->getPixelData(key);
+    EXPECT_EQ(cache.waitCount(), 2u);
+
+    loader->decodeAhead({"assets/c.png"});
+    EXPECT_TRUE(cache.isCached("assets/c.png"));
+    for (const char* key : {"assets/a.png", "assets/b.png", "assets/d.png"})
+        EXPECT_FALSE(cache.isCached(key)) << key << " went back under the budget";
+    EXPECT_LE(cache.cachedBytes(), 1 * MIB);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(PictureCacheTest, AHeldPictureStaysUntilItsLastHoldGoesAndRoomIsNeeded) {
+    loader->setPictureBudget(1 * MIB);
+    const std::vector<std::string> keys{"assets/home.png", "assets/a.png", "assets/b.png"};
+    for (size_t i = 0; i < keys.size(); ++i) writeDistinct(keys[i], static_cast<uint32_t>(i));
+    load(keys);
+
+    PictureCache::Hold first = cache.hold("assets/home.png");
+    PictureCache::Hold second = cache.hold("assets/home.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.pendingCount(), 1) << "decoded in the background once";
+    loop.waitForBackgroundWork();
+    loader->getPixelData("assets/a.png");
+    loader->getPixelData("assets/b.png");
+    EXPECT_TRUE(cache.isCached("assets/home.png"));
+    first.reset();
+    loader->getPixelData("assets/a.png");
+    EXPECT_TRUE(cache.isCached("assets/home.png")) << "one hold is left";
+    second.reset();
+    EXPECT_TRUE(cache.isCached("assets/home.png")) << "until the cache next makes room";
+    const uint64_t waited = cache.waitCount();
+    ASSERT_TRUE(loader->getPixelData("assets/home.png"));
+    EXPECT_EQ(cache.waitCount(), waited) << "the held picture was ready";
+    loader->getPixelData("assets/b.png");
+    EXPECT_FALSE(cache.isCached("assets/home.png"));
+    EXPECT_FALSE(cache.hold("assets/unknown.png"));
+
+    // A hold that outlives its cache lets go of nothing.
+    PictureCache::Hold late;
+    {
+        auto other = std::make_shared<BulkLoader>();
+        other->setRoot(dir);
+        other->add("assets/a.png");
+        other->start();
+        loop.waitForBackgroundWork();
+        late = other->pictures().hold("assets/a.png");
+        ASSERT_TRUE(late);
+        loop.waitForBackgroundWork();
+    }
+    late.reset();
 }
 
 TEST_F(PictureCacheTest, WhatAPictureClaimsIsRefusedBeforeAnythingIsDecoded) {
@@ -233,7 +338,7 @@ TEST_F(PictureCacheTest, WhatAPictureClaimsIsRefusedBeforeAnythingIsDecoded) {
     load({"assets/huge.png", "assets/giant.png"});
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_NE(loader->errorOf("assets/huge.png")
-                  .find("16384x16384 pixels takes 1024 MiB decoded, more than the picture budget of 256 MiB"),
+                  .find("16384x16384 pixels takes 1024 MiB decoded, more than the largest picture accepted, 256 MiB"),
               std::string::npos)
         << loader->errorOf("assets/huge.png");
     EXPECT_EQ(loader->errorOf("assets/giant.png").rfind("assets/giant.png: PNG header unreadable", 0), 0u)

@@ -1,6 +1,7 @@
 // Scaled pictures kept between frames: when they are scaled again, when they go, and that a
 // picture drawn from the cache is the picture scaled directly.
 #include "platform/display/Bitmap.h"
+#include "platform/display/DisplayContainer.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScaledPictureCache.h"
@@ -80,6 +81,36 @@ TEST(ScaledPictureCache, DropsEntriesWhosePixelsGoAndStaysWithinItsBudget) {
     pictures.back()->setPixelData(nullptr);  // the decoded pixels were let go
     cache.sweep();
     EXPECT_EQ(cache.size(), before - 1);
+}
+
+// A copy costs as much as the picture shown, so none is kept for a picture nothing draws: a
+// replaced picture's copy goes before its successor's is made, and a hidden picture's after the frame.
+TEST(ScaledPictureCache, KeepsNoCopyOfAPictureThatIsReplacedOrHidden) {
+    const size_t copy = 100 * 100 * 4;
+    ScaledPictureCache cache;
+    auto root = std::make_shared<DisplayContainer>();
+    auto old = std::make_shared<Bitmap>(gradient(50, 50, 1), true);
+    root->addChild(old);
+    ASSERT_TRUE(cache.find(*old, Matrix::compose(2, 2, 0, 0, 0)));
+    root->removeChild(old.get());
+    old.reset();
+    auto successor = std::make_shared<Bitmap>(gradient(50, 50, 2), true);
+    root->addChild(successor);
+    ASSERT_TRUE(cache.find(*successor, Matrix::compose(2, 2, 0, 0, 0)));
+    EXPECT_EQ(cache.bytes(), copy) << "never both at once, even before the frame's sweep";
+
+    auto other = std::make_shared<Bitmap>(gradient(50, 50, 3), true);
+    root->addChild(other);
+    ASSERT_TRUE(cache.find(*other, Matrix::compose(2, 2, 0, 0, 0)));
+    root->setVisible(false);
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 0u) << "hidden through their parent";
+    root->setVisible(true);
+    other->setVisible(false);
+    ASSERT_TRUE(cache.find(*successor, Matrix::compose(2, 2, 0, 0, 0)));
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.scalings(), 4u) << "a picture shown again is scaled again";
 }
 
 TEST(ScaledPictureCache, DrawsWhatDirectScalingDraws) {
