@@ -4,10 +4,11 @@
 //   - BM_FullFrame: the same, with the whole screen drawn at every tick;
 //   - BM_BareComposite: the same pictures (background and character, fitted as on the screen)
 //     drawn alone, the floor that a full frame is compared with; the ratios are printed at the end;
-//   - BM_FadeFrame / BM_DissolveFrame: one frame of a fade to black over the whole screen, and
-//     one of the background dissolving into another, each drawn by damage (the tween's step and
-//     the drawing of what changed); the ratio of the two, and of a fade frame to the bare
-//     composite, is printed at the end;
+//   - BM_FadeFrame: one frame of a fade to black over the whole screen in which the overlay
+//     darkens by one of its 255 steps (frames of a slow fade that change no pixel draw nothing),
+//     drawn by damage with the tween's step; its ratio to the bare composite is printed at the end;
+//   - BM_DissolveFrame: one frame of the background dissolving into another, drawn by damage
+//     (the tween's step and the drawing of what changed); its ratio to a fade frame is printed;
 //   - BM_Save: save() until the record is on disk (copies, one flush with full syncs);
 //   - BM_LoadScene: loadScene() until the rebuilt scene is laid out (the saved motion run again,
 //     the music restarted, one flush of the render queue).
@@ -174,30 +175,42 @@ void BM_BareComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_BareComposite)->Unit(benchmark::kMillisecond);
 
-// Frames of a transition long enough that it runs through the whole measurement, so every frame
-// changes the same area by a step of the same size.
-void transitionFrames(benchmark::State& state, bool dissolve) {
+// A transition long enough that it runs through the whole measurement.
+constexpr double TRANSITION_SECONDS = 10000;
+
+void BM_FadeFrame(benchmark::State& state) {
     Screen screen;
     auto pixels = platform::PixelData::make(1280, 720);
     platform::Renderer renderer;
-    constexpr double SECONDS = 10000;
-    if (dissolve)
-        screen.play->changeBg(Value(OTHER_BACKGROUND), Value(platform::Map::make({{"dissolve", Value(SECONDS)}})));
-    else
-        screen.play->fadeOut(SECONDS);
+    screen.play->fadeOut(TRANSITION_SECONDS);
+    renderer.renderStage(*screen.stage, *pixels);
+    int drawn = 0, step = 0;
+    for (auto _ : state) {
+        screen.frame();
+        // The overlay one step darker than the frame before, up to nearly black and back.
+        screen.play->fadeView->setAlpha((step < 254 ? step + 1 : 507 - step) / 255.0);
+        step = (step + 1) % 506;
+        if (renderer.renderStage(*screen.stage, *pixels, platform::Renderer::Redraw::IfChanged)) ++drawn;
+    }
+    if (drawn != static_cast<int>(state.iterations())) state.SkipWithError("a fade frame drew nothing");
+}
+BENCHMARK(BM_FadeFrame)->Unit(benchmark::kMillisecond);
+
+// Every frame of the dissolve changes the same area by a step of the same size.
+void BM_DissolveFrame(benchmark::State& state) {
+    Screen screen;
+    auto pixels = platform::PixelData::make(1280, 720);
+    platform::Renderer renderer;
+    screen.play->changeBg(Value(OTHER_BACKGROUND),
+                          Value(platform::Map::make({{"dissolve", Value(TRANSITION_SECONDS)}})));
     renderer.renderStage(*screen.stage, *pixels);
     int drawn = 0;
     for (auto _ : state) {
         screen.frame();
         if (renderer.renderStage(*screen.stage, *pixels, platform::Renderer::Redraw::IfChanged)) ++drawn;
     }
-    if (drawn != static_cast<int>(state.iterations())) state.SkipWithError("a transition frame drew nothing");
+    if (drawn != static_cast<int>(state.iterations())) state.SkipWithError("a dissolve frame drew nothing");
 }
-
-void BM_FadeFrame(benchmark::State& state) { transitionFrames(state, false); }
-BENCHMARK(BM_FadeFrame)->Unit(benchmark::kMillisecond);
-
-void BM_DissolveFrame(benchmark::State& state) { transitionFrames(state, true); }
 BENCHMARK(BM_DissolveFrame)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& state) {

@@ -40,6 +40,11 @@ platform::MapPtr Rollback::forward() {
     return std::exchange(_head, nullptr);
 }
 
+platform::MapPtr Rollback::following() const {
+    if (!canStepForward()) return nullptr;
+    return _at + 1 < _lines.size() ? _lines[_at + 1].saved : _head;
+}
+
 void Rollback::clear() {
     _lines.clear();
     _at = 0;

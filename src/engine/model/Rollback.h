@@ -30,6 +30,10 @@ public:
     // The line one step back, given the line playing as `current` (kept as the head on the first
     // step); null with nothing behind.
     platform::MapPtr back(const platform::MapPtr& current);
+    // The lines a step back and a step forward would show, without stepping; null where no step
+    // can be made.
+    platform::MapPtr previous() const { return _at == 0 ? nullptr : _lines[_at - 1].saved; }
+    platform::MapPtr following() const;
     // The line one step forward; null when canStepForward() is false.
     platform::MapPtr forward();
     // Whether a line stepped back to is shown rather than the line playing.

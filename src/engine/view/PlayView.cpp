@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -585,6 +586,7 @@ void PlayView::setStartMotion(std::string keyOrNumber) { startMotion() = std::mo
 
 void PlayView::start() {
     _rollback.clear();
+    _picturesAround.clear();
     if (startMotion().empty()) return runner()->runScript(Value(0), Value(MAIN_XML));
     const std::optional<size_t> index = ScriptManager::findMotion(*runner()->motionsOf(MAIN_XML), startMotion());
     if (!index) throw std::runtime_error("the story has no motion " + startMotion() + " to start from");
@@ -1306,6 +1308,7 @@ void PlayView::loadScene() {
     const std::shared_ptr<app::SharedObjectProxy> record = slotRecord(_loadSlot);
     // The lines behind belong to the game left.
     _rollback.clear();
+    _picturesAround.clear();
     restore(*record->data(), std::source_location::current());
     _loadPictures.clear();
     dispatchEvent(std::make_shared<app::GameEvent>(app::GameEvent::LOAD, Value::null(), true));
@@ -1341,6 +1344,18 @@ void PlayView::recordRollback(bool choice) {
         // The game goes on; only this line cannot be stepped back to.
         platform::DiagnosticTrace::warning("the line is not kept for rollback:", error.what());
     }
+    holdPicturesAround();
+}
+
+void PlayView::holdPicturesAround() {
+    // Taken before the old holds go, so that a picture shown on both sides stays decoded throughout.
+    std::vector<platform::PictureCache::Hold> holds;
+    for (const MapPtr& line : {_rollback.previous(), _rollback.following()}) {
+        if (!line) continue;
+        std::vector<platform::PictureCache::Hold> more = holdScenePictures(line->get("statusData"));
+        holds.insert(holds.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    _picturesAround = std::move(holds);
 }
 
 bool PlayView::canRoll() const {
@@ -1354,6 +1369,7 @@ bool PlayView::rollBack() {
     stopSkip();
     clearFault();
     restore(*saved, std::source_location::current());
+    holdPicturesAround();
     return true;
 }
 
@@ -1362,6 +1378,7 @@ bool PlayView::rollForward() {
     const MapPtr saved = _rollback.forward();
     clearFault();
     restore(*saved, std::source_location::current());
+    holdPicturesAround();
     return true;
 }
 

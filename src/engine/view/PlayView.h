@@ -365,6 +365,8 @@ private:
     // The runner's position.
     static GameModel::Position position();
     void cancelLoadScene();
+    // Holds the pictures of the lines a rollback step would show, so that the step finds them.
+    void holdPicturesAround();
     // Holds the pictures a saved scene record shows (its background, character, picture and
     // characters by name).
     static std::vector<platform::PictureCache::Hold> holdScenePictures(const platform::Value& scene);
@@ -446,6 +448,8 @@ private:
     int _loadSlot = 1;
     // The saved scene's pictures, held decoded from the start of a load until the scene stands.
     std::vector<platform::PictureCache::Hold> _loadPictures;
+    // Those of the lines a step back and a step forward would show, in a story with rollback.
+    std::vector<platform::PictureCache::Hold> _picturesAround;
     std::shared_ptr<app::SharedObjectProxy> slotRecord(int slot);
     std::optional<int> newestSlot();
     std::shared_ptr<platform::PixelData> screenPicture() const;

@@ -119,6 +119,7 @@ public:
             ProgramSession::Options{assets.applicationDirectory(), line.data, assets.gameId(), line.pictureBudget});
         _driver.emplace(*_loop, *_stage);
         _driver->setWholeRedraw(line.fullRedraw);
+        followDisplayRate();
         SDL_StartTextInput();
         if (_recorder) startRecording(width, height);
         _reloader.emplace();
@@ -242,7 +243,16 @@ private:
                         });
                         resizeStage(event.window.data1, event.window.data2);
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED: _driver->requestRedraw(); break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        _driver->setShown(true);
+                        _driver->requestRedraw();
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: _driver->setShown(true); break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED: _driver->setShown(false); break;
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: followDisplayRate(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: input([&] { stage.activate(); }); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // The Alt key's release goes to the window that took the focus.
@@ -459,6 +469,13 @@ private:
         _wholeScreen = full;
     }
 
+    // The refresh rate of the display the window is on (unknown on some, such as a virtual one).
+    void followDisplayRate() {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(_window.get());
+        _driver->setDisplayRate(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
+    }
+
     void followCursor() {
         const bool hand = _stage->showsHandCursor();
         if (hand == _handShown) return;
@@ -500,10 +517,14 @@ private:
     void present() {
         const platform::PixelData& pixels = _driver->framebuffer();
         SDL_Surface* target = windowSurface();
-        // The frame is opaque, so its premultiplied pixels are the plain ones SDL expects.
-        std::unique_ptr<SDL_Surface, SdlDelete> source(
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), pixels.width(), pixels.height(),
-                                               32, pixels.stride(), SDL_PIXELFORMAT_ARGB8888));
+        // The frame is opaque, so its premultiplied pixels are the plain ones SDL expects. A
+        // window without alpha (X11's usual 24-bit visual) takes them as they are, its unused
+        // byte holding the opaque alpha: declared in the window's own format, the frame is then
+        // shown by copying rows instead of converting each pixel.
+        const Uint32 format =
+            target->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+        std::unique_ptr<SDL_Surface, SdlDelete> source(SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(pixels.data()), pixels.width(), pixels.height(), 32, pixels.stride(), format));
         if (!source) throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
         SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
         const int width = std::min(pixels.width(), target->w);

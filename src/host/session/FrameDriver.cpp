@@ -3,11 +3,22 @@
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 
+#include <cmath>
+
 namespace host {
+
+namespace {
+
+// A display within a few hertz of the frame rate (59.94 Hz, 59 Hz) gets every frame: skipping one
+// now and then would make a steady movement jerk, for next to nothing saved.
+constexpr int SLOWER_DISPLAY = platform::EventLoop::FRAMES_PER_SECOND - 3;
+
+}  // namespace
 
 FrameDriver::FrameDriver(platform::EventLoop& loop, platform::Stage& stage)
     : _loop(loop), _stage(stage), _framebuffer(platform::PixelData::make(stage.stageWidth(), stage.stageHeight())) {
-    _frameHandler = _loop.addFrameHandler([this] { _frameRan = true; }, [this] { return _redraw || _stage.changed(); });
+    _frameHandler =
+        _loop.addFrameHandler([this] { _frameRan = true; }, [this] { return _shown && (_redraw || _stage.changed()); });
 }
 
 FrameDriver::~FrameDriver() { _loop.removeFrameHandler(_frameHandler); }
@@ -22,9 +33,20 @@ bool FrameDriver::drawIfDue() {
     // after the frame.
     if (!_frameRan) return false;
     _frameRan = false;
+    if (!_shown) return false;
+    if (_displayRate > 0 && _displayRate < SLOWER_DISPLAY) {
+        const auto refresh = static_cast<long long>(std::floor(_loop.now() * _displayRate / 1000.0));
+        if (refresh == _lastRefresh) return false;
+        _lastRefresh = refresh;
+    }
     const bool forced = _redraw;
     _redraw = false;
     return draw(forced ? platform::Renderer::Redraw::Always : platform::Renderer::Redraw::IfChanged);
+}
+
+void FrameDriver::setShown(bool shown) {
+    if (shown && !_shown) _redraw = true;
+    _shown = shown;
 }
 
 const platform::PixelData& FrameDriver::drawNow() {

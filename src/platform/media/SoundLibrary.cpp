@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 namespace platform {
@@ -47,9 +48,7 @@ void SoundLibrary::registerExternal(const std::string& name, const std::string& 
 
     uint64_t generation = _nextGeneration++;
     _sounds[name] = Sound{path, nullptr, 0, "", generation};
-    std::erase_if(_queue, [&](const Job& job) { return job.name == name; });
-    _queue.push_back({name, path, generation});
-    launchDecoders();
+    enqueue(name, path, generation);
 }
 
 void SoundLibrary::decodeAgain(const std::string& name) {
@@ -59,9 +58,7 @@ void SoundLibrary::decodeAgain(const std::string& name) {
     const std::string path = found->second.path;
     const uint64_t generation = _nextGeneration++;
     found->second = Sound{path, nullptr, 0, "", generation};
-    std::erase_if(_queue, [&](const Job& job) { return job.name == name; });
-    _queue.push_back({name, path, generation});
-    launchDecoders();
+    enqueue(name, path, generation);
 }
 
 SoundLibrary::DecodeResult SoundLibrary::decode(const std::string& file, const std::atomic<bool>& cancelled) {
@@ -76,35 +73,53 @@ SoundLibrary::DecodeResult SoundLibrary::decode(const std::string& file, const s
     return result;
 }
 
-void SoundLibrary::launchDecoders() {
-    while (!_shutDown && !_queue.empty() && _decoding < MAX_DECODERS) {
-        const Job job = _queue.front();
-        _queue.pop_front();
-        EventLoop* loop = &EventLoop::current();
-        std::string file = resolve(job.path);
-        ++_decoding;
-        loop->beginBackgroundTask();
-        WorkerPool::shared().submit(_tasks, [this, loop, job, file = std::move(file), cancelled = _cancelled,
-                                             alive = std::weak_ptr<int>(_alive)] {
-            DecodeResult result;
-            try {
-                result = decode(file, *cancelled);
-            } catch (const std::exception& e) {
-                result = DecodeResult{};
-                result.error = job.path + ": " + e.what();
+void SoundLibrary::enqueue(const std::string& name, const std::string& path, uint64_t generation) {
+    EventLoop& loop = EventLoop::current();
+    std::lock_guard lock(_decoders->mutex);
+    std::erase_if(_decoders->waiting, [&](const Job& job) {
+        if (job.name != name) return false;
+        job.loop->endBackgroundTask();
+        return true;
+    });
+    loop.beginBackgroundTask();
+    _decoders->waiting.push_back({name, path, resolve(path), generation, &loop});
+    if (_decoders->running == MAX_DECODERS) return;
+    ++_decoders->running;
+    WorkerPool::shared().submit(_tasks, [this, alive = std::weak_ptr<int>(_alive), cancelled = _cancelled] {
+        decodeWaiting(alive, *cancelled);
+    });
+}
+
+void SoundLibrary::decodeWaiting(const std::weak_ptr<int>& alive, const std::atomic<bool>& cancelled) {
+    // The library waits for its tasks before it goes, so `this` outlives this loop; its state on
+    // the loop's thread is touched only by what is posted, once the token shows it is still there.
+    while (true) {
+        Job job;
+        {
+            std::lock_guard lock(_decoders->mutex);
+            if (_decoders->waiting.empty()) {
+                --_decoders->running;
+                return;
             }
-            // `this` is used only on the loop, once the token shows the library is still there.
-            loop->post([this, alive, name = job.name, generation = job.generation, result] {
-                if (alive.expired()) return;
-                deliver(name, generation, result);
-            });
-            loop->endBackgroundTask();
+            job = std::move(_decoders->waiting.front());
+            _decoders->waiting.pop_front();
+        }
+        DecodeResult result;
+        try {
+            result = decode(job.file, cancelled);
+        } catch (const std::exception& e) {
+            result = DecodeResult{};
+            result.error = job.path + ": " + e.what();
+        }
+        job.loop->post([this, alive, name = job.name, generation = job.generation, result] {
+            if (alive.expired()) return;
+            deliver(name, generation, result);
         });
+        job.loop->endBackgroundTask();
     }
 }
 
 void SoundLibrary::deliver(const std::string& name, uint64_t generation, const DecodeResult& result) {
-    --_decoding;
     auto found = _sounds.find(name);
     // A sound registered anew meanwhile waits for its own decoding.
     if (found != _sounds.end() && found->second.generation == generation) {
@@ -119,7 +134,6 @@ void SoundLibrary::deliver(const std::string& name, uint64_t generation, const D
             report(sound.error);
         }
     }
-    launchDecoders();
 }
 
 bool SoundLibrary::startOnMixer(Channel& channel, const Sound& sound, double startMs) {
@@ -153,7 +167,11 @@ void SoundLibrary::shutdown() {
     }
     if (_shutDown) return;
     _shutDown = true;
-    _queue.clear();
+    {
+        std::lock_guard lock(_decoders->mutex);
+        for (const Job& job : _decoders->waiting) job.loop->endBackgroundTask();
+        _decoders->waiting.clear();
+    }
     _cancelled->store(true);
     _tasks->cancel();
     _tasks->wait();

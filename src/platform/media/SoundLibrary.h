@@ -5,9 +5,10 @@
 // grow with its length.
 //
 // A registered file is read and measured or decoded off the loop's thread, on the program's worker
-// pool, by at most MAX_DECODERS tasks at a time; each one is a background task of the event loop
-// and posts its result to the loop, so a headless run can let decoding finish before its clock
-// moves. A sound may be played before its decoding is done: the channel then waits, and its
+// pool, by at most MAX_DECODERS tasks at a time, each of which takes the next waiting file itself
+// when it is done with one, so the files go on being read while the loop's thread is busy. Each
+// file is a background task of the event loop from its registration until its result is posted
+// to the loop, so a headless run can let decoding finish before its clock moves. A sound may be played before its decoding is done: the channel then waits, and its
 // position runs on with the loop's clock from the play call, so it starts where it would have been
 // had the sound been ready at once.
 //
@@ -17,9 +18,9 @@
 // happens, as one line naming the file and the problem, and so is damage that ends a stream
 // early (seen when positions or playing sounds are next asked for).
 //
-// Everything but the mixer's pull belongs to the loop's thread. Tasks post to the event loop
-// that is current when they start, so call shutdown() (or destroy the library) before that loop
-// is destroyed.
+// Everything but the mixer's pull and the queue of files waiting for a decoder belongs to the
+// loop's thread. A file's result goes to the event loop that was current when it was registered,
+// so call shutdown() (or destroy the library) before that loop is destroyed.
 #pragma once
 
 #include "platform/media/AudioDevice.h"
@@ -31,12 +32,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
 
+class EventLoop;
 class TaskGroup;
 
 class SoundLibrary {
@@ -140,7 +143,15 @@ private:
     struct Job {
         std::string name;
         std::string path;
+        std::string file;  // the path resolved at registration
         uint64_t generation;
+        EventLoop* loop;  // where the result goes
+    };
+    // The files waiting for a decoder and the decoders at work, shared with the workers.
+    struct Decoders {
+        std::mutex mutex;
+        std::deque<Job> waiting;
+        int running = 0;
     };
     struct DecodeResult {
         SoundBufferPtr buffer;
@@ -154,7 +165,11 @@ private:
     bool startOnMixer(Channel& channel, const Sound& sound, double startMs);
 
     std::string resolve(const std::string& path) const;
-    void launchDecoders();
+    // Queues the file of a registration, replacing one of the same name still waiting, and starts
+    // a decoder when fewer than MAX_DECODERS are at work.
+    void enqueue(const std::string& name, const std::string& path, uint64_t generation);
+    // Decodes waiting files one after the other until none is left. Runs on a worker.
+    void decodeWaiting(const std::weak_ptr<int>& alive, const std::atomic<bool>& cancelled);
     void deliver(const std::string& name, uint64_t generation, const DecodeResult& result);
     void startWaitingChannels(const std::string& name, const Sound& sound);
     // Brings the device up to the present and forgets channels that have ended.
@@ -171,8 +186,7 @@ private:
     ChannelId _nextChannel = 1;
     uint64_t _nextGeneration = 1;
 
-    std::deque<Job> _queue;
-    int _decoding = 0;  // tasks running or waiting on the pool
+    std::shared_ptr<Decoders> _decoders = std::make_shared<Decoders>();
     bool _shutDown = false;
     std::shared_ptr<TaskGroup> _tasks;
     std::shared_ptr<std::atomic<bool>> _cancelled = std::make_shared<std::atomic<bool>>(false);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -36,6 +37,38 @@ inline uint32_t* rowAt(uint32_t* pixels, int y, int stride) {
 uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 bool withinUnit(double m) { return m >= 0 && m <= 1; }
+
+const uint32_t* rowAt(const uint32_t* pixels, int y, int stride) {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                             static_cast<size_t>(y) * stride);
+}
+
+// Four pixels, and the same 16 bytes as eight 16-bit lanes, for loops that the compiler turns
+// into vector instructions on any target.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+// x · a / 255 in each lane (x, a ≤ 255), rounded as the compositor rounds it.
+inline Lanes8 scaled(Lanes8 x, uint16_t a) {
+    const Lanes8 t = x * a + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The channels of a pixel two by two: blue and red, then green and alpha, each in 16 bits.
+inline Pixels4 over(Pixels4 p, Pixels4 colourBr, Pixels4 colourGa, uint16_t inverse) {
+    const auto br = reinterpret_cast<Pixels4>(scaled(reinterpret_cast<Lanes8>(p & 0x00FF00FF), inverse));
+    const auto ga = reinterpret_cast<Pixels4>(scaled(reinterpret_cast<Lanes8>(p >> 8 & 0x00FF00FF), inverse));
+    // No channel carries: a premultiplied colour channel is at most the alpha it is scaled against.
+    return (br + colourBr) | (ga + colourGa) << 8;
+}
+
+inline uint32_t over(uint32_t p, uint32_t colour, uint32_t inverse) {
+    uint32_t br = (p & 0xFF00FF) * inverse + 0x800080;
+    br = (br + (br >> 8 & 0xFF00FF)) >> 8 & 0xFF00FF;
+    uint32_t ga = (p >> 8 & 0xFF00FF) * inverse + 0x800080;
+    ga = (ga + (ga >> 8 & 0xFF00FF)) & 0xFF00FF00;
+    return (br | ga) + colour;
+}
 
 }  // namespace
 
@@ -94,6 +127,25 @@ void PixelEffects::applyFilter(uint32_t* pixels, int width, int height, int stri
             if (a == 0) continue;
             row[x] = premultiplied(filter.applyArgb(unpremultiplied(row[x], a)));
         }
+    }
+}
+
+void PixelEffects::compositeOver(uint32_t colour, const uint32_t* from, uint32_t* to, int width, int height,
+                                 int stride) {
+    const uint16_t inverse = static_cast<uint16_t>(255 - (colour >> 24));
+    const Pixels4 colourBr = Pixels4{} + (colour & 0x00FF00FF);
+    const Pixels4 colourGa = Pixels4{} + (colour >> 8 & 0x00FF00FF);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* source = rowAt(from, y, stride);
+        uint32_t* target = rowAt(to, y, stride);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            Pixels4 p;
+            std::memcpy(&p, source + x, sizeof p);
+            p = over(p, colourBr, colourGa, inverse);
+            std::memcpy(target + x, &p, sizeof p);
+        }
+        for (; x < width; ++x) target[x] = over(source[x], colour, inverse);
     }
 }
 

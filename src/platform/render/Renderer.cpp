@@ -1,5 +1,6 @@
 // Sections: the painter registry; cairo handles; the walk of one tree (content, bitmaps,
-// offscreen groups and their colour effects); the public entry points.
+// offscreen groups and their colour effects); damage; the top layer and what lies beneath it; the
+// public entry points.
 #include "platform/render/Renderer.h"
 
 #include "platform/display/Bitmap.h"
@@ -16,9 +17,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -128,19 +132,40 @@ bool withinDeviceRange(const Rect& deviceBox) {
            deviceBox.bottom() <= DEVICE_LIMIT;
 }
 
+// How many things the visible subtree of `node` draws, counted as far as 2; a registered
+// painter or a colour effect counts as 2, as what they draw may overlap.
+int paintCount(const DisplayNode& node) {
+    if (!node.visible() || !(node.alpha() > 0)) return 0;
+    if (!node.colorTransform().isIdentity() || !node.filters().empty()) return 2;
+    if (PainterRegistry::instance().find(node)) return 2;
+    int count = 0;
+    if (dynamic_cast<const Bitmap*>(&node)) {
+        count = 1;
+    } else if (const Graphics* graphics = graphicsOf(node)) {
+        count = std::min(GraphicsPainter::paintOperations(*graphics), 2);
+    }
+    if (const auto* container = dynamic_cast<const DisplayContainer*>(&node)) {
+        for (const DisplayNodePtr& child : container->children()) {
+            if (count > 1) break;
+            count += paintCount(*child);
+        }
+    }
+    return std::min(count, 2);
+}
+
 class TreeWalk {
 public:
     // With `cull`, nodes whose painted bounds miss that device rectangle are skipped: they draw
-    // nothing inside it.
-    TreeWalk(cairo_t* cr, ScaledPictureCache& scaled, const Rect* cull = nullptr)
-        : _cr(cr), _scaled(scaled), _cull(cull) {}
+    // nothing inside it. With `skip`, that node and its subtree are left out.
+    TreeWalk(cairo_t* cr, ScaledPictureCache& scaled, const Rect* cull = nullptr, const DisplayNode* skip = nullptr)
+        : _cr(cr), _scaled(scaled), _cull(cull), _skip(skip) {}
 
     // `ownTransform` false draws the node in its own space (its position, scale and rotation
     // left out), as for the root of drawToPixels and for the stage.
     // `inherited` is the opacity of ancestors that left their group out because this subtree
     // draws one thing only.
     void drawNode(const DisplayNode& node, const Matrix& parent, bool ownTransform, double inherited = 1) {
-        if (!node.visible() || !(node.alpha() > 0)) return;
+        if (!node.visible() || !(node.alpha() > 0) || &node == _skip) return;
         if (_cull && !node.paintedBounds().intersects(*_cull)) return;
         Matrix world = ownTransform ? parent.multiply(node.localMatrix()) : parent;
         if (!drawable(world)) return;
@@ -195,27 +220,6 @@ private:
 
     void drawChildren(const DisplayContainer& container, const Matrix& world, double inherited = 1) {
         for (const DisplayNodePtr& child : container.children()) drawNode(*child, world, true, inherited);
-    }
-
-    // How many things the visible subtree of `node` draws, counted as far as 2; a registered
-    // painter or a colour effect counts as 2, as what they draw may overlap.
-    static int paintCount(const DisplayNode& node) {
-        if (!node.visible() || !(node.alpha() > 0)) return 0;
-        if (!node.colorTransform().isIdentity() || !node.filters().empty()) return 2;
-        if (PainterRegistry::instance().find(node)) return 2;
-        int count = 0;
-        if (dynamic_cast<const Bitmap*>(&node)) {
-            count = 1;
-        } else if (const Graphics* graphics = graphicsOf(node)) {
-            count = std::min(GraphicsPainter::paintOperations(*graphics), 2);
-        }
-        if (const auto* container = dynamic_cast<const DisplayContainer*>(&node)) {
-            for (const DisplayNodePtr& child : container->children()) {
-                if (count > 1) break;
-                count += paintCount(*child);
-            }
-        }
-        return std::min(count, 2);
     }
 
     void drawContent(const DisplayNode& node, const Content& content, double alpha) {
@@ -333,6 +337,7 @@ private:
     cairo_t* _cr;
     ScaledPictureCache& _scaled;
     const Rect* _cull;
+    const DisplayNode* _skip;
 };
 
 // Antialiasing and rounding may touch a pixel beyond the exact box of what a node draws.
@@ -342,12 +347,15 @@ constexpr double PAINT_MARGIN = 2;
 // `frame`, and stores it as the node's painted bounds. With a damage region, a node marked dirty
 // (or a leaf whose box moved without a mark) adds its old and new box; the subtree of such a node is
 // covered by its boxes and adds nothing more; a node marked in part adds that part where it is
-// drawn now. Mirrors what TreeWalk::drawNode skips.
+// drawn now. Mirrors what TreeWalk::drawNode skips. It also tells whether any damage came from
+// outside the subtree of `layer`.
 class DamageWalk {
 public:
-    DamageWalk(const Rect& frame, DamageRegion* damage) : _frame(frame), _damage(damage) {}
+    DamageWalk(const Rect& frame, DamageRegion* damage, const DisplayNode* layer = nullptr)
+        : _frame(frame), _damage(damage), _layer(layer) {}
 
-    Rect measure(DisplayNode& node, const Matrix& parent, bool ownTransform, bool covered) {
+    Rect measure(DisplayNode& node, const Matrix& parent, bool ownTransform, bool covered, bool inLayer = false) {
+        inLayer = inLayer || &node == _layer;
         const bool pending = node.repaintPending();
         const Rect part = node.dirtyPart();
         node.clearRepaintPending();
@@ -363,7 +371,7 @@ public:
                     now = DamageRegion::clipToFrame(content.inflated(PAINT_MARGIN), _frame);
                 if (container)
                     for (const DisplayNodePtr& child : container->children())
-                        now = now.unionWith(measure(*child, world, true, covered || pending));
+                        now = now.unionWith(measure(*child, world, true, covered || pending, inLayer));
             }
         }
         node.setPaintedBounds(now);
@@ -372,15 +380,21 @@ public:
         if (pending || (!container && !(before == now))) {
             _damage->add(before);
             _damage->add(now);
+            if (!inLayer && !(before.isEmpty() && now.isEmpty())) _outsideLayer = true;
         } else if (!part.isEmpty() && !now.isEmpty()) {
             _damage->add(world.transformRect(part).inflated(PAINT_MARGIN));
+            if (!inLayer) _outsideLayer = true;
         }
         return now;
     }
 
+    bool damagedOutsideLayer() const { return _outsideLayer; }
+
 private:
     Rect _frame;
     DamageRegion* _damage;
+    const DisplayNode* _layer;
+    bool _outsideLayer = false;
 };
 
 // Runs `draw` with a cairo context on `target`, after replacing every pixel by `background`
@@ -413,27 +427,20 @@ void drawInto(PixelData& target, ScaledPictureCache& scaled, std::optional<uint3
                                  cairo_status_to_string(status));
 }
 
-// Repaints `tiles` of the stage's frame in `target`: each is cleared to the stage's colour and
-// the tree drawn under a clip to the tile. With `cull`, what lies outside a tile is skipped.
-void drawTiles(const Stage& stage, PixelData& target, ScaledPictureCache& scaled, const std::vector<Rect>& tiles,
-               bool cull) {
+// Runs `paint(cr, tile)` for each of `tiles` in `target`, under a clip to the tile.
+template <class Paint>
+void paintTiles(PixelData& target, const std::vector<Rect>& tiles, Paint paint) {
     struct ChangeMark {
         PixelData& pixels;
         ~ChangeMark() { pixels.markChanged(); }
     } mark{target};
-    const uint32_t rgb = stage.color();
     SurfaceHandle surface = surfaceFor(target);
     ContextHandle cr(cairo_create(surface.get()));
     for (const Rect& tile : tiles) {
         cairo_save(cr.get());
         cairo_rectangle(cr.get(), tile.x, tile.y, tile.width, tile.height);
         cairo_clip(cr.get());
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr.get(), (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-        cairo_paint(cr.get());
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
-        TreeWalk walk(cr.get(), scaled, cull ? &tile : nullptr);
-        walk.drawNode(stage, Matrix{}, false);
+        paint(cr.get(), tile);
         cairo_restore(cr.get());
     }
     cairo_status_t status = cairo_status(cr.get());
@@ -444,9 +451,183 @@ void drawTiles(const Stage& stage, PixelData& target, ScaledPictureCache& scaled
                                  cairo_status_to_string(status));
 }
 
+// Repaints `tiles` of the stage's frame in `target`: each is cleared to the stage's colour and
+// the tree drawn under a clip to the tile. With `cull`, what lies outside a tile is skipped; with
+// `skip`, that node's subtree is left out.
+void drawTiles(const Stage& stage, PixelData& target, ScaledPictureCache& scaled, const std::vector<Rect>& tiles,
+               bool cull, const DisplayNode* skip = nullptr) {
+    const uint32_t rgb = stage.color();
+    paintTiles(target, tiles, [&](cairo_t* cr, const Rect& tile) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        TreeWalk walk(cr, scaled, cull ? &tile : nullptr, skip);
+        walk.drawNode(stage, Matrix{}, false);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The top layer and what lies beneath it.
+
+// A node drawn after everything else, and the world matrix of its parent.
+struct TopLayer {
+    const DisplayNode* node = nullptr;
+    Matrix parent;
+};
+
+// The translucent top layer of the frame, from the painted bounds the damage walk just set: down
+// from the stage, each node is the last child of its parent that draws anything, until one
+// covers the whole frame at an opacity between 0 and 1. The nodes above it must be drawn at full
+// opacity without colour effects, so that no group composites the layer together with what lies
+// beneath; nothing when there is no such node.
+TopLayer topLayer(const Stage& stage, const Rect& frame) {
+    const DisplayNode* node = &stage;
+    Matrix world;  // the stage is drawn in its own space
+    while (true) {
+        if (node->alpha() != 1 || !node->colorTransform().isIdentity() || !node->filters().empty()) return {};
+        const auto* container = dynamic_cast<const DisplayContainer*>(node);
+        if (!container) return {};
+        const DisplayNode* top = nullptr;
+        const auto& children = container->children();
+        for (auto child = children.rbegin(); child != children.rend() && !top; ++child)
+            if (!(*child)->paintedBounds().isEmpty()) top = child->get();
+        if (!top) return {};
+        if (top->alpha() < 1 && top->paintedBounds() == frame) return {top, world};
+        world = world.multiply(top->localMatrix());
+        node = top;
+    }
+}
+
+// The one node of a subtree that draws something (paintCount 1), and the world matrix of its content.
+const DisplayNode* onlyPainting(const DisplayNode& node, const Matrix& parent, Matrix& world) {
+    if (!node.visible() || !(node.alpha() > 0)) return nullptr;
+    const Matrix m = parent.multiply(node.localMatrix());
+    const Graphics* graphics = graphicsOf(node);
+    if (dynamic_cast<const Bitmap*>(&node) || (graphics && GraphicsPainter::paintOperations(*graphics) > 0)) {
+        world = m;
+        return &node;
+    }
+    if (const auto* container = dynamic_cast<const DisplayContainer*>(&node))
+        for (const DisplayNodePtr& child : container->children())
+            if (const DisplayNode* found = onlyPainting(*child, m, world)) return found;
+    return nullptr;
+}
+
+// Whether `box`, drawn through `m` without rotation, covers every pixel of `frame`.
+bool coversFrame(const Rect& box, const Matrix& m, const Rect& frame) {
+    if (m.b != 0 || m.c != 0 || !drawable(m)) return false;
+    const Rect device = m.transformRect(box);
+    return device.left() <= frame.left() && device.top() <= frame.top() && device.right() >= frame.right() &&
+           device.bottom() >= frame.bottom();
+}
+
+bool allAlike(const PixelData& pixels) {
+    const uint32_t* p = pixels.data();
+    const size_t n = static_cast<size_t>(pixels.width()) * static_cast<size_t>(pixels.height());
+    return std::all_of(p, p + n, [first = p[0]](uint32_t q) { return q == first; });
+}
+
 }  // namespace
 
-Renderer::Renderer() : _scaled(std::make_unique<ScaledPictureCache>()) {}
+// The layer followed from one frame to the next and the composite of what lies beneath it.
+struct Renderer::Beneath {
+    std::weak_ptr<const DisplayNode> layer;
+    // Everything before the layer, the stage's colour included, drawn as a whole frame; kept once
+    // a frame finds nothing beneath the layer changed.
+    std::shared_ptr<PixelData> pixels;
+    // The even colour that the target shows over `pixels` everywhere, when the last frame left it so.
+    std::optional<uint32_t> shown;
+    // Whether the last picture looked at had all its pixels alike, as of that version.
+    std::weak_ptr<const PixelData> checked;
+    uint64_t checkedVersion = 0;
+    bool checkedAlike = false;
+
+    void drop() {
+        pixels.reset();
+        shown.reset();
+    }
+
+    bool alike(const std::shared_ptr<PixelData>& picture) {
+        if (checked.lock() != picture || checkedVersion != picture->version()) {
+            checked = picture;
+            checkedVersion = picture->version();
+            checkedAlike = allAlike(*picture);
+        }
+        return checkedAlike;
+    }
+
+    // Whether the layer's subtree draws one thing that lays one colour over every pixel of the
+    // frame: a picture whose pixels are all alike, or one rectangle fill, unrotated and covering
+    // the frame.
+    bool coversEvenly(const DisplayNode& layer, const Matrix& parent, const Rect& frame) {
+        if (paintCount(layer) != 1) return false;
+        Matrix world;
+        const DisplayNode* painting = onlyPainting(layer, parent, world);
+        if (!painting) return false;
+        if (const auto* bitmap = dynamic_cast<const Bitmap*>(painting)) {
+            const std::shared_ptr<PixelData>& picture = bitmap->pixelData();
+            return picture && !picture->empty() &&
+                   coversFrame({0, 0, double(picture->width()), double(picture->height())}, world, frame) &&
+                   alike(picture);
+        }
+        const Graphics* graphics = graphicsOf(*painting);
+        if (!graphics || painting->scale9Grid()) return false;
+        const std::vector<GraphicsCommand>& commands = graphics->commands();
+        using Kind = GraphicsCommand::Kind;
+        const bool oneRectangle =
+            (commands.size() == 2 || (commands.size() == 3 && commands[2].kind == Kind::EndFill)) &&
+            commands[0].kind == Kind::BeginFill && commands[1].kind == Kind::Rect;
+        if (!oneRectangle) return false;
+        const auto& a = commands[1].args;
+        return coversFrame({a[0], a[1], a[2], a[3]}, world, frame);
+    }
+};
+
+namespace {
+
+// The premultiplied colour that drawing an evenly covering `layer` composites over each pixel,
+// read off a few opaque probe pixels at the frame's top-left corner: over black each channel
+// shows the layer's own, over white what it lets through. Nothing when the probes do not all
+// come out as PixelEffects::compositeOver gives them, so that the single pass is only used
+// where it reproduces the compositor exactly.
+std::optional<uint32_t> probeColour(const DisplayNode& layer, const Matrix& parent, ScaledPictureCache& scaled) {
+    constexpr uint32_t PROBES[] = {0xFF000000, 0xFFFFFFFF, 0xFF3A7FC5, 0xFFFE01B0};
+    constexpr int COUNT = 4;
+    auto probe = PixelData::make(COUNT, 1);
+    std::copy(PROBES, PROBES + COUNT, probe->data());
+    drawInto(*probe, scaled, std::nullopt, [&](TreeWalk& walk) { walk.drawNode(layer, parent, true); });
+    const uint32_t* out = probe->data();
+    const uint32_t through = (out[1] & 0xFF) - (out[0] & 0xFF);
+    if (through > 255) return std::nullopt;
+    const uint32_t alpha = 255 - through;
+    const uint32_t colour = alpha << 24 | (out[0] & 0xFFFFFF);
+    for (int shift = 0; shift < 24; shift += 8)
+        if ((colour >> shift & 0xFF) > alpha) return std::nullopt;
+    uint32_t expected[COUNT];
+    PixelEffects::compositeOver(colour, PROBES, expected, COUNT, 1, COUNT * 4);
+    if (!std::equal(expected, expected + COUNT, out)) return std::nullopt;
+    return colour;
+}
+
+// Repaints `tiles` of `target` from the composite kept beneath the top layer, with the layer
+// drawn over it as the whole frame draws it.
+void drawLayerOver(const PixelData& beneath, PixelData& target, ScaledPictureCache& scaled,
+                   const std::vector<Rect>& tiles, const DisplayNode& layer, const Matrix& parent) {
+    SurfaceHandle kept = surfaceFor(beneath);
+    paintTiles(target, tiles, [&](cairo_t* cr, const Rect& tile) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, kept.get(), 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        TreeWalk walk(cr, scaled, &tile);
+        walk.drawNode(layer, parent, true);
+    });
+}
+
+}  // namespace
+
+Renderer::Renderer() : _scaled(std::make_unique<ScaledPictureCache>()), _beneath(std::make_unique<Beneath>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -486,20 +667,74 @@ bool Renderer::renderStage(Stage& stage, PixelData& target, Redraw when) {
 
     const Rect frame{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
     DamageRegion damage(target.width(), target.height());
-    if (when == Redraw::Always || _wholeRedraw || !holdsLastFrame || stage.wholeStageDamaged()) damage.addWholeFrame();
+    const bool whole = when == Redraw::Always || _wholeRedraw || !holdsLastFrame || stage.wholeStageDamaged();
+    if (whole) damage.addWholeFrame();
     for (const Rect& r : stage.damage()) damage.add(r);
-    DamageWalk(frame, &damage).measure(stage, Matrix{}, false, false);
+    // What removed nodes covered may lie beneath the layer.
+    const std::shared_ptr<const DisplayNode> followed =
+        whole || !stage.damage().empty() ? nullptr : _beneath->layer.lock();
+    DamageWalk walk(frame, &damage, followed.get());
+    walk.measure(stage, Matrix{}, false, false);
     stage.clearChanged();
     _lastStage = &stage;
     _lastDamageTaken = stage.damageTaken();
-    _repainted = damage.rectangles();
-    if (_repainted.empty()) return false;
+    if (damage.empty()) return false;
+
     // The whole-redraw mode is the plain reference: every tile, every node.
-    drawTiles(stage, target, *_scaled, damage.tiles(), !_wholeRedraw);
+    const TopLayer layer = _wholeRedraw ? TopLayer{} : topLayer(stage, frame);
+    const bool quiet = followed && layer.node == followed.get() && !walk.damagedOutsideLayer();
+    if (!quiet) {
+        _beneath->drop();
+        _beneath->layer = layer.node && !layer.node->weak_from_this().expired()
+                              ? std::weak_ptr<const DisplayNode>(layer.node->sharedNode())
+                              : std::weak_ptr<const DisplayNode>();
+        _repainted = damage.rectangles();
+        drawTiles(stage, target, *_scaled, damage.tiles(), !_wholeRedraw);
+    } else {
+        drawOverBeneath(stage, target, *layer.node, layer.parent, damage.tiles(), damage.rectangles());
+    }
     _scaled->sweep();
-    _lastTarget = &target;
-    _lastTargetVersion = target.version();
-    return true;
+    if (!_repainted.empty()) {
+        _lastTarget = &target;
+        _lastTargetVersion = target.version();
+    }
+    return !_repainted.empty();
+}
+
+void Renderer::drawOverBeneath(const Stage& stage, PixelData& target, const DisplayNode& layer, const Matrix& parent,
+                               const std::vector<Rect>& tiles, std::vector<Rect> rectangles) {
+    Beneath& beneath = *_beneath;
+    if (!beneath.pixels || beneath.pixels->width() != target.width() || beneath.pixels->height() != target.height()) {
+        beneath.drop();
+        auto pixels = PixelData::make(target.width(), target.height());
+        DamageRegion all(target.width(), target.height());
+        all.addWholeFrame();
+        drawTiles(stage, *pixels, *_scaled, all.tiles(), true, &layer);
+        beneath.pixels = std::move(pixels);
+    }
+    const Rect frame{0, 0, static_cast<double>(target.width()), static_cast<double>(target.height())};
+    const std::optional<uint32_t> colour =
+        beneath.coversEvenly(layer, parent, frame) ? probeColour(layer, parent, *_scaled) : std::nullopt;
+    if (!colour) {
+        beneath.shown.reset();
+        drawLayerOver(*beneath.pixels, target, *_scaled, tiles, layer, parent);
+        _repainted = std::move(rectangles);
+        return;
+    }
+    // The frame already shows this colour over the same pixels: nothing changes on screen.
+    if (beneath.shown == colour) return;
+    for (const Rect& r : rectangles) {
+        const size_t offset = static_cast<size_t>(r.y) * static_cast<size_t>(target.width()) + static_cast<size_t>(r.x);
+        PixelEffects::compositeOver(*colour, beneath.pixels->data() + offset, target.data() + offset,
+                                    static_cast<int>(r.width), static_cast<int>(r.height), target.stride());
+    }
+    target.markChanged();
+    beneath.shown = rectangles.size() == 1 && rectangles[0] == frame ? colour : std::nullopt;
+    _repainted = std::move(rectangles);
+}
+
+size_t Renderer::beneathBytes() const {
+    return _beneath->pixels ? static_cast<size_t>(_beneath->pixels->stride()) * _beneath->pixels->height() : 0;
 }
 
 void Renderer::drawStage(const Stage& stage, PixelData& target) {

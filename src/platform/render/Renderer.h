@@ -14,11 +14,22 @@
 // nodes covered before or cover now, and leaves the rest of the last frame as it is. Within those
 // rectangles it draws exactly what a whole redraw draws, so the two give the same pixels.
 // Bitmaps drawn scaled come from the renderer's ScaledPictureCache while their scale holds.
+//
+// A translucent top layer that covers the whole frame (a fade's overlay) changes every pixel
+// while what lies beneath it often stays as it is. The renderer then keeps the composite of
+// everything beneath the layer, drawn once, and repaints each frame from it: it copies the kept
+// pixels and draws the layer over them, or, for a layer that lays one even colour over the frame
+// (a stretched one-colour picture or a rectangle fill at an opacity), composites that colour over
+// them in a single pass, and draws nothing when that colour is what the frame already shows. Any
+// damage outside the layer's subtree drops the kept pixels (they are drawn again on the next
+// quiet frame), and so do a whole redraw, a layer that becomes opaque, transparent, hidden or
+// no longer on top, and the whole-redraw mode. The pixels are those of a frame drawn whole.
 #pragma once
 
 #include "platform/display/Matrix.h"
 #include "platform/display/Rect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -99,6 +110,9 @@ public:
     // The scaled pictures this renderer keeps between frames.
     const ScaledPictureCache& scaledPictures() const { return *_scaled; }
 
+    // The bytes of the composite kept beneath a translucent top layer; 0 while none is kept.
+    size_t beneathBytes() const;
+
     // Draws every frame of renderStage whole instead of by damage, for comparison.
     void setWholeRedraw(bool whole) { _wholeRedraw = whole; }
     bool wholeRedraw() const { return _wholeRedraw; }
@@ -106,6 +120,13 @@ public:
 private:
     using Matcher = bool (*)(const DisplayNode&);
     static void addPainter(std::type_index type, Painter painter, Matcher matches);
+
+    // Repaints `tiles` (joined into `rectangles`) of a frame in which only the subtree of the top
+    // `layer`, drawn by its parent through `parent`, changed: from the composite kept beneath it,
+    // which is drawn first when there is none yet. Leaves repainted() empty when the frame
+    // already shows what this one would.
+    void drawOverBeneath(const Stage& stage, PixelData& target, const DisplayNode& layer, const Matrix& parent,
+                         const std::vector<Rect>& tiles, std::vector<Rect> rectangles);
 
     // Whatever renderStage last drew into, to know whether that frame is still there.
     const PixelData* _lastTarget = nullptr;
@@ -115,6 +136,9 @@ private:
     std::vector<Rect> _repainted;
     bool _wholeRedraw = false;
     std::unique_ptr<ScaledPictureCache> _scaled;
+    // The top layer followed from frame to frame, and what is kept beneath it.
+    struct Beneath;
+    std::unique_ptr<Beneath> _beneath;
 };
 
 }  // namespace platform

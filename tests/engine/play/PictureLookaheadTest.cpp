@@ -91,6 +91,34 @@ TEST_F(PictureLookaheadTest, PicturesAreLookedAheadAlongTheJumpsAndUpToTheEnd) {
     EXPECT_TRUE(reports.empty());
 }
 
+// In a story with rollback, a step back over a change of background finds the earlier one
+// decoded, and a step forward again the later one, though nothing else keeps them.
+TEST_F(PictureLookaheadTest, AStepBackFindsThePicturesOfTheLineBehind) {
+    writeStory(R"(<?xml version="1.0" encoding="UTF-8"?>
+<data rollback="true">
+    <motion>changeBg("assets/Background/room.png"); showChar("assets/Face/girl.png"); talk("林夏", "一");</motion>
+    <motion>changeBg("assets/Background/night.png"); hideChar(); talk("林夏", "二");</motion>
+    <motion>talk("林夏", "三");</motion>
+</data>
+)");
+    newProgramRun();
+    PlayViewPtr play = makePlay();
+    play->start();
+    cache().setBudget(1);  // the cache itself keeps nothing
+    typeOut();
+    clickScene();
+    typeOut();
+    const uint64_t waited = cache().waitCount();
+    ASSERT_TRUE(play->rollBack());
+    const auto background = std::dynamic_pointer_cast<platform::Bitmap>(play->bg->content());
+    ASSERT_TRUE(background);
+    EXPECT_NE(background->pixelData()->getPixel(5, 5), NIGHT_SKY) << "the room again";
+    EXPECT_EQ(cache().waitCount(), waited) << "the room and the girl were held for the step back";
+    cache().setBudget(1);  // whatever the cache still had
+    ASSERT_TRUE(play->rollForward());
+    EXPECT_EQ(cache().waitCount(), waited) << "the night was held for the step forward";
+}
+
 TEST_F(PictureLookaheadTest, ABrokenPictureIsReportedAndShownAsTheEmptyStandIn) {
     expectErrors = true;
     useStory("lookahead.xml");

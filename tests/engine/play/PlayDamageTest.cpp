@@ -1,5 +1,6 @@
 // The play screen drawn by damage, frame after frame, against a whole redraw of the same screen:
-// a line typing out while the screen shakes, a fade out and in, a picture and a choice appearing.
+// a line typing out while the screen shakes, a fade out and in, a picture and a choice appearing,
+// and a fade over a screen that changes beneath it now and then.
 #include "PlayFixture.h"
 #include "platform/display/PixelData.h"
 #include "platform/render/Renderer.h"
@@ -67,6 +68,50 @@ TEST_F(PlayDamageTest, TypingShakingFadingAndAChoice) {
     EXPECT_EQ(play->optionsPanel->numChildren() > 0, true) << "the choice is up";
     clickCentre(*play->optionsPanel->getChildAt(0));
     for (int i = 0; i < 10; ++i) ASSERT_EQ(frameMatches(), "") << "after the choice, frame " << i;
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PlayDamageTest, AFadeKeepsTheScreenBeneathItOnlyWhileNothingThereChanges) {
+    useStory("fade-beneath.xml");
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    ASSERT_EQ(frameMatches(), "");
+    const size_t kept = size_t{1280} * 720 * 4;
+
+    clickScene();  // the fade out, over a line that types out beneath it
+    int frames = 0, dropped = 0;
+    while (typing(*play)) {
+        ASSERT_EQ(frameMatches(), "") << "typing under the fade, frame " << frames;
+        if (damaged.beneathBytes() == 0) ++dropped;
+        ASSERT_LT(++frames, 80) << "the line types out within the fade";
+    }
+    EXPECT_GE(dropped, 16) << "each character typed beneath the fade drops the kept screen";
+    EXPECT_LT(dropped, frames - 10) << "between characters the screen beneath is kept";
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(frameMatches(), "") << "the line typed, frame " << i;
+    EXPECT_EQ(damaged.beneathBytes(), kept);
+    const double fading = play->fadeView->alpha();
+    ASSERT_GT(fading, 0.3);
+    ASSERT_LT(fading, 0.95);
+
+    play->charView->setX(play->charView->x() + 40);
+    ASSERT_EQ(frameMatches(), "") << "the character moved under the fade";
+    EXPECT_EQ(damaged.beneathBytes(), 0u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(frameMatches(), "") << "after the move, frame " << i;
+    EXPECT_EQ(damaged.beneathBytes(), kept);
+    EXPECT_GT(play->fadeView->alpha(), fading);
+
+    for (int i = 0; i < 60 && play->fadeView->alpha() < 1; ++i)
+        ASSERT_EQ(frameMatches(), "") << "the rest of the fade out, frame " << i;
+    ASSERT_EQ(play->fadeView->alpha(), 1);
+    EXPECT_EQ(damaged.beneathBytes(), 0u) << "the screen is black: nothing is kept";
+
+    // The fade in starts as the fade out ends, with a new line typing beneath it.
+    for (int i = 0; i < 100 && play->fadeView->alpha() > 0; ++i)
+        ASSERT_EQ(frameMatches(), "") << "fading in, frame " << i;
+    ASSERT_EQ(play->fadeView->alpha(), 0);
+    ASSERT_EQ(frameMatches(), "");
+    EXPECT_EQ(damaged.beneathBytes(), 0u) << "the fade is over";
     EXPECT_TRUE(errors.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "app/events/DataEvent.h"
 #include "engine/StoryReloader.h"
 #include "engine/view/HomeView.h"
+#include "platform/assets/PictureCache.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayContainer.h"
 #include "platform/fs/FileSystem.h"
@@ -113,6 +114,40 @@ TEST_F(PlayReloadTest, AnEditBeforeOrOnTheCurrentLineGoesOnAtTheSameMotion) {
         EXPECT_EQ(marks, (Marks{"C", "D"})) << "the story goes on in the new version";
         stage->stage->removeChild(play);
     }
+}
+
+// The scene is built again from the pictures it showed, not decoded anew, even with nothing
+// kept in the cache; a picture hidden afterwards is let go by its view.
+TEST_F(PlayReloadTest, AReloadShowsTheScenesPicturesAgainWithoutDecodingThem) {
+    writeStory(
+        story({"changeBg(\"assets/Background/room.png\"); showChar(\"assets/Face/girl.png\"); "
+               "showPic(\"assets/Pic/letter.png\"); talk(\"林夏\", \"信。\");",
+               "hidePic(); talk(\"林夏\", \"收好了。\");"}));
+    newProgramRun();
+    reloader.emplace();
+    PlayViewPtr play = makePlay();
+    play->start();
+    typeOut();
+    platform::PictureCache& cache = app::SingletonManager::bulkLoader()->pictures();
+    cache.setBudget(1);  // the cache itself keeps nothing
+    const uint64_t waited = cache.waitCount();
+    const auto letterOf = [&] {
+        const auto bitmap = std::dynamic_pointer_cast<platform::Bitmap>(play->picView->content());
+        return bitmap ? bitmap->pixelData() : nullptr;
+    };
+    const std::weak_ptr<platform::PixelData> letter = letterOf();
+    ASSERT_FALSE(letter.expired());
+
+    ASSERT_TRUE(reload(play));
+    EXPECT_EQ(cache.waitCount(), waited) << "no picture of the scene was decoded again";
+    EXPECT_EQ(letterOf(), letter.lock());
+    EXPECT_TRUE(play->picView->visible());
+
+    clickScene();
+    typeOut();
+    EXPECT_FALSE(play->picView->content());
+    EXPECT_LE(letter.use_count(), 1)
+        << "no node holds the hidden picture; at most the cache, as the last one asked for";
 }
 
 TEST_F(PlayReloadTest, AReplacedPictureIsShownAfterTheReload) {

@@ -269,8 +269,23 @@ TEST_F(SoundLibraryTest, ManyRegistrationsAllDecodeThroughTheBoundedWorkers) {
         EXPECT_NEAR(library.durationMs("assets/t" + std::to_string(i) + ".mp3"), 200.0 + 100.0 * i, 1.0);
 }
 
+// A sound registered again while its file still waits for a decoder: only the new file is read,
+// and the loop's wait for background work still ends.
+TEST_F(SoundLibraryTest, RegisteringAgainWhileWaitingForADecoderReadsOnlyTheNewFile) {
+    write("assets/short.mp3", toneMp3(0.5));
+    write("assets/long.mp3", toneMp3(1));
+    for (int i = 0; i < SoundLibrary::MAX_DECODERS; ++i) addTone("assets/t" + std::to_string(i) + ".mp3", 2);
+    library.registerExternal("music", "assets/short.mp3");
+    library.registerExternal("music", "assets/long.mp3");
+    loop.waitForBackgroundWork();
+    ASSERT_TRUE(library.isReady("music")) << library.errorOf("music");
+    EXPECT_DOUBLE_EQ(library.durationMs("music"), 1000.0);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(SoundLibraryTest, GoingAwayWhileDecodingLeavesTheLoopUsable) {
     write("assets/long.mp3", toneMp3(20));
+    write("assets/short.mp3", toneMp3(2));
     std::vector<std::string> localReports;
     {
         SoundLibrary local;
@@ -278,8 +293,11 @@ TEST_F(SoundLibraryTest, GoingAwayWhileDecodingLeavesTheLoopUsable) {
         local.setReporter([&](const std::string& line) { localReports.push_back(line); });
         local.registerExternal("long", "assets/long.mp3");
         ASSERT_NE(local.play("long"), SoundLibrary::NO_CHANNEL);
+        // More than its decoders take at once: some still wait when it goes.
+        for (int i = 0; i < 2 * SoundLibrary::MAX_DECODERS; ++i)
+            local.registerExternal("short" + std::to_string(i), "assets/short.mp3");
     }
-    loop.waitForBackgroundWork();  // the cancelled worker has ended its task
+    loop.waitForBackgroundWork();  // the cancelled workers have ended their tasks, the waiting files too
     // What the worker posted for the library that went is dropped: the loop goes on with its
     // timers, and another library decodes and plays on it.
     bool fired = false;

@@ -106,6 +106,9 @@ private:
     sqlite3* rawOpen() const {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open_v2(databasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        // A store dropped while its write was in flight closes its connection on the worker, after
+        // the write has been reported; the close's checkpoint may still hold the lock for a moment.
+        sqlite3_busy_timeout(db, 5000);
         return db;
     }
 
