@@ -52,6 +52,7 @@ TEST_P(BrokenStory, IsReportedAtItsPlaceAndNoGameStarts) {
             reported = reported || (line.starts_with(placed) && line.find(c.message) != std::string::npos);
         EXPECT_TRUE(reported) << placed << "\n" << state.get("trace").toJson();
     }
+    EXPECT_EQ(run.err.find("assets/Main.xml: "), std::string::npos) << "reported once, at its place:\n" << run.err;
     EXPECT_EQ(run.err.find("uncaught"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("文字测试"), std::string::npos) << run.err;
 }

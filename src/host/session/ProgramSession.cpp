@@ -112,7 +112,12 @@ ProgramSession::SoundOutput::~SoundOutput() {
 // The loader itself goes with the registries.
 ProgramSession::LoaderSettings::LoaderSettings(uint64_t pictureBudget) {
     const std::shared_ptr<platform::BulkLoader> loader = app::SingletonManager::bulkLoader();
-    loader->setReporter([](const std::string& problem) { platform::Diagnostics::error(problem); });
+    loader->setReporter([](const std::string& problem) {
+        // The home screen reports a story document that cannot be used, at its place in the
+        // words of the story check.
+        if (problem.starts_with(std::string(engine::PlayView::MAIN_XML) + ": ")) return;
+        platform::Diagnostics::error(problem);
+    });
     if (pictureBudget > 0) loader->setPictureBudget(pictureBudget);
 }
 
