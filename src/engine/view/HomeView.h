@@ -14,6 +14,7 @@
 // over this screen until the story is reloaded.
 #pragma once
 
+#include "engine/input/PlayInput.h"
 #include "engine/utils/GameSettings.h"
 #include "engine/view/ErrorPanel.h"
 #include "engine/view/SettingsScreen.h"
@@ -51,7 +52,9 @@ public:
     // game, or restores the saved one (a new game when none is saved).
     void onStart();
     void onLoad();
-    // Opens the settings screen over this one.
+    // Opens the settings screen over this one; while it is open the keys move the frame over its
+    // buttons (arrows), take the framed one (Enter, 1 to 8) and close it (Esc, the right button),
+    // as on the play screen.
     void onSettings();
     // The settings screen, while it is open; null otherwise.
     SettingsScreenPtr settingsScreen() const {
@@ -73,6 +76,8 @@ private:
     // A new home screen in this one's place shows the changed menu picture and music.
     void onStoryReloaded(platform::Event& event);
     void changeSettings();
+    void closeSettings();
+    void onSettingsKey(const PlayInput::Command& command);
     // Reports the story's fault and shows it on the error panel; false when there is none.
     bool reportStoryFault();
 
@@ -82,6 +87,7 @@ private:
 
     GameSettings _settings;
     SettingsScreenPtr _settingsScreen;
+    PlayInput _settingsKeys;
 };
 
 using HomeViewPtr = std::shared_ptr<HomeView>;
