@@ -44,7 +44,7 @@ std::optional<StoryFinding> unplayable(const platform::XmlDocumentPtr& story) {
                 StoryReading::unreadableDocument(key, *platform::XmlDocument::make(StoryReading::readDocument(path))))
             return finding;
     } catch (const platform::FileError& error) {
-        return StoryFinding{key, 0, 0, StoryFinding::Severity::Error, error.what()};
+        return StoryFinding{key, 0, 0, StoryFinding::Severity::Error, error.reason()};
     }
     // Mended since the loader read it: the loader's reason stands until the story is reloaded.
     std::string reason = app::SingletonManager::bulkLoader()->errorOf(key);
@@ -123,6 +123,17 @@ void HomeView::initialize() {
         platform::PointerEvent::CLICK, [this](platform::Event&) { onStart(); }, self);
     addEventListener(
         StoryReloader::STORY_RELOADED, [this](platform::Event& e) { onStoryReloaded(e); }, self);
+    addEventListener(
+        StoryReloader::STORY_REFUSED,
+        [this](platform::Event& e) {
+            // The refused story's fault is the one to mend now; the buttons still play the story
+            // this screen was made with, when it can be played.
+            if (const auto* refused = dynamic_cast<const app::DataEvent*>(&e)) {
+                _storyFault = ErrorPanel::Fault::of(refused->data());
+                showStoryFault();
+            }
+        },
+        self);
     loadBtn->addEventListener(
         platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
     if (settingsBtn)
@@ -141,18 +152,21 @@ void HomeView::initialize() {
 }
 
 bool HomeView::reportStoryFault() {
-    if (!_storyFault) return false;
+    if (_story || !_storyFault) return false;
     const ErrorPanel::Fault& fault = *_storyFault;
     platform::Diagnostics::report(
         StoryFinding{fault.file, fault.line, fault.column, StoryFinding::Severity::Error, fault.message}
             .toDiagnostic());
-    if (PlayView::errorPanelShown()) {
-        addChild(_errorPanel);
-        _errorPanel->setPercentWidth(1);
-        _errorPanel->setPercentHeight(1);
-        _errorPanel->show(fault, static_cast<bool>(PlayView::errorPanelReload()));
-    }
+    showStoryFault();
     return true;
+}
+
+void HomeView::showStoryFault() {
+    if (!_storyFault || !PlayView::errorPanelShown()) return;
+    addChild(_errorPanel);
+    _errorPanel->setPercentWidth(1);
+    _errorPanel->setPercentHeight(1);
+    _errorPanel->show(*_storyFault, static_cast<bool>(PlayView::errorPanelReload()));
 }
 
 void HomeView::onSettings() {

@@ -11,7 +11,8 @@
 // that is not <data>, a file that cannot be read) is reported when the screen is built, in the
 // story check's words at its place in Main.xml, and again on each button that would play it:
 // the buttons then open no play screen, and the author's error panel (where it is shown) lies
-// over this screen until the story is reloaded.
+// over this screen until the story is reloaded. A reload that is refused puts its first error on
+// the panel in place of what it showed.
 #pragma once
 
 #include "engine/input/PlayInput.h"
@@ -61,7 +62,8 @@ public:
         return _settingsScreen && _settingsScreen->parent() ? _settingsScreen : nullptr;
     }
 
-    // Why the story cannot be played; none when it can.
+    // The story's fault the author has to mend: why the story cannot be played, or the first
+    // error of a reload refused since, whichever came last; none without one.
     const std::optional<ErrorPanel::Fault>& storyFault() const { return _storyFault; }
     const ErrorPanelPtr& errorPanel() const { return _errorPanel; }
 
@@ -78,8 +80,10 @@ private:
     void changeSettings();
     void closeSettings();
     void onSettingsKey(const PlayInput::Command& command);
-    // Reports the story's fault and shows it on the error panel; false when there is none.
+    // Reports why the story cannot be played and shows it on the error panel; false when it can.
     bool reportStoryFault();
+    // Puts the error panel up with the story's fault, where the panel is shown.
+    void showStoryFault();
 
     platform::XmlDocumentPtr _story;
     std::optional<ErrorPanel::Fault> _storyFault;
