@@ -7,6 +7,7 @@
 #include "engine/StoryReloader.h"
 #include "engine/check/StoryReading.h"
 #include "engine/view/PlayView.h"
+#include "platform/display/Stage.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/SoundLibrary.h"
@@ -54,7 +55,10 @@ std::optional<StoryFinding> unplayable(const platform::XmlDocumentPtr& story) {
 }  // namespace
 
 HomeView::HomeView(platform::MapPtr dataSource, platform::XmlDocumentPtr story)
-    : ui::Page(std::move(dataSource)), _story(std::move(story)), _errorPanel(ui::Component::create<ErrorPanel>()) {}
+    : ui::Page(std::move(dataSource)),
+      _story(std::move(story)),
+      _errorPanel(ui::Component::create<ErrorPanel>()),
+      _settingsKeys([this](const PlayInput::Command& command) { onSettingsKey(command); }) {}
 
 void HomeView::createChildren() {
     ui::Page::createChildren();
@@ -168,12 +172,36 @@ void HomeView::showStoryFault() {
 void HomeView::onSettings() {
     if (settingsScreen()) return;
     if (!_settingsScreen)
-        _settingsScreen = SettingsScreen::createFor([this] { changeSettings(); },
-                                                    [this] { removeChild(_settingsScreen); }, weak_from_this());
+        _settingsScreen =
+            SettingsScreen::createFor([this] { changeSettings(); }, [this] { closeSettings(); }, weak_from_this());
     addChild(_settingsScreen);
     _settingsScreen->calcSize();
     _settings.fullScreen = app::ApplicationManager::fullScreen();
     _settingsScreen->show(_settings);
+    if (platform::Stage* stage = this->stage()) _settingsKeys.listenTo(*stage, weak_from_this());
+}
+
+void HomeView::closeSettings() {
+    if (!settingsScreen()) return;
+    removeChild(_settingsScreen);
+    _settingsKeys.stopListening();
+}
+
+void HomeView::onSettingsKey(const PlayInput::Command& command) {
+    if (!settingsScreen()) return;
+    ButtonFocus& focus = _settingsScreen->focus();
+    switch (command.action) {
+        case PlayInput::Action::Back: closeSettings(); return;
+        case PlayInput::Action::Advance: focus.activate(); return;
+        case PlayInput::Action::Choose:
+            if (focus.focus(command.index)) focus.activate();
+            return;
+        case PlayInput::Action::LineBack:
+        case PlayInput::Action::FocusBack: focus.move(-1); return;
+        case PlayInput::Action::LineForward:
+        case PlayInput::Action::FocusForward: focus.move(1); return;
+        default: return;
+    }
 }
 
 void HomeView::changeSettings() {

@@ -15,6 +15,7 @@
 // the panel in place of what it showed.
 #pragma once
 
+#include "engine/input/PlayInput.h"
 #include "engine/utils/GameSettings.h"
 #include "engine/view/ErrorPanel.h"
 #include "engine/view/SettingsScreen.h"
@@ -52,7 +53,9 @@ public:
     // game, or restores the saved one (a new game when none is saved).
     void onStart();
     void onLoad();
-    // Opens the settings screen over this one.
+    // Opens the settings screen over this one; while it is open the keys move the frame over its
+    // buttons (arrows), take the framed one (Enter, 1 to 8) and close it (Esc, the right button),
+    // as on the play screen.
     void onSettings();
     // The settings screen, while it is open; null otherwise.
     SettingsScreenPtr settingsScreen() const {
@@ -75,6 +78,8 @@ private:
     // A new home screen in this one's place shows the changed menu picture and music.
     void onStoryReloaded(platform::Event& event);
     void changeSettings();
+    void closeSettings();
+    void onSettingsKey(const PlayInput::Command& command);
     // Reports why the story cannot be played and shows it on the error panel; false when it can.
     bool reportStoryFault();
     // Puts the error panel up with the story's fault, where the panel is shown.
@@ -86,6 +91,7 @@ private:
 
     GameSettings _settings;
     SettingsScreenPtr _settingsScreen;
+    PlayInput _settingsKeys;
 };
 
 using HomeViewPtr = std::shared_ptr<HomeView>;

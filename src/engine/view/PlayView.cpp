@@ -1351,7 +1351,7 @@ void PlayView::holdPicturesAround() {
 
 bool PlayView::canRoll() const {
     return _options.rollback && !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() &&
-           !backlogShown() && !slotScreen() && !question();
+           !backlogShown() && !slotScreen() && !settingsScreen() && !question();
 }
 
 bool PlayView::rollBack() {
