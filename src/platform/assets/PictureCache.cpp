@@ -137,8 +137,8 @@ std::shared_ptr<PixelData> PictureCache::decodeNow(const std::string& key, const
         _early.erase(found);
         std::unique_lock lock(early->mutex);
         early->finished.wait(lock, [&] { return early->stage != EarlyDecoding::Stage::Running; });
-        const bool done = early->stage == EarlyDecoding::Stage::Done && early->path == entry.source.path &&
-                          early->limit == _limit;
+        const bool done =
+            early->stage == EarlyDecoding::Stage::Done && early->path == entry.source.path && early->limit == _limit;
         early->stage = EarlyDecoding::Stage::Taken;
         if (done && early->pixels) return std::move(early->pixels);
         if (done) throw std::runtime_error(early->error);

@@ -158,8 +158,8 @@ private:
     Reporter _reporter;
     WaitListener _waitListener;
     std::unordered_map<std::string, Entry> _entries;
-    std::list<std::string> _recency;  // most recent first
-    std::vector<std::string> _ahead;  // the keys held for decodeAhead()
+    std::list<std::string> _recency;                                         // most recent first
+    std::vector<std::string> _ahead;                                         // the keys held for decodeAhead()
     std::unordered_map<std::string, std::shared_ptr<EarlyDecoding>> _early;  // by decodeEarly()
     uint64_t _cachedBytes = 0;
     uint64_t _pendingBytes = 0;
