@@ -167,4 +167,26 @@ TEST(SaveSlots, SettingsApplyAtOnceAndComeBackAtTheNextStart) {
     EXPECT_GT(next.states[1].get("options").asArray()->length(), 0u) << "skip passed the unread line to the choice";
 }
 
+// The home screen's settings screen takes the keys as the play screen's does: the arrows frame
+// its buttons, Enter takes the framed one and Esc closes it, so 开始游戏 is reached again; the
+// right button closes it too.
+TEST(SaveSlots, TheHomeScreensSettingsTakeTheKeys) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "features");
+    // Right twice: "<" then ">" of the text speed.
+    const e2e::RunResult keys =
+        play(dir, story, "keys",
+             "wait 700\ntap 设置\nkey 39\nkey 39\nkey 13\nkey 27\n" + std::string(START) + "state\nquit\n");
+    ASSERT_EQ(keys.status, 0) << keys.err;
+    ASSERT_EQ(keys.states.size(), 1u);
+    EXPECT_EQ(keys.states[0].get("screen").toString(), "PlayView") << "Esc closed the settings screen";
+    EXPECT_EQ(keys.states[0].get("settings").get("textSpeed").toNumber(), 30) << "Enter took the framed \">\"";
+
+    const e2e::RunResult right =
+        play(dir, story, "right", "wait 700\ntap 设置\nclick 100 100 right\n" + std::string(START) + "state\nquit\n");
+    ASSERT_EQ(right.status, 0) << right.err;
+    ASSERT_EQ(right.states.size(), 1u);
+    EXPECT_EQ(right.states[0].get("screen").toString(), "PlayView") << "the right button closed the settings screen";
+}
+
 }  // namespace
