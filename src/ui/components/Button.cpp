@@ -306,6 +306,7 @@ void Button::fitCaption() {
     if (wrap && !_captionWrapped) {
         _captionWrapped = true;
         _captionAlign = _label->align();
+        _captionLineAlign = _label->format()->align;
         _label->setAutoSize(false);
         _label->setWordWrap(true);
         _label->setAlign("C");
@@ -314,6 +315,7 @@ void Button::fitCaption() {
         _label->setWordWrap(false);
         _label->setAutoSize(true);
         _label->setAlign(_captionAlign);
+        _label->format()->align = _captionLineAlign;
     }
     if (_captionWrapped) {
         if (_label->width() != room) _label->setWidth(room);
@@ -330,6 +332,7 @@ void Button::restoreCaption(double size) {
         _label->setWordWrap(false);
         _label->setAutoSize(true);
         _label->setAlign(_captionAlign);
+        _label->format()->align = _captionLineAlign;
     }
     if (_label->size() != size) _label->setSize(size);
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -149,7 +150,9 @@ private:
     // The caption this button made takes the toolkit's text size and follows it, until one is given.
     bool _captionStageSized = false;
     bool _captionWrapped = false;
+    // The caption's alignment code and its lines' alignment before it wrapped, given back when it fits.
     std::string _captionAlign;
+    std::optional<std::string> _captionLineAlign;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;

@@ -354,6 +354,28 @@ TEST_P(CaptionFitTest, CaptionIsDrawnWithinItsButton) {
     EXPECT_EQ(caption.width(), before);
 }
 
+// A caption of several lines that had to wrap in a narrow button and fits again once the button
+// is wider (a window made larger) is laid out as in a button made at that width: its lines
+// centred as before, not left-aligned.
+TEST_F(ButtonTest, ACaptionThatFitsAgainKeepsItsLinesAlignment) {
+    const std::string text = "1 2027-01-02 04:01\n下课铃响了。";
+    auto button = place(Component::create<Button>(text));
+    button->setWidth(400);
+    stage.flush();
+    const ui::Label& caption = *button->label();
+    const std::optional<std::string> lines = caption.format()->align;
+    const std::string code = caption.align();
+
+    button->setWidth(60);
+    stage.flush();
+    ASSERT_TRUE(caption.textField->wordWrap()) << "the caption wraps in the narrow button";
+    button->setWidth(400);
+    stage.flush();
+    EXPECT_FALSE(caption.textField->wordWrap());
+    EXPECT_EQ(caption.format()->align, lines);
+    EXPECT_EQ(caption.align(), code);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Captions, CaptionFitTest,
     testing::Values(CaptionCase{"Fits", "开始游戏", false, false},
