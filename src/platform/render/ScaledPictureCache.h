@@ -9,8 +9,9 @@
 // afresh, so a replaced picture and its successor are never held scaled at once. Only scales without
 // rotation or mirroring are kept; other matrices, pictures drawn without smoothing and pictures
 // too large for the budget are drawn directly, and so is a picture of one colour wherever its copy
-// would show the same pixels (a fade's stretched overlay), which then has none. Whatever the renderer draws through it, it always does for the same bitmap and
-// matrix, so every frame shows the same pixels whether the entry was there or was just made.
+// would show the same pixels (an overlay stretched over the screen), which then has none. Whatever
+// the renderer draws through it, it always does for the same bitmap and matrix, so every frame
+// shows the same pixels whether the entry was there or was just made.
 #pragma once
 
 #include "platform/display/Matrix.h"
