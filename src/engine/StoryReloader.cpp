@@ -50,24 +50,39 @@ StoryReloader::StoryRead StoryReloader::readStory(const std::string& path, const
     try {
         text = StoryReading::readDocument(path);
     } catch (const platform::FileError& error) {
-        return {nullptr, {StoryFinding{shownPath, 0, 0, StoryFinding::Severity::Error, error.what()}}};
+        // In the check's words: the file is named once, as the story names it.
+        std::error_code missing;
+        const std::string why = std::filesystem::exists(path, missing) ? error.reason() : "missing: the story document";
+        return {nullptr, {StoryFinding{shownPath, 0, 0, StoryFinding::Severity::Error, why}}, {}};
     }
     // Read as the story check reads it, so a story that the check refuses is never played and
     // each problem is reported in the check's words at its line.
     platform::ScriptEngine evaluator;
-    const StoryReading reading = StoryReading::read(shownPath, std::move(text), evaluator);
+    const StoryReading reading = StoryReading::read(shownPath, text, evaluator);
     std::vector<StoryFinding> errors = StoryCheck::compileErrors(reading);
-    if (!errors.empty()) return {nullptr, std::move(errors)};
-    return {reading.document(), {}};
+    if (!errors.empty()) return {nullptr, std::move(errors), std::move(text)};
+    return {reading.document(), {}, {}};
 }
 
 bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen) {
-    const std::string storyPath = assetsDirectory() + "/Main.xml";
-    const StoryRead read = readStory(storyPath, storyPath);
+    // Named as every other report names the story's files.
+    const std::string shownPath = PlayView::MAIN_XML;
+    const StoryRead read = readStory(platform::FileSystem::applicationDirectory() + "/" + shownPath, shownPath);
     const platform::XmlDocumentPtr& story = read.document;
     if (!story) {
         for (const StoryFinding& finding : read.findings) platform::Diagnostics::report(finding.toDiagnostic());
-        platform::Diagnostics::note(storyPath + ": not reloaded; the story that was playing goes on", {storyPath});
+        platform::Diagnostics::note(shownPath + ": not reloaded; the story that was playing goes on", {shownPath});
+        if (screen && !read.findings.empty()) {
+            // The first of them is the one the author now has to mend, whatever the screen showed.
+            const StoryFinding& first = read.findings.front();
+            const platform::MapPtr fault =
+                platform::Map::make({{"file", platform::Value(first.path)},
+                                     {"line", platform::Value(first.line)},
+                                     {"col", platform::Value(first.column)},
+                                     {"message", platform::Value(first.message)},
+                                     {"source", platform::Value(ErrorPanel::sourceOf(read.markup, first.line))}});
+            screen->dispatchEvent(std::make_shared<app::DataEvent>(STORY_REFUSED, platform::Value(fault)));
+        }
         return false;
     }
     const Stamps now = look();
@@ -97,8 +112,8 @@ bool StoryReloader::reload(const std::shared_ptr<platform::DisplayNode>& screen)
     // The screens made from now on play the document that was checked.
     loader->replaceXml(PlayView::MAIN_XML, story);
     platform::Diagnostics::note(
-        storyPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"),
-        {storyPath});
+        shownPath + ": reloaded with " + std::to_string(files) + " changed file" + (files == 1 ? "" : "s"),
+        {shownPath});
     return true;
 }
 

@@ -9,8 +9,10 @@
 //
 // A Main.xml that does not parse, that is not a story (its root is not <data>) or that has a
 // motion the evaluator does not compile is reported as the story check reports it
-// ("PATH:LINE:COLUMN: error: ...") and nothing changes: the story that was playing goes on, and
-// the next reload tries again. Every reload is reported on the diagnostic output.
+// ("assets/Main.xml:LINE:COLUMN: error: ...") and nothing changes: the story that was playing goes
+// on, and the next reload tries again; the screen on show is told with STORY_REFUSED, so that the
+// author sees the newest fault. Every reload is reported on the diagnostic output, naming the
+// story's files as the story does (assets/Main.xml).
 #pragma once
 
 #include "engine/check/StoryFinding.h"
@@ -31,6 +33,10 @@ public:
     // Sent to the screen on show, cancelable, not bubbling; an app::DataEvent whose data is the
     // new document.
     static constexpr const char* STORY_RELOADED = "story reloaded";
+    // Sent to the screen on show when Main.xml is refused, not bubbling; an app::DataEvent whose
+    // data is the first error as a map: "file", "line", "col", "message" and "source" (the
+    // line of the refused text where it stands, "" when not known).
+    static constexpr const char* STORY_REFUSED = "story refused";
 
     // Notes how the files stand now, as a reload's starting point.
     StoryReloader();
@@ -44,6 +50,7 @@ public:
     struct StoryRead {
         platform::XmlDocumentPtr document;   // null when refused
         std::vector<StoryFinding> findings;  // why it was refused, at their places
+        std::string markup;                  // the text refused; "" when none could be read
     };
     // Reads the story document `path` (named `shownPath` in findings). Refuses a file that
     // cannot be read, is not a story or has a motion that does not compile.

@@ -173,4 +173,50 @@ TEST(BadInput, StepsAfterQuitDoNotRun) {
     EXPECT_EQ(run.states.size(), 1u);
 }
 
+// A window run whose story is not there says so in the window as well as on standard error, over
+// a plain screen, and ends with a failing status once the player closes it (here the test hook's
+// "quit", or Esc).
+TEST(BadInput, AWindowRunWithoutItsStorySaysSoInTheWindow) {
+    const char* const xvfb = "/usr/bin/xvfb-run";
+    if (!e2e::fs::exists(xvfb)) GTEST_SKIP() << "no virtual X server";
+    struct WindowCase {
+        const char* name;
+        const char* assets;   // under the test's directory
+        bool removeStory;     // the story's Main.xml is removed
+        const char* close;    // the step that closes the window
+        const char* message;  // with "DIR" standing for the test's directory
+    };
+    const WindowCase cases[] = {
+        {"missing Main.xml, closed", "assets", true, "quit", "DIR/assets/Main.xml: missing"},
+        {"missing Main.xml, Esc", "assets", true, "keydown 27", "DIR/assets/Main.xml: missing"},
+        {"missing assets directory", "gone", false, "quit", "DIR/gone: no such directory"},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const path dir = e2e::testDirectory() / c.name;
+        e2e::fs::create_directories(dir);
+        const e2e::Story story(dir, "branch");
+        if (c.removeStory) e2e::fs::remove(story.assets() / "Main.xml");
+        const path steps = e2e::writeText(
+            dir / "steps.txt", std::string("wait 500\nshot shown.png\nstate\n") + c.close + "\nwait 5000\nstate\n");
+        const e2e::RunResult run =
+            e2e::runHuaben(dir, {"--assets", (dir / c.assets).string(), "--data", (dir / "data").string()},
+                           {"HUABEN_DESKTOP_SCRIPT=" + steps.string(), "SDL_AUDIODRIVER=dummy"}, {xvfb, "-a"});
+        const std::string message = replaceDir(c.message, dir);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("huaben: " + message), std::string::npos) << run.err;
+        ASSERT_EQ(run.states.size(), 1u) << "closed by its step:\n" << run.out;
+        EXPECT_TRUE(run.states[0].get("error").get("message").toString().starts_with(message)) << run.out;
+        // The plain screen, with the message's light text on it.
+        const auto shown = platform::PngCodec::decodeFile((dir / "shown.png").string());
+        const uint32_t screen = shown->getPixel(0, 0);
+        int light = 0;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x)
+                if ((shown->getPixel(x, y) & 0xFF) > 0xC0) ++light;
+        EXPECT_EQ(shown->getPixel(shown->width() - 1, shown->height() - 1), screen);
+        EXPECT_GT(light, 200) << "no text in the window";
+    }
+}
+
 }  // namespace

@@ -226,3 +226,27 @@ TEST(PlayerControls, RollbackStepsBackOverLinesAndAChoiceAndForwardAgain) {
     EXPECT_EQ(steps(11), 3);
     EXPECT_FALSE(failed(run));
 }
+
+// The wheel and the page keys do not step the game back or forward beneath the settings screen,
+// which covers it: the line the player closes the screen on is the one it was opened on.
+TEST(PlayerControls, RollbackWaitsWhileTheSettingsScreenIsOpen) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "rollback");
+    std::string xml = e2e::readText(story.assets() / "Main.xml");
+    xml.replace(xml.find("rollback=\"true\""), 15, "rollback=\"true\" settings=\"true\"");
+    e2e::writeText(story.assets() / "Main.xml", xml);
+    const std::string next = "key 13\nwait 1200\n";
+    const e2e::RunResult run = play(dir, story,
+                                    std::string(TO_THE_FIRST_LINE) + next + next + "wheel -1\nwait 300\n" +
+                                        "tap 设置\nwheel -1\nwait 300\nkey 33\nwait 300\nwheel 1\nkey 34\nwait 300\n"
+                                        "state\nkey 27\nstate\n",
+                                    "settings");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 2u);
+    for (const Value& state : run.states) {
+        EXPECT_EQ(state.get("statusData").get("talkContent").toString(), "二。");
+        EXPECT_EQ(state.get("rollback").toInt32(), 1);
+    }
+    EXPECT_TRUE(run.states[0].get("settingsScreen").toBoolean());
+    EXPECT_FALSE(run.states[1].get("settingsScreen").toBoolean());
+}

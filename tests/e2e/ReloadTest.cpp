@@ -108,4 +108,31 @@ TEST(Reload, DuringAChangeOfScreensAppliesToTheArrivingScreen) {
     }
 }
 
+// A reload that refuses the story names its file as the story's other reports do, each problem
+// at its place and then the refusal, never by the absolute path; the state's "error" is its
+// first problem.
+TEST(Reload, ARefusedReloadNamesTheStoryAsItsOtherReportsDo) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    e2e::writeText(story.assets() / "Main.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data title=\"坏\" id=\"test.broken\">\n"
+                   "    <motion>talk(\"\", \"a\");</motion>\n    <motion>talk(\"\", \"b\");\n</data>\n");
+    e2e::writeText(dir / "steps.txt", "wait 700\nreload\nstate\nquit\n");
+    const e2e::RunResult run =
+        e2e::runHuaben(dir, {"--headless", "--dev", "--steps", "steps.txt", "--assets", "assets", "--data", "data"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 1u) << run.out;
+    const std::string refusal = "assets/Main.xml:4:5: error: <motion> is never closed";
+    EXPECT_NE(run.err.find(refusal + ": add </motion> where it ends\nassets/Main.xml: not reloaded; the story that "
+                                     "was playing goes on\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(dir.string()), std::string::npos) << run.err;
+    const platform::Value error = run.states[0].get("error");
+    ASSERT_TRUE(error.isMap()) << run.states[0].toJson();
+    EXPECT_EQ(error.get("file").toString(), "assets/Main.xml");
+    EXPECT_EQ(error.get("line").toNumber(), 4);
+    EXPECT_EQ(error.get("col").toNumber(), 5);
+}
+
 }  // namespace

@@ -8,6 +8,25 @@
 
 namespace engine {
 
+namespace {
+
+// Line `line` (1-based) of `text`, without its end and the indent; "" past the end.
+std::string lineOf(const std::string& text, int line) {
+    size_t start = 0;
+    for (int i = 1; i < line && start != std::string::npos; ++i) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos || start >= text.size()) return {};
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
+    while (end > start && (text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
 const platform::ClassInfo& ErrorPanel::staticClassInfo() {
     static const platform::ClassInfo& info = []() -> const platform::ClassInfo& {
         static platform::ClassInfo i("engine.view::ErrorPanel", &ui::Page::staticClassInfo());
@@ -68,6 +87,23 @@ void ErrorPanel::show(const Fault& fault, bool canReload) {
     _body->setText(text);
     _buttons->showOptions(canReload ? platform::Array::make({GO_ON, RELOAD}) : platform::Array::make({GO_ON}));
     setVisible(true);
+}
+
+ErrorPanel::Fault ErrorPanel::Fault::of(const platform::Value& fields) {
+    return Fault{fields.get("file").toString(), static_cast<int>(fields.get("line").toNumber()),
+                 static_cast<int>(fields.get("col").toNumber()), fields.get("message").toString(),
+                 fields.get("source").toString()};
+}
+
+std::string ErrorPanel::sourceOf(const std::string& markup, int line) {
+    std::string source;
+    // A motion's first line may hold its start tag alone; its statements follow. A motion on one
+    // line is its own source.
+    for (int at = line; at > 0 && at < line + 3 && source.empty(); ++at) {
+        source = lineOf(markup, at);
+        if (source.starts_with('<') && source.find('>') + 1 == source.size()) source.clear();
+    }
+    return source;
 }
 
 std::string ErrorPanel::text() const { return _body->text(); }

@@ -26,12 +26,18 @@ public:
         int column = 0;
         std::string message;
         std::string source;  // the line of the document where it stands; "" when not known
+
+        // From a map of "file", "line", "col", "message" and "source", as a refused reload sends it.
+        static Fault of(const platform::Value& fields);
     };
 
     explicit ErrorPanel(platform::MapPtr dataSource = nullptr);
 
     // Shows `fault`, offering RELOAD when `canReload`.
     void show(const Fault& fault, bool canReload);
+    // The line of `markup` to show for a fault at `line`: the statements of a motion whose start
+    // tag stands alone on it, without the indent; "" when there is none.
+    static std::string sourceOf(const std::string& markup, int line);
     // The panel's text as shown: the place, the message and the source line.
     std::string text() const;
     const OptionsPanelPtr& buttons() const { return _buttons; }

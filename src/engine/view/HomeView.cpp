@@ -7,6 +7,7 @@
 #include "engine/StoryReloader.h"
 #include "engine/check/StoryReading.h"
 #include "engine/view/PlayView.h"
+#include "platform/display/Stage.h"
 #include "platform/events/PointerEvent.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/SoundLibrary.h"
@@ -43,7 +44,7 @@ std::optional<StoryFinding> unplayable(const platform::XmlDocumentPtr& story) {
                 StoryReading::unreadableDocument(key, *platform::XmlDocument::make(StoryReading::readDocument(path))))
             return finding;
     } catch (const platform::FileError& error) {
-        return StoryFinding{key, 0, 0, StoryFinding::Severity::Error, error.what()};
+        return StoryFinding{key, 0, 0, StoryFinding::Severity::Error, error.reason()};
     }
     // Mended since the loader read it: the loader's reason stands until the story is reloaded.
     std::string reason = app::SingletonManager::bulkLoader()->errorOf(key);
@@ -54,7 +55,10 @@ std::optional<StoryFinding> unplayable(const platform::XmlDocumentPtr& story) {
 }  // namespace
 
 HomeView::HomeView(platform::MapPtr dataSource, platform::XmlDocumentPtr story)
-    : ui::Page(std::move(dataSource)), _story(std::move(story)), _errorPanel(ui::Component::create<ErrorPanel>()) {}
+    : ui::Page(std::move(dataSource)),
+      _story(std::move(story)),
+      _errorPanel(ui::Component::create<ErrorPanel>()),
+      _settingsKeys([this](const PlayInput::Command& command) { onSettingsKey(command); }) {}
 
 void HomeView::createChildren() {
     ui::Page::createChildren();
@@ -119,6 +123,17 @@ void HomeView::initialize() {
         platform::PointerEvent::CLICK, [this](platform::Event&) { onStart(); }, self);
     addEventListener(
         StoryReloader::STORY_RELOADED, [this](platform::Event& e) { onStoryReloaded(e); }, self);
+    addEventListener(
+        StoryReloader::STORY_REFUSED,
+        [this](platform::Event& e) {
+            // The refused story's fault is the one to mend now; the buttons still play the story
+            // this screen was made with, when it can be played.
+            if (const auto* refused = dynamic_cast<const app::DataEvent*>(&e)) {
+                _storyFault = ErrorPanel::Fault::of(refused->data());
+                showStoryFault();
+            }
+        },
+        self);
     loadBtn->addEventListener(
         platform::PointerEvent::CLICK, [this](platform::Event&) { onLoad(); }, self);
     if (settingsBtn)
@@ -137,29 +152,56 @@ void HomeView::initialize() {
 }
 
 bool HomeView::reportStoryFault() {
-    if (!_storyFault) return false;
+    if (_story || !_storyFault) return false;
     const ErrorPanel::Fault& fault = *_storyFault;
     platform::Diagnostics::report(
         StoryFinding{fault.file, fault.line, fault.column, StoryFinding::Severity::Error, fault.message}
             .toDiagnostic());
-    if (PlayView::errorPanelShown()) {
-        addChild(_errorPanel);
-        _errorPanel->setPercentWidth(1);
-        _errorPanel->setPercentHeight(1);
-        _errorPanel->show(fault, static_cast<bool>(PlayView::errorPanelReload()));
-    }
+    showStoryFault();
     return true;
+}
+
+void HomeView::showStoryFault() {
+    if (!_storyFault || !PlayView::errorPanelShown()) return;
+    addChild(_errorPanel);
+    _errorPanel->setPercentWidth(1);
+    _errorPanel->setPercentHeight(1);
+    _errorPanel->show(*_storyFault, static_cast<bool>(PlayView::errorPanelReload()));
 }
 
 void HomeView::onSettings() {
     if (settingsScreen()) return;
     if (!_settingsScreen)
-        _settingsScreen = SettingsScreen::createFor([this] { changeSettings(); },
-                                                    [this] { removeChild(_settingsScreen); }, weak_from_this());
+        _settingsScreen =
+            SettingsScreen::createFor([this] { changeSettings(); }, [this] { closeSettings(); }, weak_from_this());
     addChild(_settingsScreen);
     _settingsScreen->calcSize();
     _settings.fullScreen = app::ApplicationManager::fullScreen();
     _settingsScreen->show(_settings);
+    if (platform::Stage* stage = this->stage()) _settingsKeys.listenTo(*stage, weak_from_this());
+}
+
+void HomeView::closeSettings() {
+    if (!settingsScreen()) return;
+    removeChild(_settingsScreen);
+    _settingsKeys.stopListening();
+}
+
+void HomeView::onSettingsKey(const PlayInput::Command& command) {
+    if (!settingsScreen()) return;
+    ButtonFocus& focus = _settingsScreen->focus();
+    switch (command.action) {
+        case PlayInput::Action::Back: closeSettings(); return;
+        case PlayInput::Action::Advance: focus.activate(); return;
+        case PlayInput::Action::Choose:
+            if (focus.focus(command.index)) focus.activate();
+            return;
+        case PlayInput::Action::LineBack:
+        case PlayInput::Action::FocusBack: focus.move(-1); return;
+        case PlayInput::Action::LineForward:
+        case PlayInput::Action::FocusForward: focus.move(1); return;
+        default: return;
+    }
 }
 
 void HomeView::changeSettings() {

@@ -11,9 +11,11 @@
 // that is not <data>, a file that cannot be read) is reported when the screen is built, in the
 // story check's words at its place in Main.xml, and again on each button that would play it:
 // the buttons then open no play screen, and the author's error panel (where it is shown) lies
-// over this screen until the story is reloaded.
+// over this screen until the story is reloaded. A reload that is refused puts its first error on
+// the panel in place of what it showed.
 #pragma once
 
+#include "engine/input/PlayInput.h"
 #include "engine/utils/GameSettings.h"
 #include "engine/view/ErrorPanel.h"
 #include "engine/view/SettingsScreen.h"
@@ -51,14 +53,17 @@ public:
     // game, or restores the saved one (a new game when none is saved).
     void onStart();
     void onLoad();
-    // Opens the settings screen over this one.
+    // Opens the settings screen over this one; while it is open the keys move the frame over its
+    // buttons (arrows), take the framed one (Enter, 1 to 8) and close it (Esc, the right button),
+    // as on the play screen.
     void onSettings();
     // The settings screen, while it is open; null otherwise.
     SettingsScreenPtr settingsScreen() const {
         return _settingsScreen && _settingsScreen->parent() ? _settingsScreen : nullptr;
     }
 
-    // Why the story cannot be played; none when it can.
+    // The story's fault the author has to mend: why the story cannot be played, or the first
+    // error of a reload refused since, whichever came last; none without one.
     const std::optional<ErrorPanel::Fault>& storyFault() const { return _storyFault; }
     const ErrorPanelPtr& errorPanel() const { return _errorPanel; }
 
@@ -73,8 +78,12 @@ private:
     // A new home screen in this one's place shows the changed menu picture and music.
     void onStoryReloaded(platform::Event& event);
     void changeSettings();
-    // Reports the story's fault and shows it on the error panel; false when there is none.
+    void closeSettings();
+    void onSettingsKey(const PlayInput::Command& command);
+    // Reports why the story cannot be played and shows it on the error panel; false when it can.
     bool reportStoryFault();
+    // Puts the error panel up with the story's fault, where the panel is shown.
+    void showStoryFault();
 
     platform::XmlDocumentPtr _story;
     std::optional<ErrorPanel::Fault> _storyFault;
@@ -82,6 +91,7 @@ private:
 
     GameSettings _settings;
     SettingsScreenPtr _settingsScreen;
+    PlayInput _settingsKeys;
 };
 
 using HomeViewPtr = std::shared_ptr<HomeView>;

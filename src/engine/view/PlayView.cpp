@@ -170,6 +170,16 @@ void PlayView::createChildren() {
             if (reloaded && reloaded->data().isXml() && !reloadStory(reloaded->data().asXml())) event.preventDefault();
         },
         weak_from_this());
+    // A refused reload's fault is the one to mend now, over any shown before it.
+    addEventListener(
+        StoryReloader::STORY_REFUSED,
+        [this](platform::Event& event) {
+            const auto* refused = dynamic_cast<const app::DataEvent*>(&event);
+            if (!refused || _gameOver) return;
+            _fault = ErrorPanel::Fault::of(refused->data());
+            showFault();
+        },
+        weak_from_this());
 }
 
 void PlayView::buildScene() {
@@ -630,21 +640,6 @@ ErrorPanelSetting& errorPanelSetting() {
     return setting;
 }
 
-// Line `line` (1-based) of `text`, without its end and the indent; "" past the end.
-std::string lineOf(const std::string& text, int line) {
-    size_t start = 0;
-    for (int i = 1; i < line && start != std::string::npos; ++i) {
-        start = text.find('\n', start);
-        if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos || start >= text.size()) return {};
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
-    while (end > start && (text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
-    return text.substr(start, end - start);
-}
-
 }  // namespace
 
 void PlayView::setErrorPanel(bool shown, std::function<void()> reload) {
@@ -662,11 +657,7 @@ void PlayView::noteFault(const platform::Diagnostic& diagnostic) {
     ErrorPanel::Fault fault{diagnostic.where.file, diagnostic.where.line, diagnostic.where.column, diagnostic.text, {}};
     const std::string placed = platform::Diagnostics::placed(diagnostic.where, "");
     if (fault.message.starts_with(placed)) fault.message.erase(0, placed.size());
-    // A motion's first line may hold its start tag alone; its statements follow.
-    for (int line = fault.line; line > 0 && line < fault.line + 3 && fault.source.empty(); ++line) {
-        fault.source = lineOf(document.asXml()->markup, line);
-        if (fault.source.starts_with('<') && fault.source.ends_with('>')) fault.source.clear();
-    }
+    fault.source = ErrorPanel::sourceOf(document.asXml()->markup, fault.line);
     // The first fault of a motion is the one to mend; what follows from it is not shown over it.
     if (_fault) return;
     _fault = std::move(fault);
@@ -883,16 +874,21 @@ void PlayView::perform(const PlayInput::Command& command) {
             if (backlogShown()) return;
             if (ButtonFocus* focus = focusTarget(); focus && focus->focus(command.index)) focus->activate();
             return;
+        // Not beneath a screen that covers the game: it would load a game under the screen still
+        // open, or hide a text the player does not see, so that the next key only showed it again.
         case Action::QuickSave:
-            if (_options.hasSlots() && !_isFading && !_isLoading) saveTo(SaveSlots::QUICK);
+            if (_options.hasSlots() && !_isFading && !_isLoading && !covered()) saveTo(SaveSlots::QUICK);
             return;
         case Action::QuickLoad:
-            if (_options.hasSlots() && !_isFading && !_isLoading &&
-                SaveSlots::holdsGame(*slotRecord(SaveSlots::QUICK)->data()))
+            if (_options.hasSlots() && !_isFading && !_isLoading && !covered() &&
+                SaveSlots::holdsGame(*slotRecord(SaveSlots::QUICK)->data())) {
+                // As 读取 of the pause menu, the menu goes when the game is loaded.
+                if (pauseMenuView->visible()) hidePauseMenu();
                 loadFrom(SaveSlots::QUICK);
+            }
             return;
         case Action::HideText:
-            if (!_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown()) hideText();
+            if (!_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() && !covered()) hideText();
             return;
         case Action::Back:
             if (_isFading) return;
@@ -985,7 +981,7 @@ void PlayView::showText() {
 
 void PlayView::nextFromKeys() {
     // The pause menu covers the dialogue box: a click would not reach it.
-    if (pauseMenuView->visible() || slotScreen() || settingsScreen() || question()) return;
+    if (pauseMenuView->visible() || covered()) return;
     onNext();
 }
 
@@ -1360,7 +1356,7 @@ void PlayView::holdPicturesAround() {
 
 bool PlayView::canRoll() const {
     return _options.rollback && !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() &&
-           !backlogShown() && !slotScreen() && !question();
+           !backlogShown() && !covered();
 }
 
 bool PlayView::rollBack() {
@@ -1621,6 +1617,8 @@ bool PlayView::reloadStory(const platform::XmlDocumentPtr& document) {
     } catch (const platform::ScriptError& error) {
         // Nothing of a motion that does not compile has run: the old story takes over again.
         if (!error.isSyntaxError() || !previous.isXml()) throw;
+        // The newest fault is the one to mend: it takes the place of one shown before.
+        _fault.reset();
         platform::Diagnostics::error(std::string(MAIN_XML) + ":" + std::to_string(error.documentLine()) +
                                          ": error: " + error.message() + "; the story that was playing goes on",
                                      {MAIN_XML, error.documentLine()});

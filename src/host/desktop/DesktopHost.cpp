@@ -21,6 +21,7 @@
 #include "platform/codec/PngCodec.h"
 #include "platform/core/Clock.h"
 #include "platform/display/PixelData.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/fs/DirectoryWatcher.h"
@@ -28,6 +29,8 @@
 #include "platform/system/Diagnostics.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/text/FontContext.h"
+#include "platform/text/TextField.h"
+#include "platform/text/TextFormat.h"
 #include "platform/time/EventLoop.h"
 
 #include <SDL.h>
@@ -69,6 +72,74 @@ public:
     SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// `icon` on the window's frame.
+void showIcon(SDL_Window* window, const platform::PixelData& icon) {
+    // SDL takes straight alpha; the picture keeps premultiplied pixels.
+    std::vector<uint32_t> argb(static_cast<size_t>(icon.width()) * icon.height());
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) argb[static_cast<size_t>(y) * icon.width() + x] = icon.getPixel(x, y);
+    std::unique_ptr<SDL_Surface, SdlDelete> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        argb.data(), icon.width(), icon.height(), 32, icon.width() * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (surface) SDL_SetWindowIcon(window, surface.get());
+}
+
+// The window's own picture, which SDL shows without a renderer (no GL context); it is made
+// again after each resize.
+SDL_Surface* windowSurface(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) throw HostError(std::string("cannot draw into the window: ") + SDL_GetError());
+    return surface;
+}
+
+// Copies the rectangles the last drawing repainted onto the window and shows just those.
+void present(SDL_Window* window, const FrameDriver& driver) {
+    const platform::PixelData& pixels = driver.framebuffer();
+    SDL_Surface* target = windowSurface(window);
+    // The frame is opaque, so its premultiplied pixels are the plain ones SDL expects. A
+    // window without alpha (X11's usual 24-bit visual) takes them as they are, its unused
+    // byte holding the opaque alpha: declared in the window's own format, the frame is then
+    // shown by copying rows instead of converting each pixel.
+    const Uint32 format =
+        target->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    std::unique_ptr<SDL_Surface, SdlDelete> source(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels.data()), pixels.width(), pixels.height(), 32, pixels.stride(), format));
+    if (!source) throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
+    SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+    const int width = std::min(pixels.width(), target->w);
+    const int height = std::min(pixels.height(), target->h);
+    std::vector<SDL_Rect> areas;
+    for (const platform::Rect& r : driver.repainted()) {
+        SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                      static_cast<int>(r.height)};
+        area.w = std::min(area.w, width - area.x);
+        area.h = std::min(area.h, height - area.y);
+        if (area.w <= 0 || area.h <= 0) continue;
+        SDL_Rect to = area;
+        if (SDL_BlitSurface(source.get(), &area, target, &to) != 0)
+            throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
+        areas.push_back(area);
+    }
+    if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
+}
+
+// What the window shows once the stage is drawn now, read back from the window's picture.
+void writeWindowPicture(SDL_Window* window, FrameDriver& driver, const std::string& path) {
+    driver.drawNow();
+    present(window, driver);
+    std::unique_ptr<SDL_Surface, SdlDelete> shown(
+        SDL_ConvertSurfaceFormat(windowSurface(window), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!shown) throw HostError(std::string("cannot read the window back: ") + SDL_GetError());
+    const auto picture = platform::PixelData::make(shown->w, shown->h);
+    for (int y = 0; y < shown->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
+        // A window has no transparency, whatever its picture keeps in the alpha byte.
+        for (int x = 0; x < shown->w; ++x) picture->data()[y * shown->w + x] = row[x] | 0xFF000000u;
+    }
+    picture->markChanged();
+    platform::PngCodec::encodeFile(*picture, path);
+}
+
 class Desktop {
 public:
     Desktop(const CommandLine& line, const AssetDirectory& assets, std::optional<StepScript> script,
@@ -79,7 +150,7 @@ public:
                                        line.width, line.height, flags));
         if (!_window) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
         setIcon(assets);
-        windowSurface();
+        windowSurface(_window.get());
         _handCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
         _arrowCursor.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
 
@@ -145,7 +216,7 @@ public:
                     SDL_SetWindowSize(_window.get(), w, h);
                     resizeStage(w, h);
                 },
-                [this](const std::string& path) { writeWindowPicture(path); },
+                [this](const std::string& path) { writeWindowPicture(_window.get(), *_driver, path); },
                 [this] { return _report->line(_loop->now()); },
                 [this](int status) {
                     _status = status;
@@ -177,7 +248,7 @@ public:
     int exec() {
         if (_script) _script->start();
         while (_running) {
-            if (_driver->turn()) present();
+            if (_driver->turn()) present(_window.get(), *_driver);
             const double ms = _driver->msUntilNext();
             SDL_Event event;
             bool got;
@@ -483,14 +554,6 @@ private:
         SDL_SetCursor(hand ? _handCursor.get() : _arrowCursor.get());
     }
 
-    // The window's own picture, which SDL shows without a renderer (no GL context); it is made
-    // again after each resize.
-    SDL_Surface* windowSurface() {
-        SDL_Surface* surface = SDL_GetWindowSurface(_window.get());
-        if (!surface) throw HostError(std::string("cannot draw into the window: ") + SDL_GetError());
-        return surface;
-    }
-
     // The story's icon on the window, or the program's own when the story has none or its file
     // does not decode (reported).
     void setIcon(const AssetDirectory& assets) {
@@ -503,63 +566,7 @@ private:
             const std::string_view bytes = ProgramIcon::png();
             icon = platform::PngCodec::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "icon");
         }
-        // SDL takes straight alpha; the picture keeps premultiplied pixels.
-        std::vector<uint32_t> argb(static_cast<size_t>(icon->width()) * icon->height());
-        for (int y = 0; y < icon->height(); ++y)
-            for (int x = 0; x < icon->width(); ++x)
-                argb[static_cast<size_t>(y) * icon->width() + x] = icon->getPixel(x, y);
-        std::unique_ptr<SDL_Surface, SdlDelete> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-            argb.data(), icon->width(), icon->height(), 32, icon->width() * 4, SDL_PIXELFORMAT_ARGB8888));
-        if (surface) SDL_SetWindowIcon(_window.get(), surface.get());
-    }
-
-    // Copies the rectangles the last drawing repainted onto the window and shows just those.
-    void present() {
-        const platform::PixelData& pixels = _driver->framebuffer();
-        SDL_Surface* target = windowSurface();
-        // The frame is opaque, so its premultiplied pixels are the plain ones SDL expects. A
-        // window without alpha (X11's usual 24-bit visual) takes them as they are, its unused
-        // byte holding the opaque alpha: declared in the window's own format, the frame is then
-        // shown by copying rows instead of converting each pixel.
-        const Uint32 format =
-            target->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-        std::unique_ptr<SDL_Surface, SdlDelete> source(SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(pixels.data()), pixels.width(), pixels.height(), 32, pixels.stride(), format));
-        if (!source) throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
-        SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
-        const int width = std::min(pixels.width(), target->w);
-        const int height = std::min(pixels.height(), target->h);
-        std::vector<SDL_Rect> areas;
-        for (const platform::Rect& r : _driver->repainted()) {
-            SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                          static_cast<int>(r.height)};
-            area.w = std::min(area.w, width - area.x);
-            area.h = std::min(area.h, height - area.y);
-            if (area.w <= 0 || area.h <= 0) continue;
-            SDL_Rect to = area;
-            if (SDL_BlitSurface(source.get(), &area, target, &to) != 0)
-                throw HostError(std::string("cannot show the picture: ") + SDL_GetError());
-            areas.push_back(area);
-        }
-        if (!areas.empty()) SDL_UpdateWindowSurfaceRects(_window.get(), areas.data(), static_cast<int>(areas.size()));
-    }
-
-    // What the window shows once the stage is drawn now, read back from the window's picture.
-    void writeWindowPicture(const std::string& path) {
-        _driver->drawNow();
-        present();
-        std::unique_ptr<SDL_Surface, SdlDelete> shown(
-            SDL_ConvertSurfaceFormat(windowSurface(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!shown) throw HostError(std::string("cannot read the window back: ") + SDL_GetError());
-        const auto picture = platform::PixelData::make(shown->w, shown->h);
-        for (int y = 0; y < shown->h; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
-            // A window has no transparency, whatever its picture keeps in the alpha byte.
-            for (int x = 0; x < shown->w; ++x) picture->data()[y * shown->w + x] = row[x] | 0xFF000000u;
-        }
-        picture->markChanged();
-        platform::PngCodec::encodeFile(*picture, path);
+        showIcon(_window.get(), *icon);
     }
 
     SdlVideo _video;
@@ -594,6 +601,167 @@ private:
     int _status = 0;
 };
 
+// A window run whose story is not there says so in a window of its own, on a plain screen, until
+// the player closes it (the window's close button, Esc or Enter): a game started from the desktop
+// would otherwise end without a word. The test hook's script drives it as it drives the game's
+// window; its "state" line holds the message as the "error".
+class StoryMissingWindow {
+public:
+    StoryMissingWindow(const CommandLine& line, const std::string& message, std::optional<StepScript> script,
+                       std::ostream& out, std::ostream& err)
+        : _message(message) {
+        _window.reset(SDL_CreateWindow(AssetDirectory::DEFAULT_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       line.width, line.height, SDL_WINDOW_RESIZABLE));
+        if (!_window) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
+        const std::string_view png = ProgramIcon::png();
+        showIcon(_window.get(),
+                 *platform::PngCodec::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), "icon"));
+        windowSurface(_window.get());
+        _wakeEvent = SDL_RegisterEvents(2);
+        if (_wakeEvent == static_cast<Uint32>(-1))
+            throw HostError(std::string("cannot register events: ") + SDL_GetError());
+        _continueEvent = _wakeEvent + 1;
+
+        platform::Clock::setCurrent(_clock);
+        _loop = std::make_unique<platform::EventLoop>(_clock);
+        _loop->makeCurrent();
+        const Uint32 wake = _wakeEvent;
+        _loop->setWakeHandler([wake] {
+            SDL_Event event{};
+            event.type = wake;
+            SDL_PushEvent(&event);
+        });
+        int width = 0, height = 0;
+        SDL_GetWindowSize(_window.get(), &width, &height);
+        _stage = platform::Stage::make(std::max(width, 1), std::max(height, 1));
+        platform::Stage* stage = _stage.get();
+        _frames =
+            _loop->addFrameHandler([stage] { stage->advanceFrame(); }, [stage] { return stage->renderRequested(); });
+        _stage->addChild(_screen);
+        _text->setWordWrap(true);
+        _text->setMultiline(true);
+        _text->setSelectable(false);
+        _stage->addChild(_text);
+        layout(width, height);
+        _driver.emplace(*_loop, *_stage);
+
+        if (script) {
+            DesktopScript::Window hooks{
+                SDL_GetWindowID(_window.get()),
+                _continueEvent,
+                [this](int w, int h) {
+                    SDL_SetWindowSize(_window.get(), w, h);
+                    resize(w, h);
+                },
+                [this](const std::string& path) { writeWindowPicture(_window.get(), *_driver, path); },
+                [this] {
+                    return platform::Value(
+                               platform::Map::make({{"error", platform::Value(platform::Map::make(
+                                                                  {{"message", platform::Value(_message)}}))}}))
+                        .toJson();
+                },
+                [this](int) { _running = false; },
+            };
+            _script.emplace(std::move(*script), *_loop, *_stage, std::move(hooks), out, err);
+        }
+    }
+
+    ~StoryMissingWindow() {
+        _script.reset();
+        _driver.reset();
+        _loop->removeFrameHandler(_frames);
+        _stage.reset();
+        _loop->setWakeHandler({});
+        _loop.reset();
+        platform::Clock::setCurrent(std::make_shared<platform::SystemClock>());
+    }
+
+    StoryMissingWindow(const StoryMissingWindow&) = delete;
+    StoryMissingWindow& operator=(const StoryMissingWindow&) = delete;
+
+    // Until the window is closed.
+    void exec() {
+        if (_script) _script->start();
+        while (_running) {
+            if (_driver->turn()) present(_window.get(), *_driver);
+            const double ms = _driver->msUntilNext();
+            SDL_Event event;
+            bool got;
+            if (ms <= 0)
+                got = SDL_PollEvent(&event) != 0;
+            else if (std::isinf(ms))
+                got = SDL_WaitEvent(&event) != 0;
+            else
+                got = SDL_WaitEventTimeout(
+                          &event, static_cast<int>(std::min(
+                                      std::ceil(ms), static_cast<double>(std::numeric_limits<int>::max())))) != 0;
+            if (!got) continue;
+            handle(event);
+            while (_running && SDL_PollEvent(&event)) handle(event);
+        }
+    }
+
+private:
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: _running = false; return;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    resize(event.window.data1, event.window.data2);
+                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    _driver->requestRedraw();
+                return;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
+                    event.key.keysym.sym == SDLK_KP_ENTER)
+                    _running = false;
+                return;
+            default:
+                if (event.type == _continueEvent && _script) _loop->runGuarded([&] { _script->onContinue(); });
+                return;
+        }
+    }
+
+    void resize(int width, int height) {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        _loop->runGuarded([&] {
+            _stage->resize(width, height);
+            layout(width, height);
+        });
+        _driver->requestRedraw();
+    }
+
+    // The plain screen in the error panel's colours, the message across it, sized from the height.
+    void layout(int width, int height) {
+        _screen->graphics().clear();
+        _screen->graphics().beginFill(0x1A0000);
+        _screen->graphics().drawRect(0, 0, width, height);
+        _screen->graphics().endFill();
+        const double size = std::max(12.0, std::round(height * 0.03));
+        _text->setDefaultTextFormat(platform::TextFormat("", size, 0xFFFFFF));
+        _text->setText(_message);
+        _text->setX(width * 0.08);
+        _text->setY(height * 0.4);
+        _text->setWidth(width * 0.84);
+        _text->setHeight(height * 0.5);
+    }
+
+    std::string _message;
+    std::unique_ptr<SDL_Window, SdlDelete> _window;
+    Uint32 _wakeEvent = 0;
+    Uint32 _continueEvent = 0;
+    std::shared_ptr<platform::SystemClock> _clock = std::make_shared<platform::SystemClock>();
+    std::unique_ptr<platform::EventLoop> _loop;
+    std::shared_ptr<platform::Stage> _stage;
+    platform::EventLoop::FrameHandlerId _frames{};
+    std::shared_ptr<platform::Shape> _screen = std::make_shared<platform::Shape>();
+    std::shared_ptr<platform::TextField> _text = platform::TextField::make();
+    std::optional<FrameDriver> _driver;
+    std::optional<DesktopScript> _script;
+    bool _running = true;
+};
+
 }  // namespace
 
 int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -603,7 +771,23 @@ int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& e
         std::optional<StepScript> script;
         if (const char* path = std::getenv(DesktopScript::ENVIRONMENT_VARIABLE); path && *path)
             script = StepScript::load(path);
-        const AssetDirectory assets(line.assets);
+        std::optional<AssetDirectory> found;
+        try {
+            found.emplace(line.assets);
+        } catch (const AssetDirectory::StoryMissing& missing) {
+            err << "huaben: " << missing.what() << std::endl;
+            // Said in the window as well, for a player who started the game from the desktop. Where
+            // no window can be seen (no display: SDL's offscreen or dummy driver) or none opens, the
+            // line above has said it.
+            try {
+                const SdlVideo video;
+                const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+                if (driver != "offscreen" && driver != "dummy")
+                    StoryMissingWindow(line, missing.what(), std::move(script), out, err).exec();
+            } catch (const HostError&) {}
+            return 1;
+        }
+        const AssetDirectory& assets = *found;
         AuthorTools::applyStartMotion(line, assets);
         // Refused before the window opens, so a player never plays a game that is not recorded.
         std::shared_ptr<PlayRecorder> recorder;

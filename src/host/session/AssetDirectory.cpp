@@ -31,11 +31,11 @@ AssetDirectory::AssetDirectory(const std::string& assets) {
         if (directory.filename().empty()) directory = directory.parent_path();
     }
     _assetsDirectory = directory.string();
-    if (!isDirectory(directory)) throw HostError(_assetsDirectory + ": no such directory (the story's assets)");
+    if (!isDirectory(directory)) throw StoryMissing(_assetsDirectory + ": no such directory (the story's assets)");
     const fs::path story = directory / STORY;
     std::error_code error;
     if (!fs::is_regular_file(story, error))
-        throw HostError(story.string() + ": missing (the story document every game plays)");
+        throw StoryMissing(story.string() + ": missing (the story document every game plays)");
 
     if (directory.filename() == ASSETS) {
         _applicationDirectory = directory.parent_path().string();

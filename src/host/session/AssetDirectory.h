@@ -14,12 +14,18 @@ namespace host {
 
 class AssetDirectory {
 public:
+    // The story is not there: its assets directory or its Main.xml is missing.
+    class StoryMissing : public HostError {
+    public:
+        using HostError::HostError;
+    };
+
     static constexpr const char* ASSETS = "assets";
     static constexpr const char* STORY = "Main.xml";
     static constexpr const char* DEFAULT_TITLE = "Huaben";
 
     // `assets` is the assets directory itself; empty takes the one beside the program (or in the
-    // source tree), as platform::FileSystem::applicationDirectory finds it. Throws HostError
+    // source tree), as platform::FileSystem::applicationDirectory finds it. Throws StoryMissing
     // when the directory or its Main.xml is missing.
     explicit AssetDirectory(const std::string& assets);
     ~AssetDirectory();

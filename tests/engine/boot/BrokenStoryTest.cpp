@@ -3,6 +3,7 @@
 #include "BootFixture.h"
 
 #include "engine/StoryReloader.h"
+#include "platform/system/Diagnostics.h"
 
 #include <fstream>
 #include <optional>
@@ -73,8 +74,7 @@ TEST_F(BootFixture, AStoryThatDoesNotParseOpensNoGameUntilItIsMendedAndReloaded)
     stage->advance(TRANSITION_MS);
     ASSERT_NE(home(), nullptr);
     EXPECT_TRUE(home()->storyFault());
-    EXPECT_EQ(countOf(diagnostics, (dir / "assets" / "Main.xml").string() + ": not reloaded"), 1u)
-        << testing::PrintToString(diagnostics);
+    EXPECT_EQ(countOf(diagnostics, "assets/Main.xml: not reloaded"), 1u) << testing::PrintToString(diagnostics);
     writeText(story, mended);
     clickCentre(*home()->startBtn);
     clickCentre(*button(ErrorPanel::RELOAD));
@@ -88,6 +88,83 @@ TEST_F(BootFixture, AStoryThatDoesNotParseOpensNoGameUntilItIsMendedAndReloaded)
     EXPECT_EQ(play()->statusData()->get("talkContent").toString(), FIRST_LINE);
     EXPECT_FALSE(play()->storyFault());
 }
+
+// A refused reload's first error is the fault the author now has to mend: the panel and the
+// screen's fault show it in place of what they showed, on the home screen and on the play screen,
+// and the story that played goes on being played.
+struct RefusedReloadCase {
+    const char* name;
+    bool brokenBefore;  // Main.xml does not parse from the start
+    bool play;          // on the play screen (a new game) rather than the home screen
+    bool earlierFault;  // a fault of a motion on show before the reload
+};
+
+class RefusedReload : public BootFixture, public ::testing::WithParamInterface<RefusedReloadCase> {};
+
+TEST_P(RefusedReload, ShowsItsFirstErrorOverWhatWasShown) {
+    const RefusedReloadCase& c = GetParam();
+    const fs::path story = dir / "assets" / "Main.xml";
+    if (c.brokenBefore) writeText(story, "<data>\n    <motion>talk(\"\", \"a\");\n</data>\n");
+    std::optional<engine::StoryReloader> reloader;
+    PlayView::setErrorPanel(true, [&] { stage->loop->setTimeout([&] { reloader->reload(main->currentView()); }, 0); });
+    struct PanelReset {
+        ~PanelReset() { PlayView::setErrorPanel(false); }
+    } panelReset;
+    bootToHome();
+    reloader.emplace();
+    if (c.play) {
+        clickCentre(*home()->startBtn);
+        stage->advance(TRANSITION_MS);
+        ASSERT_NE(play(), nullptr);
+    }
+    if (c.earlierFault) {
+        stage->loop->runGuarded([&] {
+            platform::Diagnostics::error("assets/Main.xml:2: runScript: no motion has the key \"x\"",
+                                         {"assets/Main.xml", 2});
+        });
+        ASSERT_TRUE(play()->storyFault());
+        ASSERT_EQ(play()->storyFault()->line, 2);
+    }
+
+    // Not well-formed, at another place than the broken story above.
+    writeText(story,
+              "<data>\n    <motion>talk(\"\", \"a\");</motion>\n    <motion>if (1 < 2) talk(\"\", "
+              "\"b\");</motion>\n</data>\n");
+    diagnostics.clear();
+    stage->loop->runGuarded([&] { EXPECT_FALSE(reloader->reload(main->currentView())); });
+    EXPECT_EQ(countOf(diagnostics, "assets/Main.xml:3:19: error: the story is not well-formed XML: "), 1u)
+        << testing::PrintToString(diagnostics);
+    EXPECT_EQ(countOf(diagnostics, "assets/Main.xml: not reloaded; the story that was playing goes on"), 1u)
+        << testing::PrintToString(diagnostics);
+    const std::optional<ErrorPanel::Fault> fault = c.play ? play()->storyFault() : home()->storyFault();
+    const engine::ErrorPanelPtr panel = c.play ? play()->errorPanel() : home()->errorPanel();
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->file, "assets/Main.xml");
+    EXPECT_EQ(fault->line, 3);
+    EXPECT_EQ(fault->column, 19);
+    EXPECT_NE(fault->message.find("the story is not well-formed XML"), std::string::npos) << fault->message;
+    EXPECT_EQ(fault->source, "<motion>if (1 < 2) talk(\"\", \"b\");</motion>");
+    EXPECT_NE(panel->parent(), nullptr);
+    EXPECT_TRUE(panel->text().starts_with("Main.xml:3:19    <motion>if (1 < 2)")) << panel->text();
+
+    // The story that played before goes on being played; one that could not be, still cannot.
+    if (c.play) {
+        EXPECT_EQ(play()->statusData()->get("talkContent").toString(), FIRST_LINE);
+    } else {
+        clickCentre(*home()->startBtn);
+        stage->advance(TRANSITION_MS);
+        EXPECT_EQ(play() != nullptr, !c.brokenBefore) << testing::PrintToString(screens());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RefusedReload,
+                         ::testing::Values(RefusedReloadCase{"HomeOfAStoryThatDoesNotParse", true, false, false},
+                                           RefusedReloadCase{"HomeOfAStoryThatPlays", false, false, false},
+                                           RefusedReloadCase{"PlayShowingAFault", false, true, true},
+                                           RefusedReloadCase{"PlayShowingNone", false, true, false}),
+                         [](const ::testing::TestParamInfo<RefusedReloadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace boot_test

@@ -199,11 +199,11 @@ TEST_F(PlayReloadTest, AStoryThatDoesNotParseIsReportedAndTheOldOnePlaysOn) {
     };
     const std::vector<Broken> cases = {
         {"a tag left open", "<?xml version=\"1.0\"?>\n<data>\n    <motion>talk(\"\", \"x\");\n</data>\n", false,
-         "Main.xml:3:5: error: <motion> is never closed: add </motion>"},
-        {"an empty file", "", false, "Main.xml:1:1: error: the story is not well-formed XML"},
+         "assets/Main.xml:3:5: error: <motion> is never closed: add </motion>"},
+        {"an empty file", "", false, "assets/Main.xml:1:1: error: the story is not well-formed XML"},
         {"half a file", story({FIRST, SECOND, THIRD}).substr(0, 120), false, "> is never closed"},
-        {"another root", "<story><motion/></story>", false, "Main.xml:1: error: the root element is <story>"},
-        {"deleted", "", true, "Main.xml: error: cannot read"},
+        {"another root", "<story><motion/></story>", false, "assets/Main.xml:1: error: the root element is <story>"},
+        {"deleted", "", true, "assets/Main.xml: error: missing: the story document"},
     };
     for (const Broken& broken : cases) {
         SCOPED_TRACE(broken.name);
@@ -214,7 +214,9 @@ TEST_F(PlayReloadTest, AStoryThatDoesNotParseIsReportedAndTheOldOnePlaysOn) {
             writeStory(broken.markup);
         EXPECT_FALSE(reload(play));
         EXPECT_TRUE(diagnosed(broken.reported)) << ::testing::PrintToString(diagnostics);
-        EXPECT_TRUE(diagnosed("; the story that was playing goes on"));
+        EXPECT_TRUE(diagnosed("assets/Main.xml: not reloaded; the story that was playing goes on"))
+            << ::testing::PrintToString(diagnostics);
+        EXPECT_FALSE(diagnosed(dir.string())) << "the story's files are named as the story names them";
         EXPECT_TRUE(marks.empty()) << "nothing ran again";
         EXPECT_EQ(typed(*play), "选了海边。");
         clickScene();
