@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Figures of headless runs over the shipped story, side by side in one run:
 
-    python3 bench/headless_figures.py build-release [rounds] [--baseline OTHER_BUILD]
+    python3 bench/headless_figures.py build-release [rounds] [--baseline-rev REV | --baseline OTHER_BUILD]
 
 - start to home: `huaben --headless` against `huaben-window --headless` of the same build (the
   same program with the window host and SDL2 linked in, standing for the single program as it was
@@ -9,24 +9,75 @@
   "wait 700", "state", "quit"), the two taken in turn, `rounds` times each (default 30); the
   medians and their ratio. Both carry every change made to the code they share, so this ratio
   holds only what `huaben` leaves out; a cut in the shared start-up shortens both runs by the
-  same time. With --baseline, the `huaben-window` of OTHER_BUILD (a Release build of an earlier
-  commit: the old program as it was) is taken in the same turns, and `huaben` is given against it.
+  same time. With --baseline-rev, the program of the commit REV is taken in the same turns, and
+  `huaben` is given against it: REV is exported (git archive) and built in Release, the program
+  target alone, into BUILD/baseline/<commit>/ (its build/ beside its source/, which the program
+  reads its font aliases from), once; a later run with the same commit reuses that build. With
+  --baseline, an existing build directory OTHER_BUILD of an earlier commit is timed instead. The
+  baseline's `huaben-window` is timed where it has one, otherwise its `huaben` (a commit from
+  before the window was split off has the one program).
 - playthrough memory: the peak resident memory (getrusage of the child) of a headless playthrough
   of the shipped story to its end and back home, with the default picture budget.
 - check: the wall time of `huaben --check` on the shipped story (the median of `rounds`).
 - language server: from exec to the answer to "initialize", and to the exit after "shutdown" and
   "exit" (medians of `rounds`)."""
-import json, os, resource, shutil, statistics, subprocess, sys, tempfile, time
+import json, os, shutil, statistics, subprocess, sys, tempfile, time
 
 args = sys.argv[1:]
-baseline = None
-if '--baseline' in args:
-    at = args.index('--baseline')
-    baseline = args[at + 1]
+
+
+def option(name):
+    if name not in args:
+        return None
+    at = args.index(name)
+    if at + 1 >= len(args):
+        raise SystemExit('%s needs a value' % name)
+    value = args[at + 1]
     del args[at:at + 2]
+    return value
+
+
+baseline = option('--baseline')
+baseline_rev = option('--baseline-rev')
+if baseline and baseline_rev:
+    raise SystemExit('give --baseline or --baseline-rev, not both')
 build = args[0]
 rounds = int(args[1]) if len(args) > 1 else 30
-assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
+source_tree = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+
+
+def build_revision(rev):
+    """The build directory of the program at commit `rev`, built once under BUILD/baseline/."""
+    found = subprocess.run(['git', '-C', source_tree, 'rev-parse', '--verify', rev + '^{commit}'],
+                           capture_output=True, text=True)
+    if found.returncode != 0:
+        raise SystemExit('--baseline-rev: %s is not a commit of this repository' % rev)
+    commit = found.stdout.strip()
+    root = os.path.join(os.path.abspath(build), 'baseline', commit)
+    out = os.path.join(root, 'build')
+    if os.path.exists(os.path.join(out, 'huaben')):
+        return out
+    source = os.path.join(root, 'source')
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(source)
+    archive = subprocess.Popen(['git', '-C', source_tree, 'archive', commit], stdout=subprocess.PIPE)
+    subprocess.run(['tar', '-x', '-C', source], stdin=archive.stdout, check=True)
+    if archive.wait() != 0:
+        raise SystemExit('--baseline-rev: git archive %s failed' % commit)
+    log = os.path.join(root, 'build.log')
+    with open(log, 'w') as output:
+        steps = [['cmake', '-S', source, '-B', out, '-DCMAKE_BUILD_TYPE=Release', '-DHUABEN_BENCH=OFF'],
+                 ['cmake', '--build', out, '-j', '8', '--target', 'huaben']]
+        for step in steps:
+            if subprocess.run(step, stdout=output, stderr=subprocess.STDOUT).returncode != 0:
+                raise SystemExit('--baseline-rev: building %s failed; its output is in %s' % (commit, log))
+    print('built the baseline %s in %s' % (commit[:12], out))
+    return out
+
+
+if baseline_rev:
+    baseline = build_revision(baseline_rev)
+assets = os.path.join(source_tree, 'assets')
 work = tempfile.mkdtemp(prefix='huaben-headless-')
 home = os.path.join(work, 'home.txt')
 open(home, 'w').write('wait 700\nstate\nquit\n')
@@ -43,18 +94,23 @@ def headless(exe, steps, directory=build):
     return [os.path.join(directory, exe), '--headless', '--steps', steps, '--assets', assets, '--data', data]
 
 
+old_program = None
+if baseline:
+    old_program = next((exe for exe in ('huaben-window', 'huaben') if os.path.exists(os.path.join(baseline, exe))), None)
+    if not old_program:
+        raise SystemExit('%s holds no huaben-window nor huaben' % baseline)
 alone, windowed, old = [], [], []
 for _ in range(rounds):
     alone.append(timed(headless('huaben', home)))
     windowed.append(timed(headless('huaben-window', home)))
     if baseline:
-        old.append(timed(headless('huaben-window', home, baseline)))
+        old.append(timed(headless(old_program, home, baseline)))
 a, w = statistics.median(alone), statistics.median(windowed)
 print('start to home: huaben %.1f ms, huaben-window %.1f ms, ratio %.2f' % (a * 1000, w * 1000, a / w))
 if baseline:
     o = statistics.median(old)
-    print('start to home against the baseline: huaben %.1f ms, %s huaben-window %.1f ms, ratio %.2f' %
-          (a * 1000, baseline, o * 1000, a / o))
+    print('start to home against the baseline: huaben %.1f ms, %s %.1f ms, ratio %.2f' %
+          (a * 1000, os.path.join(baseline, old_program), o * 1000, a / o))
 
 # The playthrough of the end-to-end test: the first option of every choice, then a second game.
 choices = ['你要转学了，为什么不告诉我？', '好，我陪你去。', '给她写一封回信']
@@ -65,10 +121,16 @@ for option in choices:
 steps += read_on(70) + 'state\ntap 开始游戏\nwait 600\nstate\nquit\n'
 play = os.path.join(work, 'play.txt')
 open(play, 'w').write(steps)
-before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-out = subprocess.run(headless('huaben', play), check=True, capture_output=True, text=True).stdout
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-print('playthrough peak resident memory: %.1f MiB%s' % (peak / 1024, '' if peak > before else ' (not above the start runs)'))
+# The child's own peak (wait4), not that of every child so far, which would count a baseline's build.
+with open(os.path.join(work, 'play.out'), 'w+') as output:
+    child = subprocess.Popen(headless('huaben', play), stdout=output, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit('the playthrough exited with %d' % child.returncode)
+    output.seek(0)
+    out = output.read()
+print('playthrough peak resident memory: %.1f MiB' % (usage.ru_maxrss / 1024))
 print('playthrough reached: %s' % out.strip().splitlines()[-2][:80])
 
 checks = [timed([os.path.join(build, 'huaben'), '--check', '--assets', assets]) for _ in range(rounds)]

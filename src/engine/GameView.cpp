@@ -3,6 +3,7 @@
 #include "app/manager/SingletonManager.h"
 #include "engine/manager/Singleton.h"
 #include "engine/view/HomeView.h"
+#include "platform/assets/BulkLoader.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FileTree.h"
@@ -51,6 +52,9 @@ void GameView::initialize() {
         loader, platform::ProgressEvent::PROGRESS, [this](platform::Event& e) { onProgress(e); }, self);
     _completeListener = platform::ScopedListener(
         loader, platform::BulkLoader::COMPLETE, [this](platform::Event& e) { onComplete(e); }, self);
+    // The home screen comes as soon as the story has loaded: its picture is decoded meanwhile,
+    // begun before the files so that a worker takes it first.
+    loader->decodeEarly(HomeView::MENU_BG);
     loader->start(LOADER_CONNECTIONS);
     // The story's end goes back to the home screen.
     _lookahead = std::make_unique<PictureLookahead>(Singleton::scriptManager(), loader,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -55,6 +56,38 @@ TEST(Boot, TheHomeScreenComesOnceEveryFileHasLoaded) {
     EXPECT_TRUE(near(shot->getPixel(5, 5), e2e::Story::MENU_COLOUR)) << std::hex << shot->getPixel(5, 5);
     EXPECT_TRUE(near(shot->getPixel(1275, 715), e2e::Story::MENU_COLOUR)) << std::hex << shot->getPixel(1275, 715);
     EXPECT_FALSE(near(shot->getPixel(640, 360), e2e::Story::MENU_COLOUR)) << "the start button lies over it";
+}
+
+// The menu picture is decoded on a worker while the story loads, and its pixels are found broken
+// there; that is still told as it is when the home screen asks for the picture and decodes it
+// itself: once, when the home screen comes, as a picture the screen waited for.
+TEST(Boot, ABrokenMenuPictureIsReportedWhenTheHomeScreenComes) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "branch");
+    std::vector<uint8_t> jpeg =
+        platform::JpegCodec::encode(*platform::PixelData::make(1280, 720, e2e::Story::MENU_COLOUR), 90);
+    jpeg.resize(jpeg.size() / 2);
+    std::ofstream((story.assets() / "MenuBg.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    e2e::writeText(dir / "steps.txt", "state\nwait 700\nstate\nwait 700\nstate\n");
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--headless", "--steps", "steps.txt", "--assets", story.assets().string(), "--data", "data"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 3u);
+    const auto naming = [](const platform::Value& state) {
+        std::vector<std::string> lines;
+        for (const std::string& line : e2e::texts(state.get("trace")))
+            if (line.find("assets/MenuBg.jpg") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(run.states[0].get("screen").toString(), "LoadingView");
+    EXPECT_EQ(naming(run.states[0]), std::vector<std::string>{}) << "nothing is told before the home screen";
+    EXPECT_EQ(run.states[1].get("screen").toString(), "HomeView");
+    EXPECT_EQ(e2e::texts(run.states[1].get("picturesWaited")), std::vector<std::string>{"assets/MenuBg.jpg"});
+    const std::vector<std::string> told = naming(run.states[1]);
+    ASSERT_EQ(told.size(), 1u) << run.err;
+    EXPECT_NE(told[0].find("JPEG"), std::string::npos) << told[0];
+    EXPECT_EQ(naming(run.states[2]), std::vector<std::string>{}) << "told once";
 }
 
 TEST(Boot, AResizedStageLaysTheHomeScreenOutAgain) {

@@ -167,6 +167,30 @@ TEST(SaveSlots, SettingsApplyAtOnceAndComeBackAtTheNextStart) {
     EXPECT_GT(next.states[1].get("options").asArray()->length(), 0u) << "skip passed the unread line to the choice";
 }
 
+// While the slot screen or the settings screen covers the game, F9 loads nothing beneath it and H
+// hides nothing, so Esc then closes the screen; from the pause menu F9 loads and the menu goes.
+TEST(SaveSlots, QuickLoadAndHideWaitWhileAScreenCoversTheGame) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "features");
+    const e2e::RunResult run = play(dir, story, "covered",
+                                    std::string(START) +
+                                        "key 117\nwait 500\nkey 13\nwait 1200\n"
+                                        "tap 读取\nkey 120\nwait 1500\nstate\nkey 72\nkey 27\nstate\n"
+                                        "tap 设置\nkey 120\nwait 1500\nkey 72\nkey 27\nstate\n"
+                                        "key 27\nkey 120\nwait 1500\nstate\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 4u);
+    const auto line = [&](size_t i) { return run.states[i].get("statusData").get("talkContent").toString(); };
+    EXPECT_EQ(run.states[0].get("slotScreen").toString(), "load");
+    EXPECT_EQ(line(0), "海风吹过。") << "F9 loaded nothing beneath the slot screen";
+    EXPECT_TRUE(run.states[1].get("slotScreen").isNull()) << "H hid nothing, and Esc closed the slot screen";
+    EXPECT_FALSE(run.states[1].get("textHidden").toBoolean());
+    EXPECT_FALSE(run.states[2].get("settingsScreen").toBoolean()) << "H hid nothing, and Esc closed the settings";
+    EXPECT_EQ(line(2), "海风吹过。") << "F9 loaded nothing beneath the settings screen";
+    EXPECT_EQ(line(3), "你好。") << "F9 from the pause menu loads the quick slot";
+    EXPECT_FALSE(run.states[3].get("pauseMenu").toBoolean());
+}
+
 // The home screen's settings screen takes the keys as the play screen's does: the arrows frame
 // its buttons, Enter takes the framed one and Esc closes it, so 开始游戏 is reached again; the
 // right button closes it too.

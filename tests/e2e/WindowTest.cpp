@@ -80,4 +80,26 @@ TEST(Window, FullScreenFillsTheScreenAndTheSecondPressRestoresTheWindow) {
         EXPECT_EQ(pictureSize(dir / window), (Size{960, 540})) << window;
 }
 
+// The settings screen's 显示 row follows F11: after the key gave the window back, its "全屏" fills
+// the screen again rather than finding it already full.
+TEST(Window, TheSettingsDisplayRowFollowsTheWindowsOwnKey) {
+    const char* const xvfb = "/usr/bin/xvfb-run";
+    if (!e2e::fs::exists(xvfb)) GTEST_SKIP() << "no virtual X server";
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "features");
+    // On the 960×540 window: 设置 of the home screen, then ">" of the 显示 row (at the same place
+    // of the window's picture whatever its size).
+    const std::string settings = "click 480 378\n", full = "click 793 358\n";
+    const path steps = e2e::writeText(dir / "steps.txt", "wait 2000\n" + settings + "wait 300\n" + full +
+                                                             "wait 800\nkey 122\nwait 800\n" + "shot window.png\n" +
+                                                             full + "wait 800\nshot full.png\nquit\n");
+    const e2e::RunResult run = e2e::runHuaben(
+        dir, {"--assets", story.assets().string(), "--data", (dir / "data").string(), "--window", "960x540"},
+        {"HUABEN_DESKTOP_SCRIPT=" + steps.string(), "SDL_AUDIODRIVER=dummy"},
+        {xvfb, "-a", "-s", "-screen 0 1600x900x24"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(pictureSize(dir / "window.png"), (Size{960, 540})) << "F11 gave the window back";
+    EXPECT_EQ(pictureSize(dir / "full.png"), (Size{1600, 900})) << "全屏 filled the screen again";
+}
+
 }  // namespace

@@ -874,16 +874,21 @@ void PlayView::perform(const PlayInput::Command& command) {
             if (backlogShown()) return;
             if (ButtonFocus* focus = focusTarget(); focus && focus->focus(command.index)) focus->activate();
             return;
+        // Not beneath a screen that covers the game: it would load a game under the screen still
+        // open, or hide a text the player does not see, so that the next key only showed it again.
         case Action::QuickSave:
-            if (_options.hasSlots() && !_isFading && !_isLoading) saveTo(SaveSlots::QUICK);
+            if (_options.hasSlots() && !_isFading && !_isLoading && !covered()) saveTo(SaveSlots::QUICK);
             return;
         case Action::QuickLoad:
-            if (_options.hasSlots() && !_isFading && !_isLoading &&
-                SaveSlots::holdsGame(*slotRecord(SaveSlots::QUICK)->data()))
+            if (_options.hasSlots() && !_isFading && !_isLoading && !covered() &&
+                SaveSlots::holdsGame(*slotRecord(SaveSlots::QUICK)->data())) {
+                // As 读取 of the pause menu, the menu goes when the game is loaded.
+                if (pauseMenuView->visible()) hidePauseMenu();
                 loadFrom(SaveSlots::QUICK);
+            }
             return;
         case Action::HideText:
-            if (!_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown()) hideText();
+            if (!_isFading && !_isLoading && !pauseMenuView->visible() && !backlogShown() && !covered()) hideText();
             return;
         case Action::Back:
             if (_isFading) return;
@@ -976,7 +981,7 @@ void PlayView::showText() {
 
 void PlayView::nextFromKeys() {
     // The pause menu covers the dialogue box: a click would not reach it.
-    if (pauseMenuView->visible() || slotScreen() || settingsScreen() || question()) return;
+    if (pauseMenuView->visible() || covered()) return;
     onNext();
 }
 
@@ -1351,7 +1356,7 @@ void PlayView::holdPicturesAround() {
 
 bool PlayView::canRoll() const {
     return _options.rollback && !_gameOver && !_isFading && !_isLoading && !pauseMenuView->visible() &&
-           !backlogShown() && !slotScreen() && !settingsScreen() && !question();
+           !backlogShown() && !covered();
 }
 
 bool PlayView::rollBack() {

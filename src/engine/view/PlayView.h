@@ -308,6 +308,8 @@ public:
     const QuickMenuPtr& quickMenu() const { return _quickMenu; }
     // The question asked, while it is asked; null otherwise.
     ConfirmDialogPtr question() const { return _confirm && _confirm->parent() ? _confirm : nullptr; }
+    // Whether the slot screen, the settings screen or a question lies over the game and takes the keys.
+    bool covered() const { return slotScreen() || settingsScreen() || question(); }
     // Without a saved game, or with another game's (which stays as it is): start(). Otherwise
     // fades out and in over 1 s and rebuilds the scene at the black moment. A second load()
     // before that moment takes the place of the first.

@@ -1,8 +1,10 @@
 #include "engine/view/SettingsScreen.h"
 
+#include "app/application/ApplicationManager.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/PixelData.h"
 #include "platform/events/PointerEvent.h"
+#include "ui/ZuvelUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +130,20 @@ void SettingsScreen::initialize() {
     _back->addEventListener(
         platform::PointerEvent::CLICK,
         [this](platform::Event&) { dispatchEvent(std::make_shared<platform::Event>(CLOSE)); }, self);
+    // The window's own key (F11) switches the display too: the row shows what the screen is, so
+    // that its other value is one step away.
+    if (const auto& stage = ui::ZuvelUI::stage())
+        stage->addEventListener(
+            platform::Event::FULL_SCREEN, [this](platform::Event&) { followDisplay(); }, self);
+}
+
+void SettingsScreen::followDisplay() {
+    if (!parent()) return;
+    const bool full = app::ApplicationManager::fullScreen();
+    if (full == _settings.fullScreen) return;
+    _settings.fullScreen = full;
+    refresh();
+    dispatchEvent(std::make_shared<platform::Event>(CHANGE));
 }
 
 void SettingsScreen::show(const GameSettings& settings) {

@@ -57,6 +57,8 @@ protected:
 
 private:
     void refresh();
+    // While open: the display row takes the display state it was switched to from elsewhere.
+    void followDisplay();
 
     GameSettings _settings;
     ui::LabelPtr _title;

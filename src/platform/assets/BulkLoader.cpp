@@ -289,6 +289,11 @@ BitmapPtr BulkLoader::getBitmap(const std::string& key) {
     return pixels ? std::make_shared<Bitmap>(std::move(pixels), true) : nullptr;
 }
 
+void BulkLoader::decodeEarly(const std::string& key) {
+    if (_shutDown || !_entries.contains(key)) return;
+    _pictures.decodeEarly(key, resolve(key));
+}
+
 XmlDocumentPtr BulkLoader::getXml(const std::string& key) const {
     auto found = _entries.find(key);
     return found == _entries.end() ? nullptr : found->second.content.xml;

@@ -114,6 +114,10 @@ public:
     void decodeAhead(const std::vector<std::string>& keys, size_t askedNow = 0) {
         _pictures.decodeAhead(keys, askedNow);
     }
+    // Begins decoding the added picture `key` on a worker while it still loads, for the get()
+    // that is sure to follow its loading; nothing for a key never added or gone. See
+    // PictureCache::decodeEarly().
+    void decodeEarly(const std::string& key);
     // The parsed document; null when `key` is not a loaded XML file.
     XmlDocumentPtr getXml(const std::string& key) const;
     // The bytes of a file that is neither a picture nor XML; null otherwise.

@@ -4,9 +4,24 @@
 #include "platform/time/EventLoop.h"
 #include "platform/time/WorkerPool.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 namespace platform {
+
+// A decoding begun by decodeEarly(), shared by the worker and the get() that takes it. The
+// first to come decides who decodes: a get() that finds it still queued decodes itself.
+struct EarlyDecoding {
+    enum class Stage { Queued, Running, Done, Taken };
+    std::string path;
+    uint64_t limit = 0;
+    std::mutex mutex;
+    std::condition_variable finished;
+    Stage stage = Stage::Queued;
+    std::shared_ptr<PixelData> pixels;
+    std::string error;
+};
 
 namespace {
 
@@ -58,7 +73,10 @@ std::string PictureCache::refusal(const ImageCodec::Header& header, uint64_t lim
 void PictureCache::add(const std::string& key, Source source) {
     auto [found, added] = _entries.try_emplace(key);
     Entry& entry = found->second;
-    if (!added) drop(entry);
+    if (!added) {
+        drop(entry);
+        _early.erase(key);
+    }
     entry.source = std::move(source);
     entry.generation = _nextGeneration++;
     entry.shown.reset();
@@ -103,7 +121,7 @@ std::shared_ptr<PixelData> PictureCache::get(const std::string& key) {
         ++_waits;
         if (_waitListener) _waitListener(key);
         try {
-            pixels = decodeWithin(key, entry.source, _limit);
+            pixels = decodeNow(key, entry);
         } catch (const std::exception& e) {
             fail(entry, failureOf(key, e));
             return nullptr;
@@ -111,6 +129,53 @@ std::shared_ptr<PixelData> PictureCache::get(const std::string& key) {
     }
     keep(key, entry, pixels);
     return pixels;
+}
+
+std::shared_ptr<PixelData> PictureCache::decodeNow(const std::string& key, const Entry& entry) {
+    if (auto found = _early.find(key); found != _early.end()) {
+        const std::shared_ptr<EarlyDecoding> early = std::move(found->second);
+        _early.erase(found);
+        std::unique_lock lock(early->mutex);
+        early->finished.wait(lock, [&] { return early->stage != EarlyDecoding::Stage::Running; });
+        const bool done =
+            early->stage == EarlyDecoding::Stage::Done && early->path == entry.source.path && early->limit == _limit;
+        early->stage = EarlyDecoding::Stage::Taken;
+        if (done && early->pixels) return std::move(early->pixels);
+        if (done) throw std::runtime_error(early->error);
+    }
+    return decodeWithin(key, entry.source, _limit);
+}
+
+void PictureCache::decodeEarly(const std::string& key, const std::string& path) {
+    if (_shutDown || _early.contains(key)) return;
+    if (auto found = _entries.find(key); found != _entries.end()) {
+        const Entry& entry = found->second;
+        if (entry.pixels || entry.pending || !entry.error.empty() || !entry.shown.expired()) return;
+    }
+    auto early = std::make_shared<EarlyDecoding>();
+    early->path = path;
+    early->limit = _limit;
+    _early.emplace(key, early);
+    WorkerPool::shared().submit(_tasks, [early, key, tasks = std::weak_ptr<TaskGroup>(_tasks)] {
+        {
+            std::lock_guard lock(early->mutex);
+            const auto group = tasks.lock();
+            if (early->stage != EarlyDecoding::Stage::Queued || !group || group->cancelled()) return;
+            early->stage = EarlyDecoding::Stage::Running;
+        }
+        std::shared_ptr<PixelData> pixels;
+        std::string error;
+        try {
+            pixels = decodeWithin(key, Source{early->path, {}}, early->limit);
+        } catch (const std::exception& e) {
+            error = failureOf(key, e);
+        }
+        std::lock_guard lock(early->mutex);
+        early->pixels = std::move(pixels);
+        early->error = std::move(error);
+        early->stage = EarlyDecoding::Stage::Done;
+        early->finished.notify_all();
+    });
 }
 
 void PictureCache::decodeAhead(const std::vector<std::string>& keys, size_t askedNow) {
@@ -219,6 +284,7 @@ void PictureCache::arrive(const std::string& key, uint64_t generation, std::shar
 }
 
 void PictureCache::keep(const std::string& key, Entry& entry, std::shared_ptr<PixelData> pixels) {
+    _early.erase(key);
     entry.shown = pixels;
     entry.pixels = std::move(pixels);
     _cachedBytes += bytesOf(*entry.pixels);
@@ -269,6 +335,7 @@ void PictureCache::shutdown() {
     _shutDown = true;
     _tasks->cancel();
     _tasks->wait();
+    _early.clear();
     _alive.reset();
 }
 

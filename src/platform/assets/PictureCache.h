@@ -33,6 +33,7 @@
 namespace platform {
 
 class TaskGroup;
+struct EarlyDecoding;
 
 class PictureCache {
 public:
@@ -98,6 +99,14 @@ public:
     // token goes the picture stays until the cache next makes room. Null for an unknown key.
     using Hold = std::shared_ptr<const void>;
     Hold hold(const std::string& key);
+    // Begins decoding the file `path` on a worker for a get() of `key` that is sure to come soon,
+    // such as the home screen's picture while the story loads, even before `key` is added. The
+    // result is not delivered on its own: the next get() of `key`, once added from the same
+    // file, takes it, waiting for the worker if it is at it and decoding at once if it has not
+    // begun, and then behaves exactly as a get() that decoded the picture itself (told and
+    // counted as a wait, a failure reported then), so what a run reports does not depend on how
+    // far the worker got. Does nothing for a key decoded, decoding or broken.
+    void decodeEarly(const std::string& key, const std::string& path);
 
     // "key: problem" for a picture whose pixels could not be decoded; "" otherwise.
     std::string errorOf(const std::string& key) const;
@@ -139,6 +148,8 @@ private:
     // Starts decoding `key` on a worker.
     void decodeInBackground(const std::string& key, Entry& entry);
     void fail(Entry& entry, const std::string& error);
+    // What get() decodes at once: the early decoding's result when there is one.
+    std::shared_ptr<PixelData> decodeNow(const std::string& key, const Entry& entry);
     void arrive(const std::string& key, uint64_t generation, std::shared_ptr<PixelData> pixels,
                 const std::string& error);
 
@@ -147,8 +158,9 @@ private:
     Reporter _reporter;
     WaitListener _waitListener;
     std::unordered_map<std::string, Entry> _entries;
-    std::list<std::string> _recency;  // most recent first
-    std::vector<std::string> _ahead;  // the keys held for decodeAhead()
+    std::list<std::string> _recency;                                         // most recent first
+    std::vector<std::string> _ahead;                                         // the keys held for decodeAhead()
+    std::unordered_map<std::string, std::shared_ptr<EarlyDecoding>> _early;  // by decodeEarly()
     uint64_t _cachedBytes = 0;
     uint64_t _pendingBytes = 0;
     int _pendingAhead = 0;

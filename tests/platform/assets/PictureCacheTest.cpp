@@ -211,6 +211,80 @@ TEST_F(PictureCacheTest, BrokenPixelsAreReportedOnceAtFirstUseAndGiveNothing) {
     EXPECT_EQ(reports[0], loader->errorOf("assets/cut.jpg"));
 }
 
+// A picture decoded early on a worker looks, to whoever asks for it, exactly like one decoded at
+// once when asked for: the same pixels, the same wait told and counted, a failure reported at
+// the request in the same words and not before, however far the worker got meanwhile.
+TEST_F(PictureCacheTest, APictureDecodedEarlyIsGivenAndReportedAsOneDecodedWhenAskedFor) {
+    std::vector<uint8_t> cutJpeg = JpegCodec::encode(*picture(256, 256, 0xFF00FF00), 90);
+    cutJpeg.resize(cutJpeg.size() / 2);
+    std::vector<uint8_t> cutPng = PngCodec::encode(*picture(256, 256, 0xFF00FF00));
+    cutPng.resize(cutPng.size() / 2);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"whole.png", distinctPng(7)},
+        {"whole.jpg", JpegCodec::encode(*picture(300, 200, 0xFF336699), 90)},
+        {"cut.jpg", cutJpeg},
+        {"cut.png", cutPng},
+    };
+    std::vector<std::string> waited;
+    cache.setWaitListener([&](const std::string& key) { waited.push_back(key); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = std::string("assets/plain/") + c.name;
+        const std::string early = std::string("assets/early/") + c.name;
+        write(plain, c.bytes);
+        write(early, c.bytes);
+        reports.clear();
+        waited.clear();
+        const uint64_t waits = cache.waitCount();
+
+        loader->add(plain);
+        loader->add(early);
+        loader->decodeEarly(early);
+        loader->start();
+        loop.waitForBackgroundWork();
+        ASSERT_TRUE(loader->isLoaded());
+        EXPECT_TRUE(reports.empty()) << "nothing is reported before the picture is asked for";
+        EXPECT_FALSE(cache.isCached(early)) << "the early result waits for the request";
+
+        const std::shared_ptr<PixelData> asked = loader->getPixelData(plain);
+        const std::shared_ptr<PixelData> given = loader->getPixelData(early);
+        ASSERT_EQ(!asked, !given);
+        EXPECT_EQ(cache.waitCount(), waits + 2);
+        EXPECT_EQ(waited, (std::vector<std::string>{plain, early}));
+        if (!asked) {
+            ASSERT_EQ(reports.size(), 2u);
+            EXPECT_EQ(reports[1], early + reports[0].substr(plain.size())) << reports[1];
+            EXPECT_EQ(loader->errorOf(early), reports[1]);
+        } else {
+            EXPECT_EQ(pixelsOf(*given), pixelsOf(*asked));
+            EXPECT_TRUE(reports.empty());
+            EXPECT_EQ(loader->getPixelData(early), given) << "kept like any picture decoded on request";
+            EXPECT_EQ(cache.waitCount(), waits + 2);
+        }
+    }
+}
+
+// An early decoding is for the file the key was added from: one added again from a changed file
+// is decoded from that file, as is a key the loader never had.
+TEST_F(PictureCacheTest, AnEarlyDecodingIsDroppedWhenItsPictureIsAddedAgain) {
+    writeDistinct("assets/a.png", 1);
+    load({"assets/a.png"});
+    cache.decodeEarly("assets/a.png", dir + "/assets/a.png");
+    writeDistinct("assets/a.png", 2);
+    ASSERT_EQ(loader->readAgain("assets/a.png"), "");
+    const std::shared_ptr<PixelData> now = loader->getPixelData("assets/a.png");
+    ASSERT_TRUE(now);
+    const std::vector<uint8_t> second = distinctPng(2);
+    EXPECT_EQ(pixelsOf(*now), pixelsOf(*PngCodec::decode(second.data(), second.size())));
+
+    loader->decodeEarly("assets/never.png");
+    EXPECT_FALSE(loader->getPixelData("assets/never.png"));
+    EXPECT_TRUE(reports.empty());
+}
+
 // What stays decoded and what is accepted at all are two numbers: a picture larger than the
 // budget is shown all the same, and one larger than the limit is refused whatever the budget.
 TEST_F(PictureCacheTest, OnlyPicturesLargerThanTheLimitAreRefusedAtLoad) {
