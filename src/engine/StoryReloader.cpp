@@ -50,10 +50,7 @@ StoryReloader::StoryRead StoryReloader::readStory(const std::string& path, const
     try {
         text = StoryReading::readDocument(path);
     } catch (const platform::FileError& error) {
-        // In the check's words: the file is named once, as the story names it.
-        std::error_code missing;
-        const std::string why = std::filesystem::exists(path, missing) ? error.reason() : "missing: the story document";
-        return {nullptr, {StoryFinding{shownPath, 0, 0, StoryFinding::Severity::Error, why}}, {}};
+        return {nullptr, {StoryReading::unreadableFile(shownPath, path, error)}, {}};
     }
     // Read as the story check reads it, so a story that the check refuses is never played and
     // each problem is reported in the check's words at its line.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -140,6 +141,17 @@ void placeTag(platform::LineIndex& lines, std::string_view markup, size_t nameOf
 std::string StoryReading::readDocument(const std::string& path) {
     const std::vector<uint8_t> bytes = platform::FileSystem::readWholeFile(path, MAX_DOCUMENT_BYTES);
     return std::string(bytes.begin(), bytes.end());
+}
+
+StoryFinding StoryReading::unreadableFile(const std::string& shownPath, const std::string& path,
+                                          const platform::FileError& error) {
+    std::error_code failed;
+    std::string why = error.reason();
+    if (!std::filesystem::exists(path, failed))
+        why = "missing: the story document";
+    else if (!std::filesystem::is_regular_file(path, failed))
+        why = "not a file";
+    return StoryFinding{shownPath, 0, 0, StoryFinding::Severity::Error, why.empty() ? error.what() : why};
 }
 
 std::optional<StoryFinding> StoryReading::unreadableDocument(const std::string& path,

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class FileError;
+}
+
 namespace engine {
 
 class StoryReading {
@@ -81,6 +85,10 @@ public:
     // The text of the story document at `path`: a regular file of at most MAX_DOCUMENT_BYTES.
     // Throws platform::FileError, whose reason() says why not.
     static std::string readDocument(const std::string& path);
+    // The finding for the story document `path` that readDocument could not read (`error`), named
+    // `shownPath`, in the check's words: "missing: the story document", "not a file", or why not.
+    static StoryFinding unreadableFile(const std::string& shownPath, const std::string& path,
+                                       const platform::FileError& error);
 
     // Reads `markup` as the runner reads a story document. `path` names the document in
     // positions and messages. Each motion is compiled by `evaluator`; none runs. Never throws for

@@ -38,13 +38,13 @@ namespace {
 std::optional<StoryFinding> unplayable(const platform::XmlDocumentPtr& story) {
     const std::string key = PlayView::MAIN_XML;
     if (story) return StoryReading::unreadableDocument(key, *story);
+    const std::string path = platform::FileSystem::applicationDirectory() + "/" + key;
     try {
-        const std::string path = platform::FileSystem::applicationDirectory() + "/" + key;
         if (auto finding =
                 StoryReading::unreadableDocument(key, *platform::XmlDocument::make(StoryReading::readDocument(path))))
             return finding;
     } catch (const platform::FileError& error) {
-        return StoryFinding{key, 0, 0, StoryFinding::Severity::Error, error.reason()};
+        return StoryReading::unreadableFile(key, path, error);
     }
     // Mended since the loader read it: the loader's reason stands until the story is reloaded.
     std::string reason = app::SingletonManager::bulkLoader()->errorOf(key);

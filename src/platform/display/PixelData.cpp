@@ -73,6 +73,11 @@ void PixelData::fill(uint32_t argb) {
     markChanged();
 }
 
+bool PixelData::alike() const {
+    return std::all_of(_pixels.begin(), _pixels.end(),
+                       [first = _pixels.empty() ? 0 : _pixels[0]](uint32_t p) { return p == first; });
+}
+
 void PixelData::fillRect(const Rect& rect, uint32_t argb) {
     int left = edge(rect.x, _width);
     int right = edge(rect.x + rect.width, _width);

@@ -43,6 +43,8 @@ public:
     // Stores unpremultiplied `argb` at (x, y); a point outside the picture changes nothing.
     void setPixel(int x, int y, uint32_t argb);
     void fill(uint32_t argb);
+    // Whether every pixel holds the same value (an empty picture has none to differ).
+    bool alike() const;
     // Replaces (does not blend) the pixels whose centres lie in `rect`, clipped to the picture.
     void fillRect(const Rect& rect, uint32_t argb);
 

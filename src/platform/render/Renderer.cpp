@@ -158,7 +158,7 @@ public:
     // With `cull`, nodes whose painted bounds miss that device rectangle are skipped: they draw
     // nothing inside it. With `skip`, that node and its subtree are left out.
     TreeWalk(cairo_t* cr, ScaledPictureCache& scaled, const Rect* cull = nullptr, const DisplayNode* skip = nullptr)
-        : _cr(cr), _scaled(scaled), _cull(cull), _skip(skip) {}
+        : _cr(cr), _reach(reachOf(cr)), _scaled(scaled), _cull(cull), _skip(skip) {}
 
     // `ownTransform` false draws the node in its own space (its position, scale and rotation
     // left out), as for the root of drawToPixels and for the stage.
@@ -246,7 +246,7 @@ private:
     void drawBitmap(const Bitmap& bitmap, const Matrix& matrix, double alpha) {
         const std::shared_ptr<PixelData>& pixels = bitmap.pixelData();
         if (!pixels || pixels->empty()) return;
-        if (auto scaled = _scaled.find(bitmap, matrix)) {
+        if (auto scaled = _scaled.find(bitmap, matrix, _reach)) {
             // Already on whole device pixels: a plain copy.
             cairo_save(_cr);
             cairo_identity_matrix(_cr);
@@ -270,6 +270,15 @@ private:
         cairo_rectangle(_cr, 0, 0, pixels->width(), pixels->height());
         fillWithAlpha(alpha);
         cairo_restore(_cr);
+    }
+
+    // The device rectangle that drawing can touch: the target's, whatever tile is clipped to, so
+    // that a picture gets or lacks its scaled copy alike in every tile.
+    static std::optional<Rect> reachOf(cairo_t* cr) {
+        cairo_surface_t* target = cairo_get_target(cr);
+        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
+        return Rect{0, 0, double(cairo_image_surface_get_width(target)),
+                    double(cairo_image_surface_get_height(target))};
     }
 
     // Fills the current path with the source, at `alpha` through the path as a clip.
@@ -335,6 +344,7 @@ private:
     }
 
     cairo_t* _cr;
+    std::optional<Rect> _reach;
     ScaledPictureCache& _scaled;
     const Rect* _cull;
     const DisplayNode* _skip;
@@ -522,12 +532,6 @@ bool coversFrame(const Rect& box, const Matrix& m, const Rect& frame) {
            device.bottom() >= frame.bottom();
 }
 
-bool allAlike(const PixelData& pixels) {
-    const uint32_t* p = pixels.data();
-    const size_t n = static_cast<size_t>(pixels.width()) * static_cast<size_t>(pixels.height());
-    return std::all_of(p, p + n, [first = p[0]](uint32_t q) { return q == first; });
-}
-
 }  // namespace
 
 // The layer followed from one frame to the next and the composite of what lies beneath it.
@@ -552,7 +556,7 @@ struct Renderer::Beneath {
         if (checked.lock() != picture || checkedVersion != picture->version()) {
             checked = picture;
             checkedVersion = picture->version();
-            checkedAlike = allAlike(*picture);
+            checkedAlike = picture->alike();
         }
         return checkedAlike;
     }

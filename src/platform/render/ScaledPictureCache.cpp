@@ -23,7 +23,17 @@ bool hidden(const DisplayNode& node) {
 
 }  // namespace
 
-std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitmap& bitmap, const Matrix& m) {
+bool ScaledPictureCache::evenWithoutCopy(const PixelData& pixels, const Matrix& m, const std::optional<Rect>& reach) {
+    // An edge between pixels covers some in part, and a copy blends that part before the
+    // drawing's opacity does, which may round otherwise.
+    const auto harmless = [](double edge, bool beyond) { return edge == std::floor(edge) || beyond; };
+    const double left = m.tx, top = m.ty, right = m.tx + m.a * pixels.width(), bottom = m.ty + m.d * pixels.height();
+    return harmless(left, reach && left <= reach->left()) && harmless(top, reach && top <= reach->top()) &&
+           harmless(right, reach && right >= reach->right()) && harmless(bottom, reach && bottom >= reach->bottom());
+}
+
+std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitmap& bitmap, const Matrix& m,
+                                                                      const std::optional<Rect>& reach) {
     const std::shared_ptr<PixelData>& pixels = bitmap.pixelData();
     if (!pixels || pixels->empty()) return std::nullopt;
     // Nearest sampling costs little, and a copy could pick the neighbouring pixel where a sample
@@ -45,10 +55,25 @@ std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitm
     const double offsetX = m.tx - left, offsetY = m.ty - top;
 
     auto found = _entries.find(&bitmap);
-    const bool fresh = found != _entries.end() && found->second.surface &&
-                       found->second.node.lock().get() == node.lock().get() && found->second.pixels.lock() == pixels &&
-                       found->second.pixelsSeen == pixels.get() && found->second.version == pixels->version() &&
-                       found->second.scaleX == m.a && found->second.scaleY == m.d && found->second.offsetX == offsetX &&
+    const bool samePixels = found != _entries.end() && found->second.node.lock().get() == node.lock().get() &&
+                            found->second.pixels.lock() == pixels && found->second.pixelsSeen == pixels.get() &&
+                            found->second.version == pixels->version();
+    // Looked at once for each version of the pixels, as the entry remembers it.
+    const bool alike = samePixels ? found->second.alike : pixels->alike();
+    if (alike && evenWithoutCopy(*pixels, m, reach)) {
+        Entry& entry = _entries[&bitmap];
+        _bytes -= entry.bytes;
+        entry = Entry{};
+        entry.node = node;
+        entry.pixels = pixels;
+        entry.pixelsSeen = pixels.get();
+        entry.version = pixels->version();
+        entry.alike = true;
+        entry.lastUse = ++_uses;
+        return std::nullopt;
+    }
+    const bool fresh = samePixels && found->second.surface && found->second.scaleX == m.a &&
+                       found->second.scaleY == m.d && found->second.offsetX == offsetX &&
                        found->second.offsetY == offsetY;
     if (!fresh) {
         // The copies of pictures that went (a background just replaced) go before a new one is
@@ -91,6 +116,7 @@ std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitm
         entry.pixels = pixels;
         entry.pixelsSeen = pixels.get();
         entry.version = pixels->version();
+        entry.alike = alike;
         entry.scaleX = m.a;
         entry.scaleY = m.d;
         entry.offsetX = offsetX;
@@ -108,13 +134,23 @@ std::optional<ScaledPictureCache::Placement> ScaledPictureCache::find(const Bitm
 void ScaledPictureCache::dropGone() {
     for (auto it = _entries.begin(); it != _entries.end();) {
         const Entry& e = it->second;
-        if (e.node.expired() || e.pixels.expired() || !e.surface) {
+        if (e.node.expired() || e.pixels.expired()) {
             _bytes -= e.bytes;
             it = _entries.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+size_t ScaledPictureCache::size() const {
+    return static_cast<size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return e.second.surface != nullptr; }));
+}
+
+bool ScaledPictureCache::holds(const Bitmap& bitmap) const {
+    const auto found = _entries.find(&bitmap);
+    return found != _entries.end() && found->second.surface;
 }
 
 void ScaledPictureCache::sweep() {

@@ -8,11 +8,14 @@
 // exceed the budget. Those whose node or pixels went are dropped before any picture is scaled
 // afresh, so a replaced picture and its successor are never held scaled at once. Only scales without
 // rotation or mirroring are kept; other matrices, pictures drawn without smoothing and pictures
-// too large for the budget are drawn directly. Whatever the renderer draws through it, it always does for the same bitmap and
-// matrix, so every frame shows the same pixels whether the entry was there or was just made.
+// too large for the budget are drawn directly, and so is a picture of one colour wherever its copy
+// would show the same pixels (an overlay stretched over the screen), which then has none. Whatever
+// the renderer draws through it, it always does for the same bitmap and matrix, so every frame
+// shows the same pixels whether the entry was there or was just made.
 #pragma once
 
 #include "platform/display/Matrix.h"
+#include "platform/display/Rect.h"
 
 #include <cairo.h>
 
@@ -46,14 +49,19 @@ public:
 
     // `bitmap`'s pixels drawn through `m`, from the entry or made now; nothing for a bitmap
     // without smoothing, when `m` is not a plain positive scale and translation, when it does not
-    // scale, or when the picture would not fit the budget.
-    std::optional<Placement> find(const Bitmap& bitmap, const Matrix& m);
+    // scale, or when the picture would not fit the budget. Nothing either, and no copy kept, for
+    // a picture whose pixels are all alike when each edge of it lands on a whole device pixel or
+    // outside `reach` (the device rectangle the drawing can ever touch): inside, filtering one colour
+    // gives that colour, so drawing it directly shows what its copy would.
+    std::optional<Placement> find(const Bitmap& bitmap, const Matrix& m, const std::optional<Rect>& reach = {});
 
     // Drops entries whose node or pixels are gone, those of hidden nodes, then the least recently
     // used while over the budget. The renderer calls it after each frame.
     void sweep();
 
-    size_t size() const { return _entries.size(); }
+    // How many scaled copies are kept, and whether one of `bitmap` is.
+    size_t size() const;
+    bool holds(const Bitmap& bitmap) const;
     size_t bytes() const { return _bytes; }
     // How many pictures were scaled afresh so far.
     uint64_t scalings() const { return _scalings; }
@@ -61,6 +69,8 @@ public:
 private:
     // Drops the entries whose node or pixels are gone.
     void dropGone();
+    // Whether drawing a picture of one colour through `m` directly shows what its copy would.
+    static bool evenWithoutCopy(const PixelData& pixels, const Matrix& m, const std::optional<Rect>& reach);
 
     struct SurfaceDeleter {
         void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -70,6 +80,8 @@ private:
         std::weak_ptr<PixelData> pixels;
         const PixelData* pixelsSeen = nullptr;
         uint64_t version = 0;
+        // Whether those pixels are all alike; such an entry may hold no copy.
+        bool alike = false;
         double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
         std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
         size_t bytes = 0;

@@ -89,6 +89,20 @@ TEST_F(BootFixture, AStoryThatDoesNotParseOpensNoGameUntilItIsMendedAndReloaded)
     EXPECT_FALSE(play()->storyFault());
 }
 
+// A story document the loader could not read at all is named as the check names it, once, and
+// the home screen plays nothing.
+TEST_F(BootFixture, AStoryDocumentThatIsNotThereIsReportedInTheChecksWords) {
+    fs::remove(dir / "assets" / "Main.xml");
+    bootToHome();
+    ASSERT_TRUE(home()->storyFault());
+    EXPECT_EQ(home()->storyFault()->message, "missing: the story document");
+    EXPECT_EQ(countOf(diagnostics, "assets/Main.xml: error: missing: the story document"), 1u)
+        << testing::PrintToString(diagnostics);
+    clickCentre(*home()->startBtn);
+    stage->advance(TRANSITION_MS);
+    EXPECT_EQ(screens(), std::vector<std::string>{"HomeView"});
+}
+
 // A refused reload's first error is the fault the author now has to mend: the panel and the
 // screen's fault show it in place of what they showed, on the home screen and on the play screen,
 // and the story that played goes on being played.

@@ -2,8 +2,10 @@
 // a line typing out while the screen shakes, a fade out and in, a picture and a choice appearing,
 // and a fade over a screen that changes beneath it now and then.
 #include "PlayFixture.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/PixelData.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScaledPictureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,36 @@ TEST_F(PlayDamageTest, AFadeKeepsTheScreenBeneathItOnlyWhileNothingThereChanges)
     ASSERT_EQ(play->fadeView->alpha(), 0);
     ASSERT_EQ(frameMatches(), "");
     EXPECT_EQ(damaged.beneathBytes(), 0u) << "the fade is over";
+    EXPECT_TRUE(errors.empty());
+}
+
+// The overlay's picture is stretched over the screen; a scaled copy of it would cost as much
+// memory as the screen, and it needs none, filtered or not.
+TEST_F(PlayDamageTest, AFadeKeepsNoScaledCopyOfItsOverlay) {
+    for (const bool smoothing : {false, true}) {
+        SCOPED_TRACE(smoothing ? "smoothed" : "not smoothed");
+        useStory("fade-beneath.xml");
+        PlayViewPtr play = makePlay();
+        auto overlay = std::dynamic_pointer_cast<platform::Bitmap>(play->fadeView->bgSkin());
+        ASSERT_TRUE(overlay);
+        overlay->setSmoothing(smoothing);
+        play->start();
+        typeOut();
+        ASSERT_EQ(frameMatches(), "");
+        const platform::ScaledPictureCache& scaled = damaged.scaledPictures();
+        const size_t before = scaled.bytes();
+
+        clickScene();  // the fade out and then in
+        int fading = 0;
+        for (int i = 0; i < 200 && (fading == 0 || play->fadeView->alpha() > 0); ++i) {
+            ASSERT_EQ(frameMatches(), "") << "frame " << i;
+            if (play->fadeView->alpha() > 0) ++fading;
+            ASSERT_FALSE(scaled.holds(*overlay)) << "frame " << i;
+            ASSERT_LE(scaled.bytes(), before) << "frame " << i;
+        }
+        EXPECT_GT(fading, 30);
+        EXPECT_EQ(play->fadeView->alpha(), 0);
+    }
     EXPECT_TRUE(errors.empty());
 }
 

@@ -10,7 +10,9 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -154,4 +156,103 @@ TEST(ScaledPictureCache, DrawsWhatDirectScalingDraws) {
                 worst = std::max(worst, std::abs(int(frame->getPixel(x, y) >> shift & 0xFF) -
                                                  int(direct->getPixel(x, y) >> shift & 0xFF)));
     EXPECT_LE(worst, 2);
+}
+
+namespace {
+
+// Draws `pixels` at (x, y) scaled by (sx, sy) as a scaled copy draws: filtered once onto whole
+// pixels, then copied over `target` at `alpha`.
+void drawAsCopy(PixelData& target, PixelData& pixels, double x, double y, double sx, double sy, double alpha) {
+    const double left = std::floor(x), top = std::floor(y);
+    const int width = int(std::ceil(x + sx * pixels.width()) - left);
+    const int height = int(std::ceil(y + sy * pixels.height()) - top);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* source =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
+                                            pixels.width(), pixels.height(), pixels.stride());
+    cairo_t* cr = cairo_create(copy);
+    cairo_translate(cr, x - left, y - top);
+    cairo_scale(cr, sx, sy);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, 0, 0, pixels.width(), pixels.height());
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    cairo_surface_destroy(source);
+
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.data()), CAIRO_FORMAT_ARGB32,
+                                            target.width(), target.height(), target.stride());
+    cr = cairo_create(surface);
+    cairo_set_source_surface(cr, copy, left, top);
+    cairo_rectangle(cr, left, top, width, height);
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    cairo_surface_destroy(copy);
+    target.markChanged();
+}
+
+}  // namespace
+
+// A picture of one colour needs no copy where each of its edges lands on a whole pixel or beyond
+// the frame: there it shows, at every opacity, the pixels its copy showed. An edge between pixels
+// inside the frame is blended in part, and that picture keeps its copy.
+TEST(ScaledPictureCache, APictureOfOneColourHasNoCopyWhereItShowsTheSameWithout) {
+    struct Case {
+        const char* what;
+        uint32_t argb;
+        double x, y, scaleX, scaleY;
+        bool copied;
+    } cases[] = {
+        {"stretched beyond the frame", 0xFF000000, -1.5, -0.25, 17.3, 13.1, false},
+        {"on whole pixels inside the frame", 0xFF3366CC, 10, 7, 2.5, 4, false},
+        {"translucent, on whole pixels", 0x80FF2000, 3, 4, 3, 1.5, false},
+        {"shrunk onto whole pixels", 0xFFC0FFEE, 20, 30, 0.5, 0.5, false},
+        {"an edge between pixels inside the frame", 0xFF3366CC, 10.25, 7, 2.5, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stage = Stage::make(160, 120);
+        stage->setColor(0x204060);
+        stage->addChild(std::make_shared<Bitmap>(gradient(160, 120, 3), true));
+        auto pixels = PixelData::make(10, 10, c.argb);
+        auto picture = std::make_shared<Bitmap>(pixels, true);
+        picture->setX(c.x);
+        picture->setY(c.y);
+        picture->setScaleX(c.scaleX);
+        picture->setScaleY(c.scaleY);
+        stage->addChild(picture);
+        auto frame = PixelData::make(160, 120);
+        auto beneath = PixelData::make(160, 120);
+        picture->setVisible(false);
+        Renderer().renderStage(*stage, *beneath, Renderer::Redraw::Always);
+        picture->setVisible(true);
+        Renderer renderer;
+        for (int level = 1; level <= 255; ++level) {
+            picture->setAlpha(level / 255.0);
+            renderer.renderStage(*stage, *frame, Renderer::Redraw::Always);
+            ASSERT_EQ(renderer.scaledPictures().holds(*picture), c.copied) << "opacity " << level;
+            auto expected = beneath->copy();
+            drawAsCopy(*expected, *pixels, c.x, c.y, c.scaleX, c.scaleY, level / 255.0);
+            ASSERT_EQ(std::memcmp(frame->data(), expected->data(), size_t(frame->stride()) * 120), 0)
+                << "opacity " << level;
+        }
+        EXPECT_EQ(renderer.scaledPictures().scalings(), c.copied ? 1u : 0u);
+        if (c.copied) {
+            picture->setX(std::round(c.x));
+            renderer.renderStage(*stage, *frame, Renderer::Redraw::Always);
+            EXPECT_FALSE(renderer.scaledPictures().holds(*picture));
+            EXPECT_EQ(renderer.scaledPictures().bytes(), 0u) << "the copy made before goes";
+        }
+    }
 }

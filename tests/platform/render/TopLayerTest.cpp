@@ -4,6 +4,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayContainer.h"
 #include "platform/display/Shape.h"
+#include "platform/render/ScaledPictureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +104,17 @@ const Layers& layers() {
 TEST(TopLayer, EveryStepOfAFadeMatchesAWholeRedraw) {
     for (const auto& [name, make] : layers()) {
         SCOPED_TRACE(name);
-        Scene scene(make());
+        const DisplayNodePtr content = make();
+        // A stretched picture of one colour is that colour; a copy of it scaled would only cost memory.
+        const auto* even = dynamic_cast<const Bitmap*>(content.get());
+        if (even && !even->pixelData()->alike()) even = nullptr;
+        Scene scene(content);
         for (int level = 0; level <= 255; ++level) {
             scene.layer->setAlpha(level / 255.0);
             ASSERT_EQ(scene.check.frameMatches(), "") << "step " << level;
+            if (even) {
+                ASSERT_FALSE(scene.check.renderer.scaledPictures().holds(*even)) << "step " << level;
+            }
             if (level >= 2 && level < 255) {
                 ASSERT_EQ(scene.check.renderer.beneathBytes(), FRAME_BYTES) << "step " << level;
             }
