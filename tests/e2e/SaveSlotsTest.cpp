@@ -191,6 +191,24 @@ TEST(SaveSlots, QuickLoadAndHideWaitWhileAScreenCoversTheGame) {
     EXPECT_FALSE(run.states[3].get("pauseMenu").toBoolean());
 }
 
+// PageUp and the wheel open no backlog over the settings screen or the slot screen: Esc then
+// closes the screen the player sees.
+TEST(SaveSlots, TheBacklogWaitsWhileAScreenCoversTheGame) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "features");
+    const e2e::RunResult run = play(dir, story, "backlog",
+                                    std::string(START) +
+                                        "tap 设置\nkey 33\nwheel -1\nwait 300\nstate\nkey 27\nstate\n"
+                                        "tap 读取\nkey 33\nwheel -1\nwait 300\nstate\nkey 27\nstate\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 4u);
+    for (const Value& state : run.states) EXPECT_TRUE(state.get("backlog").isNull());
+    EXPECT_TRUE(run.states[0].get("settingsScreen").toBoolean());
+    EXPECT_FALSE(run.states[1].get("settingsScreen").toBoolean());
+    EXPECT_EQ(run.states[2].get("slotScreen").toString(), "load");
+    EXPECT_TRUE(run.states[3].get("slotScreen").isNull());
+}
+
 // The home screen's settings screen takes the keys as the play screen's does: the arrows frame
 // its buttons, Enter takes the framed one and Esc closes it, so 开始游戏 is reached again; the
 // right button closes it too.

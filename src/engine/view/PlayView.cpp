@@ -988,7 +988,7 @@ void PlayView::nextFromKeys() {
 // ---- the backlog ----
 
 void PlayView::showBacklog() {
-    if (_gameOver || _isFading || _isLoading || pauseMenuView->visible() || backlogShown()) return;
+    if (_gameOver || _isFading || _isLoading || pauseMenuView->visible() || covered() || backlogShown()) return;
     backlogView->setVisible(true);
     backlogView->setDisabled(false);
     // Above the pause menu and the marks; a later fade still goes over it.
