@@ -209,6 +209,27 @@ TEST(SaveSlots, TheBacklogWaitsWhileAScreenCoversTheGame) {
     EXPECT_TRUE(run.states[3].get("slotScreen").isNull());
 }
 
+// Tab and a held Ctrl do not skip read lines beneath the settings screen or the slot screen.
+TEST(SaveSlots, SkipWaitsWhileAScreenCoversTheGame) {
+    const path dir = e2e::testDirectory();
+    const e2e::Story story(dir, "features");
+    const std::string read = std::string(START) + "key 13\nwait 1200\nkey 13\nwait 1200\n" + PAUSE_MENU +
+                             "tap 退出\nwait 2500\ntap 开始游戏\nwait 1200\n";
+    const e2e::RunResult run = play(dir, story, "skip",
+                                    read +
+                                        "state\ntap 设置\nkey 9\nwait 1000\nstate\nkey 27\n"
+                                        "tap 读取\nkeydown 17\nwait 1000\nstate\nkeyup 17\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.states.size(), 3u);
+    const int first = run.states[0].get("count").toInt32();
+    EXPECT_TRUE(run.states[1].get("settingsScreen").toBoolean());
+    EXPECT_EQ(run.states[2].get("slotScreen").toString(), "load");
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(run.states[i].get("count").toInt32(), first) << "state " << i;
+        EXPECT_FALSE(run.states[i].get("skip").toBoolean()) << "state " << i;
+    }
+}
+
 // The home screen's settings screen takes the keys as the play screen's does: the arrows frame
 // its buttons, Enter takes the framed one and Esc closes it, so 开始游戏 is reached again; the
 // right button closes it too.

@@ -906,11 +906,14 @@ void PlayView::perform(const PlayInput::Command& command) {
                 showPauseMenu();
             return;
         case Action::ToggleAuto: setAuto(!_model.autoOn()); return;
+        // Skip would pass lines beneath the screen, unseen.
         case Action::ToggleSkip:
+            if (covered()) return;
             _model.toggleSkip();
             updateSkip();
             return;
         case Action::HoldSkip:
+            if (covered()) return;
             _model.setSkipHeld(true);
             updateSkip();
             return;
