@@ -91,6 +91,17 @@ SDL_Surface* windowSurface(SDL_Window* window) {
     return surface;
 }
 
+// Waits for the next event, no longer than until the loop's next turn is due; false when the
+// wait ended without one.
+bool nextEvent(const FrameDriver& driver, SDL_Event& event) {
+    const double ms = driver.msUntilNext();
+    if (ms <= 0) return SDL_PollEvent(&event) != 0;
+    // Nothing animates and no timer is set: asleep until an input or posted work.
+    if (std::isinf(ms)) return SDL_WaitEvent(&event) != 0;
+    const double timeout = std::min(std::ceil(ms), static_cast<double>(std::numeric_limits<int>::max()));
+    return SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0;
+}
+
 // Copies the rectangles the last drawing repainted onto the window and shows just those.
 void present(SDL_Window* window, const FrameDriver& driver) {
     const platform::PixelData& pixels = driver.framebuffer();
@@ -249,19 +260,8 @@ public:
         if (_script) _script->start();
         while (_running) {
             if (_driver->turn()) present(_window.get(), *_driver);
-            const double ms = _driver->msUntilNext();
             SDL_Event event;
-            bool got;
-            if (ms <= 0) {
-                got = SDL_PollEvent(&event) != 0;
-            } else if (std::isinf(ms)) {
-                // Nothing animates and no timer is set: asleep until an input or posted work.
-                got = SDL_WaitEvent(&event) != 0;
-            } else {
-                const double timeout = std::min(std::ceil(ms), static_cast<double>(std::numeric_limits<int>::max()));
-                got = SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0;
-            }
-            if (!got) continue;
+            if (!nextEvent(*_driver, event)) continue;
             handle(event);
             while (_running && SDL_PollEvent(&event)) handle(event);
         }
@@ -684,18 +684,8 @@ public:
         if (_script) _script->start();
         while (_running) {
             if (_driver->turn()) present(_window.get(), *_driver);
-            const double ms = _driver->msUntilNext();
             SDL_Event event;
-            bool got;
-            if (ms <= 0)
-                got = SDL_PollEvent(&event) != 0;
-            else if (std::isinf(ms))
-                got = SDL_WaitEvent(&event) != 0;
-            else
-                got = SDL_WaitEventTimeout(
-                          &event, static_cast<int>(std::min(
-                                      std::ceil(ms), static_cast<double>(std::numeric_limits<int>::max())))) != 0;
-            if (!got) continue;
+            if (!nextEvent(*_driver, event)) continue;
             handle(event);
             while (_running && SDL_PollEvent(&event)) handle(event);
         }
