@@ -72,6 +72,12 @@ public:
     SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// Reads the font configuration on a thread of its own while the window opens and the story loads;
+// the first text laid out waits for it. Only once SDL is set up: its start may fork (the session
+// bus's launcher), and a child forked while another thread allocates can stay stuck in the
+// allocator of a sanitizer build.
+void prepareFonts() { platform::FontContext::prepare(); }
+
 // `icon` on the window's frame.
 void showIcon(SDL_Window* window, const platform::PixelData& icon) {
     // SDL takes straight alpha; the picture keeps premultiplied pixels.
@@ -156,6 +162,7 @@ public:
     Desktop(const CommandLine& line, const AssetDirectory& assets, std::optional<StepScript> script,
             std::shared_ptr<PlayRecorder> recorder, std::ostream& out, std::ostream& err)
         : _recorder(std::move(recorder)) {
+        prepareFonts();
         const Uint32 flags = SDL_WINDOW_RESIZABLE;
         _window.reset(SDL_CreateWindow(assets.storyTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        line.width, line.height, flags));
@@ -756,8 +763,6 @@ private:
 
 int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& err) {
     try {
-        // Read while the window opens and the story loads; the first text laid out waits for it.
-        platform::FontContext::prepare();
         std::optional<StepScript> script;
         if (const char* path = std::getenv(DesktopScript::ENVIRONMENT_VARIABLE); path && *path)
             script = StepScript::load(path);
@@ -771,6 +776,7 @@ int DesktopHost::run(const CommandLine& line, std::ostream& out, std::ostream& e
             // line above has said it.
             try {
                 const SdlVideo video;
+                prepareFonts();
                 const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
                 if (driver != "offscreen" && driver != "dummy")
                     StoryMissingWindow(line, missing.what(), std::move(script), out, err).exec();
