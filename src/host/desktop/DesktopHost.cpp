@@ -139,6 +139,19 @@ void present(SDL_Window* window, const FrameDriver& driver) {
     if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
 }
 
+// Turns the loop, showing each new picture, and hands every event to `handle` until `running`
+// turns false.
+template <class Handle>
+void runEvents(SDL_Window* window, FrameDriver& driver, const bool& running, Handle handle) {
+    while (running) {
+        if (driver.turn()) present(window, driver);
+        SDL_Event event;
+        if (!nextEvent(driver, event)) continue;
+        handle(event);
+        while (running && SDL_PollEvent(&event)) handle(event);
+    }
+}
+
 // What the window shows once the stage is drawn now, read back from the window's picture.
 void writeWindowPicture(SDL_Window* window, FrameDriver& driver, const std::string& path) {
     driver.drawNow();
@@ -265,13 +278,7 @@ public:
 
     int exec() {
         if (_script) _script->start();
-        while (_running) {
-            if (_driver->turn()) present(_window.get(), *_driver);
-            SDL_Event event;
-            if (!nextEvent(*_driver, event)) continue;
-            handle(event);
-            while (_running && SDL_PollEvent(&event)) handle(event);
-        }
+        runEvents(_window.get(), *_driver, _running, [this](const SDL_Event& event) { handle(event); });
         if (_recorder) _recorder->finish(_loop->now());
         return _status;
     }
@@ -689,13 +696,7 @@ public:
     // Until the window is closed.
     void exec() {
         if (_script) _script->start();
-        while (_running) {
-            if (_driver->turn()) present(_window.get(), *_driver);
-            SDL_Event event;
-            if (!nextEvent(*_driver, event)) continue;
-            handle(event);
-            while (_running && SDL_PollEvent(&event)) handle(event);
-        }
+        runEvents(_window.get(), *_driver, _running, [this](const SDL_Event& event) { handle(event); });
     }
 
 private:
